@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds the program and starts it in a fresh copy of the demo folder
+# (build/demo), so the checkout itself is never changed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/deps.sh
+quill_install_deps
+cmake -S . -B build/plain >/dev/null
+cmake --build build/plain -j "$(nproc 2>/dev/null || echo 2)"
+rm -rf build/demo
+mkdir -p build/demo
+cp -R examples/. build/demo/
+if [ -d build/plain/examples ]; then cp build/plain/examples/*.TST build/demo/ 2>/dev/null || true; fi
+rm -f build/demo/CMakeLists.txt
+cd build/demo
+exec ../plain/quillmark

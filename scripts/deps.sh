@@ -1,0 +1,21 @@
+# Sourced by the set-up scripts: installs the Debian packages the build and
+# the tests need, when they are missing.
+quill_packages="cmake g++ make pkg-config libgtest-dev libgmock-dev libvterm-dev libasound2-dev libcli11-dev libbenchmark-dev sox"
+
+quill_install_deps() {
+  local missing=""
+  for p in $quill_packages; do
+    dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
+  done
+  [ -z "$missing" ] && return 0
+  if ! command -v apt-get >/dev/null 2>&1; then
+    echo "Please install:$missing" >&2
+    return 1
+  fi
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages. Run:  sudo apt-get install -y$missing" >&2
+    return 1
+  fi
+  DEBIAN_FRONTEND=noninteractive apt-get install -y $missing ||
+    { apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $missing; }
+}

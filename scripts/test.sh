@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: once plain, once under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/deps.sh
+quill_install_deps
+jobs=$(nproc 2>/dev/null || echo 2)
+for variant in plain asan; do
+  dir=build/$variant
+  sanitize=OFF
+  [ "$variant" = asan ] && sanitize=ON
+  cmake -S . -B "$dir" -DQUILL_SANITIZE=$sanitize >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  echo "== tests ($variant)"
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+done

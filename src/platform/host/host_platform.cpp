@@ -1,0 +1,1 @@
+// The host platform: filled in by the terminal back-end.

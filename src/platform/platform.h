@@ -1,0 +1,121 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "platform/io_result.h"
+#include "platform/text_page.h"
+
+namespace quill {
+
+// The video side: the mode byte the machine started in, the text mode, the
+// page memory that everything is drawn into, and the colour-select port.
+class Display {
+ public:
+  virtual ~Display() = default;
+  virtual std::uint8_t VideoModeByte() = 0;
+  // Enters 80x25 text mode 3 or 7: the page is cleared and the cursor takes
+  // the mode's default shape.
+  virtual void SetTextMode(std::uint8_t mode) = 0;
+  virtual TextPage& Page() = 0;
+  // The attribute of the cell under the hardware cursor when the process
+  // started.
+  virtual std::uint8_t StartAttribute() = 0;
+  virtual void WriteColourSelect(std::uint8_t value) = 0;
+};
+
+// Keys, cursor, pauses and the speaker.
+class Console {
+ public:
+  virtual ~Console() = default;
+  // One key code, waiting for it: an ordinary key as its character code, an
+  // extended key as 0 and then its scan code. A keyboard break (Ctrl-C)
+  // ends the process here with exit code 255.
+  virtual std::uint8_t ReadKey() = 0;
+  virtual bool KeyReady() = 0;
+  virtual void PlaceCursor(CursorPos pos) = 0;
+  virtual CursorPos CursorPosition() = 0;
+  virtual std::uint16_t CursorShape() = 0;
+  virtual void SetCursorShape(std::uint16_t shape) = 0;
+  // Waits; keys typed meanwhile stay queued.
+  virtual void Pause(int milliseconds) = 0;
+  virtual void SpeakerOn(int hertz) = 0;
+  virtual void SpeakerOff() = 0;
+};
+
+using FileHandle = int;
+
+// Record files in the current folder, opened as existing files for reading
+// and writing, never created. Names are matched without regard to case.
+class Files {
+ public:
+  virtual ~Files() = default;
+  virtual IoResult Open(std::string_view name, FileHandle& handle) = 0;
+  // A read or write that moves fewer bytes than asked gives 100 or 101.
+  virtual IoResult Read(FileHandle handle, std::span<std::uint8_t> bytes) = 0;
+  virtual IoResult Write(FileHandle handle, std::span<const std::uint8_t> bytes) = 0;
+  virtual IoResult Seek(FileHandle handle, std::int32_t offset) = 0;
+  virtual IoResult Position(FileHandle handle, std::int32_t& offset) = 0;
+  virtual IoResult Size(FileHandle handle, std::int32_t& size) = 0;
+  // Exclusive lock on the whole file, waiting for other holders; released
+  // by Close.
+  virtual IoResult Lock(FileHandle handle) = 0;
+  // Makes what was written durable.
+  virtual IoResult Flush(FileHandle handle) = 0;
+  virtual IoResult Close(FileHandle handle) = 0;
+};
+
+// One file name found by a directory search, as listed: "NAME.EXT".
+struct SearchRecord {
+  std::array<char, 13> name{};  // zero-terminated
+  std::string_view Name() const { return {name.data()}; }
+};
+
+// Lists the ordinary files of the current folder that match "*.EXT", in a
+// stable order, by name without regard to case.
+class Directory {
+ public:
+  virtual ~Directory() = default;
+  virtual bool FindFirst(std::string_view pattern, SearchRecord& record) = 0;
+  virtual bool FindNext(SearchRecord& record) = 0;
+};
+
+struct Date {
+  int year = 1980;
+  int month = 1;
+  int day = 1;
+};
+
+struct TimeOfDay {
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  int hundredths = 0;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual Date Today() = 0;
+  virtual TimeOfDay Now() = 0;
+};
+
+class Process {
+ public:
+  virtual ~Process() = default;
+  [[noreturn]] virtual void End(int exitCode) = 0;
+};
+
+// Everything the program reaches outside itself.
+struct Platform {
+  Display& display;
+  Console& console;
+  Files& files;
+  Directory& directory;
+  Clock& clock;
+  Process& process;
+};
+
+}  // namespace quill

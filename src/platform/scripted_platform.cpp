@@ -1,0 +1,78 @@
+#include "platform/scripted_platform.h"
+
+namespace quill {
+
+namespace {
+constexpr std::uint8_t kBreakKey = 3;
+constexpr std::int64_t kDayMs = 24LL * 3600 * 1000;
+}  // namespace
+
+ScriptedPlatform::ScriptedPlatform(const std::string& folder) : files_(folder), directory_(folder) {}
+
+void ScriptedPlatform::Type(std::string_view keys) {
+  for (char c : keys) keys_.push_back(static_cast<std::uint8_t>(c));
+}
+
+void ScriptedPlatform::SetTime(TimeOfDay time) {
+  startOfDayMs_ =
+      ((time.hour * 60LL + time.minute) * 60 + time.second) * 1000 + time.hundredths * 10 - nowMs_;
+}
+
+std::string ScriptedPlatform::Text(int row, int first, int last) const {
+  std::string text;
+  for (int column = first; column <= last; ++column) text.push_back(static_cast<char>(CharAt(column, row)));
+  return text;
+}
+
+void ScriptedPlatform::SetTextMode(std::uint8_t mode) {
+  ++textModeSets_;
+  lastTextMode_ = mode;
+  for (std::size_t i = 0; i < page_.size(); i += 2) {
+    page_[i] = ' ';
+    page_[i + 1] = 0x07;
+  }
+  cursorShape_ = kUnderlineCursor;
+  cursor_ = {};
+}
+
+void ScriptedPlatform::WriteColourSelect(std::uint8_t) { ++colourSelectWrites_; }
+
+std::uint8_t ScriptedPlatform::ReadKey() {
+  if (keys_.empty()) throw ScriptExhausted{};
+  std::uint8_t code = keys_.front();
+  keys_.pop_front();
+  if (code == kBreakKey) {
+    echoed_ += "^C\r\n";
+    End(255);
+  }
+  return code;
+}
+
+void ScriptedPlatform::Pause(int milliseconds) {
+  pauses_.push_back({nowMs_, milliseconds});
+  nowMs_ += milliseconds;
+}
+
+void ScriptedPlatform::SpeakerOn(int hertz) {
+  if (speakerHertz_ != 0) SpeakerOff();
+  speakerHertz_ = hertz;
+  speakerSinceMs_ = nowMs_;
+}
+
+void ScriptedPlatform::SpeakerOff() {
+  if (speakerHertz_ == 0) return;
+  tones_.push_back({speakerHertz_, speakerSinceMs_, nowMs_ - speakerSinceMs_});
+  speakerHertz_ = 0;
+}
+
+TimeOfDay ScriptedPlatform::Now() {
+  std::int64_t ms = ((startOfDayMs_ + nowMs_) % kDayMs + kDayMs) % kDayMs;
+  TimeOfDay time;
+  time.hour = static_cast<int>(ms / 3600000);
+  time.minute = static_cast<int>(ms / 60000 % 60);
+  time.second = static_cast<int>(ms / 1000 % 60);
+  time.hundredths = static_cast<int>(ms / 10 % 100);
+  return time;
+}
+
+}  // namespace quill

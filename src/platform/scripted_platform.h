@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/posix_files.h"
+
+namespace quill {
+
+// Raised when the program ends its process on the scripted platform.
+struct ProcessEnded {
+  int exitCode;
+};
+
+// Raised when the program waits for a key and the script has none left: the
+// test then inspects the program as it stands at that wait.
+struct ScriptExhausted {};
+
+struct RecordedTone {
+  int hertz;
+  std::int64_t startMs;
+  std::int64_t lengthMs;
+};
+
+struct RecordedPause {
+  std::int64_t startMs;
+  int lengthMs;
+};
+
+// The platform of the tests: keys from a script, a virtual clock in which
+// pauses and tones take no real time, and real files in a given folder.
+class ScriptedPlatform final : public Display, public Console, public Clock, public Process {
+ public:
+  explicit ScriptedPlatform(const std::string& folder = ".");
+
+  Platform platform() { return {*this, *this, files_, directory_, *this, *this}; }
+
+  // --- script ---
+  void Type(std::string_view keys);  // each byte one key code
+  void Key(std::uint8_t code) { keys_.push_back(code); }
+  void Extended(std::uint8_t scanCode) {
+    keys_.push_back(0);
+    keys_.push_back(scanCode);
+  }
+  std::size_t KeysLeft() const { return keys_.size(); }
+
+  // --- settings ---
+  void SetVideoModeByte(std::uint8_t mode) { videoModeByte_ = mode; }
+  void SetStartAttribute(std::uint8_t attr) { startAttribute_ = attr; }
+  void SetDate(Date date) { date_ = date; }
+  void SetTime(TimeOfDay time);
+
+  // --- what happened ---
+  std::int64_t nowMs() const { return nowMs_; }
+  const std::vector<RecordedTone>& tones() const { return tones_; }
+  const std::vector<RecordedPause>& pauses() const { return pauses_; }
+  int textModeSets() const { return textModeSets_; }
+  std::uint8_t lastTextMode() const { return lastTextMode_; }
+  int colourSelectWrites() const { return colourSelectWrites_; }
+  bool speakerOn() const { return speakerHertz_ != 0; }
+  // Text the console echoed, as a keyboard break does.
+  const std::string& echoed() const { return echoed_; }
+
+  // Page inspection.
+  std::uint8_t CharAt(int column, int row) const { return page_[CellOffset(column, row)]; }
+  std::uint8_t AttrAt(int column, int row) const { return page_[CellOffset(column, row) + 1]; }
+  // The characters of columns first to last of a row.
+  std::string Text(int row, int first = 1, int last = kColumns) const;
+
+  // Display
+  std::uint8_t VideoModeByte() override { return videoModeByte_; }
+  void SetTextMode(std::uint8_t mode) override;
+  TextPage& Page() override { return page_; }
+  std::uint8_t StartAttribute() override { return startAttribute_; }
+  void WriteColourSelect(std::uint8_t value) override;
+
+  // Console
+  std::uint8_t ReadKey() override;
+  bool KeyReady() override { return !keys_.empty(); }
+  void PlaceCursor(CursorPos pos) override { cursor_ = pos; }
+  CursorPos CursorPosition() override { return cursor_; }
+  std::uint16_t CursorShape() override { return cursorShape_; }
+  void SetCursorShape(std::uint16_t shape) override { cursorShape_ = shape; }
+  void Pause(int milliseconds) override;
+  void SpeakerOn(int hertz) override;
+  void SpeakerOff() override;
+
+  // Clock
+  Date Today() override { return date_; }
+  TimeOfDay Now() override;
+
+  // Process
+  [[noreturn]] void End(int exitCode) override { throw ProcessEnded{exitCode}; }
+
+ private:
+  PosixFiles files_;
+  PosixDirectory directory_;
+  std::deque<std::uint8_t> keys_;
+  TextPage page_{};
+  std::uint8_t videoModeByte_ = 3;
+  std::uint8_t startAttribute_ = 0x07;
+  std::uint8_t lastTextMode_ = 0;
+  int textModeSets_ = 0;
+  int colourSelectWrites_ = 0;
+  CursorPos cursor_{};
+  std::uint16_t cursorShape_ = kUnderlineCursor;
+  Date date_{1992, 5, 5};
+  std::int64_t startOfDayMs_ = 9 * 3600 * 1000;  // the clock reads 09:00 at virtual time 0
+  std::int64_t nowMs_ = 0;
+  int speakerHertz_ = 0;
+  std::int64_t speakerSinceMs_ = 0;
+  std::vector<RecordedTone> tones_;
+  std::vector<RecordedPause> pauses_;
+  std::string echoed_;
+};
+
+}  // namespace quill
