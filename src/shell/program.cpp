@@ -9,7 +9,7 @@ Program::Program(Platform platform)
       statusLine(screen, platform.clock),
       messages(screen, platform.console, statusLine),
       menu(screen, keyboard, statusLine, *this),
-      testFiles(platform, screen, windows, keyboard, statusLine, messages, *this, testState),
+      testFiles(platform, screen, windows, keyboard, statusLine, messages, testState),
       testRun(platform, screen, windows, keyboard, statusLine, messages, testState),
       shell(platform, screen, windows, keyboard, statusLine, messages, menu, testState) {}
 

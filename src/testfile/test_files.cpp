@@ -2,6 +2,11 @@
 
 namespace quill {
 
-void TestFiles::OpenCommand() {}
+void TestFiles::OpenCommand() {
+  picker.PickTestFile();
+  if (!state_.fileChosen) return;
+  loader.LoadTest();
+  if (state_.fileChosen) state_.testLoaded = true;
+}
 
 }  // namespace quill

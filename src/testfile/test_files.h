@@ -1,12 +1,13 @@
 #pragma once
 
-#include "menu/commands.h"
 #include "messages/messages.h"
 #include "platform/platform.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "screen/windows.h"
 #include "shell/status_line.h"
+#include "testfile/file_picker.h"
+#include "testfile/test_loader.h"
 #include "testfile/test_state.h"
 
 namespace quill {
@@ -15,26 +16,17 @@ namespace quill {
 class TestFiles {
  public:
   TestFiles(Platform platform, Screen& screen, Windows& windows, Keyboard& keyboard, StatusLine& statusLine,
-            Messages& messages, Commands& commands, TestState& state)
-      : platform_(platform),
-        screen_(screen),
-        windows_(windows),
-        keyboard_(keyboard),
-        statusLine_(statusLine),
-        messages_(messages),
-        commands_(commands),
+            Messages& messages, TestState& state)
+      : loader(platform.files, messages, statusLine, state),
+        picker(platform.directory, screen, windows, keyboard, statusLine, state, loader),
         state_(state) {}
 
   void OpenCommand();
 
+  TestLoader loader;
+  FilePicker picker;
+
  private:
-  Platform platform_;
-  Screen& screen_;
-  Windows& windows_;
-  Keyboard& keyboard_;
-  StatusLine& statusLine_;
-  Messages& messages_;
-  Commands& commands_;
   TestState& state_;
 };
 

@@ -6,7 +6,11 @@
 #include "screen/screen.h"
 #include "screen/windows.h"
 #include "shell/status_line.h"
+#include "testfile/test_entry.h"
 #include "testfile/test_state.h"
+#include "testing/score_log.h"
+#include "testing/shuffle.h"
+#include "testing/sign_in.h"
 
 namespace quill {
 
@@ -15,22 +19,32 @@ class TestRun {
  public:
   TestRun(Platform platform, Screen& screen, Windows& windows, Keyboard& keyboard, StatusLine& statusLine,
           Messages& messages, TestState& state)
-      : platform_(platform),
+      : signIn(screen, windows, keyboard, statusLine, state),
+        shuffle(platform.clock),
+        scoreLog(platform.files, messages),
+        console_(platform.console),
         screen_(screen),
         windows_(windows),
-        keyboard_(keyboard),
-        statusLine_(statusLine),
         messages_(messages),
         state_(state) {}
 
   void RunTest();
 
+  StudentSignIn signIn;
+  QuestionShuffle shuffle;
+  ScoreLog scoreLog;
+
  private:
-  Platform platform_;
+  // Shows one entry in place of the one before.
+  void ShowEntry(const TestEntry& entry);
+  // The key that answers the question, or 0 for Esc.
+  std::uint8_t ReadAnswer();
+  void ShowScore(int rightCount, int askedCount);
+  void PutAt(int column, int row, std::uint8_t attr, std::string_view text);
+
+  Console& console_;
   Screen& screen_;
   Windows& windows_;
-  Keyboard& keyboard_;
-  StatusLine& statusLine_;
   Messages& messages_;
   TestState& state_;
 };

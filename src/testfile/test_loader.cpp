@@ -1,0 +1,64 @@
+#include "testfile/test_loader.h"
+
+#include <algorithm>
+
+namespace quill {
+
+namespace {
+constexpr std::string_view kTestExtension = ".TST";
+constexpr std::int32_t kEntrySize = static_cast<std::int32_t>(TestEntry::kSize);
+}  // namespace
+
+void TestLoader::BindTestFile(const CountedString<8>& baseName) {
+  chosenBaseName_ = baseName;
+  testFileName_.Assign(baseName.view());
+  for (char c : kTestExtension) testFileName_.Append(static_cast<std::uint8_t>(c));
+}
+
+void TestLoader::LoadTest() {
+  state_.fileChosen = false;
+  FileHandle file = -1;
+  if (messages_.ReportMessage(files_.Open(testFileName_.view(), file))) {
+    if (messages_.lastMessageCode == io::kFileNotFound) messages_.ReportMessage(msg::kOpenAgain);
+    return;
+  }
+
+  std::int32_t size = 0;
+  if (messages_.ReportMessage(files_.Size(file, size))) {
+    files_.Close(file);
+    return;
+  }
+  std::int16_t count = 0;
+  if (MessageCode fault = ReadEntries(file, size, count); fault != 0) {
+    messages_.ReportMessage(fault);
+    files_.Close(file);  // the read fault is what the student is told
+    return;
+  }
+
+  messages_.ReportMessage(files_.Close(file));
+  state_.fileChosen = messages_.lastMessageCode == 0;
+  if (state_.fileChosen) {
+    std::copy_n(staging_.begin(), count, state_.entryTable.begin());
+    state_.entryCount = count;
+    state_.testBaseName = chosenBaseName_;
+    state_.testFileName = testFileName_;
+  }
+  statusLine_.ShowClock();
+}
+
+MessageCode TestLoader::ReadEntries(FileHandle file, std::int32_t size, std::int16_t& count) {
+  // Nothing past the last entry the table holds is ever read.
+  if (size > kMaxEntries * kEntrySize) {
+    return size >= (kMaxEntries + 1) * kEntrySize ? msg::kTooManyEntries : msg::kReadError;
+  }
+  std::array<std::uint8_t, TestEntry::kSize> bytes{};
+  count = 0;
+  for (std::int32_t position = 0; position < size; position += kEntrySize) {
+    if (files_.Read(file, bytes) != io::kOk) return msg::kReadError;
+    staging_[static_cast<std::size_t>(count)].Read(bytes);
+    ++count;
+  }
+  return 0;
+}
+
+}  // namespace quill

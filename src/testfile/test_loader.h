@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+
+#include "common/counted_string.h"
+#include "messages/messages.h"
+#include "platform/platform.h"
+#include "shell/status_line.h"
+#include "testfile/test_entry.h"
+#include "testfile/test_state.h"
+
+namespace quill {
+
+// Reads a whole test file into memory. The entries are read into a staging
+// table of the loader's own and reach the test state, with the file's
+// names, only when the whole file has been read and closed without fault:
+// a failed load leaves the test loaded earlier as it was.
+class TestLoader {
+ public:
+  TestLoader(Files& files, Messages& messages, StatusLine& statusLine, TestState& state)
+      : files_(files), messages_(messages), statusLine_(statusLine), state_(state) {}
+
+  // Names the test that the next LoadTest reads: the base name as typed
+  // and the file name made from it. Only a name is kept; the file is
+  // opened by LoadTest.
+  void BindTestFile(const CountedString<8>& baseName);
+  // Reads the bound file and sets fileChosen to whether it succeeded. Every
+  // failure is reported.
+  void LoadTest();
+
+  const CountedString<8>& chosenBaseName() const { return chosenBaseName_; }
+  const CountedString<12>& testFileName() const { return testFileName_; }
+
+ private:
+  // Reads entries until the end of the file into the staging table;
+  // returns the message code of the first fault, 0 when all were read.
+  MessageCode ReadEntries(FileHandle file, std::int32_t size, std::int16_t& count);
+
+  Files& files_;
+  Messages& messages_;
+  StatusLine& statusLine_;
+  TestState& state_;
+  CountedString<8> chosenBaseName_;
+  CountedString<12> testFileName_;
+  std::array<TestEntry, kMaxEntries> staging_{};
+};
+
+}  // namespace quill

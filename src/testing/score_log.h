@@ -1,0 +1,31 @@
+#pragma once
+
+#include "messages/messages.h"
+#include "platform/platform.h"
+#include "testing/score_record.h"
+
+namespace quill {
+
+// Appends one score record per finished test to QUILL.SCR, which must
+// already exist. Several copies of the program may share the log: the
+// move to its end and the write are made under an exclusive lock, and the
+// record is on disk before the lock goes.
+class ScoreLog {
+ public:
+  static constexpr std::string_view kFileName = "QUILL.SCR";
+
+  ScoreLog(Files& files, Messages& messages) : files_(files), messages_(messages) {}
+
+  // Writes scoreRecord at the end of the log, counted in whole records.
+  // Every failure is reported and ends the append.
+  void AppendScore();
+
+  // Filled by the test run before each append.
+  ScoreRecord scoreRecord;
+
+ private:
+  Files& files_;
+  Messages& messages_;
+};
+
+}  // namespace quill

@@ -1,0 +1,69 @@
+#include "support/test_data.h"
+
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace quill::testing {
+
+std::string EntryBytes(std::string_view question, const std::array<std::string_view, 4>& choices,
+                       std::string_view answer) {
+  TestEntry entry;
+  entry.question.Assign(question);
+  for (std::size_t j = 0; j < 4; ++j) entry.choices[j].Assign(choices[j]);
+  entry.answer.Assign(answer);
+  std::array<std::uint8_t, TestEntry::kSize> bytes{};
+  entry.Write(bytes);
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+std::string TestOfAnswersOne(int count) {
+  std::string bytes;
+  for (int i = 1; i <= count; ++i) bytes += EntryBytes("Q" + std::to_string(i), {"one", "two", "three", "four"}, "1");
+  return bytes;
+}
+
+std::string MessageShown(const ScriptedPlatform& platform) {
+  std::string line = platform.Text(1, 1, 76);
+  std::size_t suffix = line.find(" - press ESC");
+  if (suffix == std::string::npos || platform.AttrAt(1, 1) == 0x1F) return {};
+  return line.substr(0, suffix);
+}
+
+ProgramInFolder::ProgramInFolder(const std::string& folder) : platform(folder), program(platform.platform()) {
+  program.screen.StartConsole();
+  program.shell.StartUp();
+}
+
+int ProgramInFolder::Drive(const std::function<void()>& step) {
+  try {
+    step();
+    return 0;
+  } catch (const ProcessEnded& ended) {
+    return ended.exitCode;
+  } catch (const ScriptExhausted&) {
+    return -1;
+  }
+}
+
+int RunUnprivileged(const std::function<int()>& body) {
+  pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+      _exit(kCouldNotDropPrivileges);
+    if (geteuid() == 0) _exit(kCouldNotDropPrivileges);
+    int result = 250;
+    try {
+      result = body();
+    } catch (...) {
+    }
+    _exit(result);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+}  // namespace quill::testing
