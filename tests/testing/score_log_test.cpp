@@ -1,0 +1,169 @@
+#include "testing/score_log.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <set>
+
+#include "support/program_fixture.h"
+#include "support/test_data.h"
+
+namespace quill {
+namespace {
+
+using testing::MessageShown;
+using testing::ScriptedProgram;
+using testing::TempFolder;
+
+std::string RecordBytes(std::string_view name, std::string_view test, std::string_view score) {
+  ScoreRecord record;
+  record.name.Assign(name);
+  record.testName.Assign(test);
+  record.kind.Assign(kTestScoreKind);
+  record.score.Assign(score);
+  std::array<std::uint8_t, ScoreRecord::kSize> bytes{};
+  record.Write(bytes);
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+class ScoreLogTest : public ::testing::Test {
+ protected:
+  ScoreLogTest() {
+    p.StartUp();
+    ScoreRecord& r = log.scoreRecord;
+    r.name = CountedString<40>(PadRight("ann lee", 40));
+    r.testName.Assign("ABC");
+    r.kind.Assign(kTestScoreKind);
+    r.score.Assign(" 75.00");
+  }
+  int Append() {
+    return p.Drive([&] { log.AppendScore(); });
+  }
+  ScriptedProgram p;
+  ScoreLog& log = p.program.testRun.scoreLog;
+};
+
+TEST_F(ScoreLogTest, TheRecordFieldByField) {
+  p.folder.Write("QUILL.SCR", "");
+  ASSERT_EQ(Append(), 0);
+  std::string bytes = p.folder.Read("QUILL.SCR");
+  ASSERT_EQ(bytes.size(), 62u);
+  std::string expected;
+  expected += '\x28';
+  expected += "ann lee" + std::string(33, ' ');
+  expected += '\x03';
+  expected += std::string("ABC") + std::string(5, '\0');
+  expected += '\x04';
+  expected += "TST*";
+  expected += '\x06';
+  expected += " 75.00";
+  EXPECT_EQ(bytes, expected);
+  EXPECT_TRUE(p.platform.tones().empty());
+}
+
+TEST_F(ScoreLogTest, AppendsAtAWholeRecord) {
+  const std::string earlier = RecordBytes("earlier", "OLD", "  0.00");
+  struct Case {
+    const char* what;
+    std::string log;
+    std::size_t at;
+  };
+  std::string ten;
+  for (int i = 0; i < 10; ++i) ten += earlier;
+  const Case cases[] = {{"empty", "", 0}, {"ten records", ten, 620}, {"ten and a partial", ten + std::string(30, 'x'), 620}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    p.folder.Write("QUILL.SCR", c.log);
+    ASSERT_EQ(Append(), 0);
+    std::string bytes = p.folder.Read("QUILL.SCR");
+    ASSERT_EQ(bytes.size(), c.at + 62);
+    EXPECT_EQ(bytes.substr(0, c.at), c.log.substr(0, c.at));
+    EXPECT_EQ(bytes.substr(c.at), RecordBytes(PadRight("ann lee", 40).view(), "ABC", " 75.00"));
+  }
+}
+
+TEST_F(ScoreLogTest, AMissingLogIsReportedAndNotCreated) {
+  EXPECT_EQ(Append(), ScriptedProgram::kStillWaiting);
+  EXPECT_EQ(MessageShown(p.platform), "File name as typed in not found on disk");
+  p.platform.Type("\x1b");
+  EXPECT_EQ(Append(), 0);
+  EXPECT_EQ(p.program.messages.lastMessageCode, 2);
+  EXPECT_FALSE(p.folder.Exists("QUILL.SCR"));
+  EXPECT_FALSE(p.folder.Exists("quill.scr"));
+}
+
+TEST_F(ScoreLogTest, TheLogIsFoundWithoutRegardToCase) {
+  p.folder.Write("quill.scr", "");
+  ASSERT_EQ(Append(), 0);
+  EXPECT_EQ(p.folder.Read("quill.scr").size(), 62u);
+  EXPECT_FALSE(p.folder.Exists("QUILL.SCR"));
+}
+
+TEST(ScoreLog, AReadOnlyLogIsRefusedWithAccessDenied) {
+  TempFolder folder;
+  folder.Write("QUILL.SCR", std::string(62, 'r'));
+  ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(folder.PathOf("QUILL.SCR").c_str(), 0444), 0);
+  int result = testing::RunUnprivileged([&] {
+    testing::ProgramInFolder q(folder.path());
+    if (q.Drive([&] { q.program.testRun.scoreLog.AppendScore(); }) != -1) return 1;
+    if (MessageShown(q.platform) != "File access denied") return 2;
+    q.platform.Type("\x1b");
+    if (q.Drive([&] { q.program.testRun.scoreLog.AppendScore(); }) != 0) return 3;
+    return q.program.messages.lastMessageCode == 5 ? 0 : 4;
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(folder.Read("QUILL.SCR"), std::string(62, 'r'));
+}
+
+TEST(ScoreLog, CopiesAppendingAtOnceLoseNoRecord) {
+  constexpr int kCopies = 8;
+  constexpr int kAppends = 50;
+  TempFolder folder;
+  folder.Write("QUILL.SCR", "");
+  std::vector<pid_t> children;
+  for (int copy = 0; copy < kCopies; ++copy) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      int result = 0;
+      try {
+        testing::ProgramInFolder q(folder.path());
+        ScoreRecord& r = q.program.testRun.scoreLog.scoreRecord;
+        r.testName.Assign("COPY" + std::to_string(copy));
+        r.kind.Assign(kTestScoreKind);
+        for (int i = 0; i < kAppends && result == 0; ++i) {
+          r.name.Assign("append " + std::to_string(i));
+          r.score.Assign(std::to_string(i));
+          if (q.Drive([&] { q.program.testRun.scoreLog.AppendScore(); }) != 0) result = 1;
+        }
+      } catch (...) {
+        result = 2;
+      }
+      _exit(result);
+    }
+    children.push_back(child);
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+
+  std::string bytes = folder.Read("QUILL.SCR");
+  ASSERT_EQ(bytes.size(), 62u * kCopies * kAppends);
+  std::set<std::string> seen;
+  for (std::size_t at = 0; at < bytes.size(); at += 62) {
+    ScoreRecord r;
+    r.Read(std::span<const std::uint8_t, 62>(reinterpret_cast<const std::uint8_t*>(bytes.data() + at), 62));
+    ASSERT_EQ(r.kind, "TST*") << at;
+    ASSERT_EQ(r.name, "append " + std::string(r.score.view())) << at;
+    seen.insert(std::string(r.testName.view()) + "/" + std::string(r.score.view()));
+  }
+  EXPECT_EQ(seen.size(), static_cast<std::size_t>(kCopies * kAppends));
+}
+
+}  // namespace
+}  // namespace quill
