@@ -260,37 +260,49 @@ TEST(TestRunJudging, AKeyIsRightWhenItIsTheAnswerText) {
   }
 }
 
-TEST_F(TestRunTest, EveryQuestionOnceWithNothingOfTheOneBefore) {
-  // Either order puts a shorter text where a longer one stood.
-  Load(EntryBytes(std::string(74, 'L'), {"a", "b", "c", "d"}, "1") +
-       EntryBytes("Hi", {std::string(25, 'w'), std::string(25, 'x'), std::string(25, 'y'), std::string(25, 'z')},
-                  "1"));
-  platform.Type("Ann\r11");
-  std::vector<TextPage> shown;
-  platform.onPause = [&](int ms) {
-    if (ms == 500) shown.push_back(platform.Page());
-  };
-  ASSERT_EQ(Run(), 0);
-  ASSERT_EQ(shown.size(), 2u);
-  std::set<std::string> questions;
-  for (const TextPage& page : shown) {
-    auto text = [&](int row, int first, int last) {
-      std::string s;
-      for (int col = first; col <= last; ++col) s.push_back(static_cast<char>(page[CellOffset(col, row)]));
-      return s;
+TEST(TestRunEntries, EveryQuestionOnceWithNothingOfTheOneBefore) {
+  // Each entry has a field shorter than the other's; runs at different
+  // times of day give both orders.
+  const std::string bytes =
+      EntryBytes(std::string(74, 'L'), {"a", "b", "c", "d"}, "1") +
+      EntryBytes("Hi", {std::string(25, 'w'), std::string(25, 'x'), std::string(25, 'y'), std::string(25, 'z')}, "1");
+  std::set<std::string> orders;
+  for (int hundredths = 0; hundredths < 50 && orders.size() < 2; ++hundredths) {
+    ScriptedProgram p;
+    p.StartUp();
+    p.folder.Write("QUILL.SCR", "");
+    p.folder.Write("T.TST", bytes);
+    p.platform.Type("t\r");
+    ASSERT_EQ(p.Drive([&] { p.program.testFiles.OpenCommand(); }), 0);
+    p.platform.SetTime({11, 0, 0, hundredths});
+    p.platform.Type("Ann\r11");
+    std::vector<TextPage> shown;
+    p.platform.onPause = [&](int ms) {
+      if (ms == 500) shown.push_back(p.platform.Page());
     };
-    std::string question = text(9, 3, 76);
-    questions.insert(question);
-    bool longOne = question[0] == 'L';
-    EXPECT_EQ(question, longOne ? std::string(74, 'L') : "Hi" + std::string(72, ' '));
-    for (int j = 0; j < 4; ++j) {
-      std::string choice = text(11 + j, 11, 35);
-      EXPECT_EQ(choice, longOne ? std::string(1, static_cast<char>('a' + j)) + std::string(24, ' ')
-                                : std::string(25, static_cast<char>('w' + j)));
+    ASSERT_EQ(p.Drive([&] { p.program.testRun.RunTest(); }), 0);
+    ASSERT_EQ(shown.size(), 2u);
+    std::string order;
+    for (const TextPage& page : shown) {
+      auto text = [&](int row, int first, int last) {
+        std::string s;
+        for (int col = first; col <= last; ++col) s.push_back(static_cast<char>(page[CellOffset(col, row)]));
+        return s;
+      };
+      std::string question = text(9, 3, 76);
+      bool longOne = question[0] == 'L';
+      order += longOne ? 'L' : 'H';
+      EXPECT_EQ(question, longOne ? std::string(74, 'L') : "Hi" + std::string(72, ' '));
+      for (int j = 0; j < 4; ++j) {
+        EXPECT_EQ(text(11 + j, 11, 35), longOne ? std::string(1, static_cast<char>('a' + j)) + std::string(24, ' ')
+                                                : std::string(25, static_cast<char>('w' + j)));
+      }
+      EXPECT_EQ(page[CellOffset(5, 9) + 1], longOne ? 0x0B : p.program.screen.scheme.attrText);
     }
-    EXPECT_EQ(page[CellOffset(5, 9) + 1], longOne ? 0x0B : scheme.attrText);
+    ASSERT_TRUE(order == "LH" || order == "HL") << order;
+    orders.insert(order);
   }
-  EXPECT_EQ(questions.size(), 2u);
+  EXPECT_EQ(orders.size(), 2u);
 }
 
 TEST_F(TestRunTest, EscDuringAQuestionLeavesNoRecordAndDoesNotTouchTheLog) {
