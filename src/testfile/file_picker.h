@@ -14,8 +14,8 @@ namespace quill {
 // page of fifty at a time, and asks for the base name of the one to open.
 class FilePicker {
  public:
-  FilePicker(Directory& directory, Screen& screen, Windows& windows, Keyboard& keyboard, StatusLine& statusLine,
-             TestState& state, TestLoader& loader)
+  FilePicker(Directory& directory, Screen& screen, Windows& windows, Keyboard& keyboard,
+             StatusLine& statusLine, TestState& state, TestLoader& loader)
       : directory_(directory),
         screen_(screen),
         windows_(windows),

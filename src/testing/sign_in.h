@@ -12,7 +12,8 @@ namespace quill {
 // Asks for the student's full name before every run.
 class StudentSignIn {
  public:
-  StudentSignIn(Screen& screen, Windows& windows, Keyboard& keyboard, StatusLine& statusLine, TestState& state)
+  StudentSignIn(Screen& screen, Windows& windows, Keyboard& keyboard, StatusLine& statusLine,
+                TestState& state)
       : screen_(screen), windows_(windows), keyboard_(keyboard), statusLine_(statusLine), state_(state) {}
 
   // Returns only once a name has been typed; studentName then holds it

@@ -115,7 +115,8 @@ void TestRun::ShowEntry(const TestEntry& entry) {
   // Blank the fields first so that nothing of a longer earlier text stays.
   const std::uint8_t text = screen_.scheme.attrText;
   PutAt(kQuestionColumn, kQuestionRow, text, PadRight("", kQuestionWidth).view());
-  for (int j = 0; j < 4; ++j) PutAt(kChoiceColumn, kFirstChoiceRow + j, text, PadRight("", kChoiceWidth).view());
+  for (int j = 0; j < 4; ++j)
+    PutAt(kChoiceColumn, kFirstChoiceRow + j, text, PadRight("", kChoiceWidth).view());
 
   PutAt(kQuestionColumn, kQuestionRow, kEntryAttr, entry.question.view());
   for (int j = 0; j < 4; ++j)

@@ -19,7 +19,8 @@ std::string EntryBytes(std::string_view question, const std::array<std::string_v
 
 std::string TestOfAnswersOne(int count) {
   std::string bytes;
-  for (int i = 1; i <= count; ++i) bytes += EntryBytes("Q" + std::to_string(i), {"one", "two", "three", "four"}, "1");
+  for (int i = 1; i <= count; ++i)
+    bytes += EntryBytes("Q" + std::to_string(i), {"one", "two", "three", "four"}, "1");
   return bytes;
 }
 

@@ -25,8 +25,8 @@ const std::string kOpenAgain = "Use Open /Open again; type name in correctly";
 // `prepare` fills, with one more Esc each time, until Open returns: the
 // messages it showed in turn, each read at its Esc wait. `done` is the
 // program that ran Open to its end.
-std::vector<std::string> MessagesOfOpen(const std::function<void(ScriptedProgram&)>& prepare, std::string_view typed,
-                                        std::unique_ptr<ScriptedProgram>& done) {
+std::vector<std::string> MessagesOfOpen(const std::function<void(ScriptedProgram&)>& prepare,
+                                        std::string_view typed, std::unique_ptr<ScriptedProgram>& done) {
   std::vector<std::string> shown;
   for (int escapes = 0; escapes < 5; ++escapes) {
     auto p = std::make_unique<ScriptedProgram>();
@@ -55,10 +55,18 @@ TEST(LoadTest, SizesOfTheFile) {
   };
   const Case cases[] = {
       {"three entries", TestOfAnswersOne(3), {}, true, 3},
-      {"three entries and a partial one", TestOfAnswersOne(3) + std::string(50, 'x'), {"Read error"}, false, 0},
+      {"three entries and a partial one",
+       TestOfAnswersOne(3) + std::string(50, 'x'),
+       {"Read error"},
+       false,
+       0},
       {"empty", "", {}, true, 0},
       {"fifty entries", TestOfAnswersOne(50), {}, true, 50},
-      {"fifty entries and a partial one", TestOfAnswersOne(50) + std::string(20, 'x'), {"Read error"}, false, 0},
+      {"fifty entries and a partial one",
+       TestOfAnswersOne(50) + std::string(20, 'x'),
+       {"Read error"},
+       false,
+       0},
       {"fifty-one entries", TestOfAnswersOne(51), {"Test file holds more than 50 entries"}, false, 0},
       {"missing", "", {kNotFound, kOpenAgain}, false, 0},
   };

@@ -72,7 +72,8 @@ TEST_F(ScoreLogTest, AppendsAtAWholeRecord) {
   };
   std::string ten;
   for (int i = 0; i < 10; ++i) ten += earlier;
-  const Case cases[] = {{"empty", "", 0}, {"ten records", ten, 620}, {"ten and a partial", ten + std::string(30, 'x'), 620}};
+  const Case cases[] = {
+      {"empty", "", 0}, {"ten records", ten, 620}, {"ten and a partial", ten + std::string(30, 'x'), 620}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     p.folder.Write("QUILL.SCR", c.log);

@@ -36,7 +36,9 @@ TEST_F(SignInTest, EmptyAndEscAreRefusedUntilANameIsTyped) {
   ScriptedProgram q;
   q.StartUp();
   q.platform.SetTime({13, 30, 0, 0});
-  q.platform.Type("\r\x1b" "ann b lee\r");
+  q.platform.Type(
+      "\r\x1b"
+      "ann b lee\r");
   ASSERT_EQ(q.Drive([&] { q.program.testRun.signIn.SignIn(); }), 0);
   EXPECT_EQ(q.program.testState.studentName, "ann b lee" + std::string(31, ' '));
   EXPECT_EQ(q.platform.Text(25, 14, 19), " 1:30P");

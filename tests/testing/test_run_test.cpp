@@ -151,7 +151,8 @@ TEST(TestRunScoring, ScoreRatingAndWarningByResult) {
     ASSERT_EQ(p.Drive([&] { p.program.testRun.RunTest(); }), 0);
     auto text = [&](int row, int first, int last) {
       std::string s;
-      for (int col = first; col <= last; ++col) s.push_back(static_cast<char>(atRating[CellOffset(col, row)]));
+      for (int col = first; col <= last; ++col)
+        s.push_back(static_cast<char>(atRating[CellOffset(col, row)]));
       return s;
     };
     std::string rating = c.rating;
@@ -187,10 +188,10 @@ TEST_F(TestRunTest, AWrongAnswerAndAPoorEndingSoundAtTheirTimes) {
     std::int64_t at, length;
   };
   const Tone expected[] = {
-      {440, 0, 120},    {350, 120, 120},  {440, 240, 120},  {350, 360, 120},  // around the verdict
-      {440, 980, 120},  {350, 1100, 120},                                     // the warning
-      {440, 1295, 120}, {350, 1415, 120},                                     // 75 ms later
-      {440, 1535, 125},                                                       // the message's beep
+      {440, 0, 120},    {350, 120, 120},  {440, 240, 120}, {350, 360, 120},  // around the verdict
+      {440, 980, 120},  {350, 1100, 120},                                    // the warning
+      {440, 1295, 120}, {350, 1415, 120},                                    // 75 ms later
+      {440, 1535, 125},                                                      // the message's beep
   };
   ASSERT_EQ(platform.tones().size(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -239,9 +240,13 @@ TEST(TestRunJudging, AKeyIsRightWhenItIsTheAnswerText) {
       {"3", "4", false},
       {"", "1", false},
       {"", "4", false},
-      {"1", std::string("x\r 5\0\x48" "1", 7), true},  // other keys, and an extended key's 0, do nothing
-      {"1", std::string("\x00\x31", 2), true},   // Alt+N: scan code 31h
-      {"2", std::string("\x00\x32", 2), true},   // Alt+M: scan code 32h
+      {"1",
+       std::string("x\r 5\0\x48"
+                   "1",
+                   7),
+       true},                                   // other keys, and an extended key's 0, do nothing
+      {"1", std::string("\x00\x31", 2), true},  // Alt+N: scan code 31h
+      {"2", std::string("\x00\x32", 2), true},  // Alt+M: scan code 32h
       {"1", std::string("\x00\x32", 2), false},
   };
   for (const Case& c : cases) {
@@ -265,7 +270,9 @@ TEST(TestRunEntries, EveryQuestionOnceWithNothingOfTheOneBefore) {
   // times of day give both orders.
   const std::string bytes =
       EntryBytes(std::string(74, 'L'), {"a", "b", "c", "d"}, "1") +
-      EntryBytes("Hi", {std::string(25, 'w'), std::string(25, 'x'), std::string(25, 'y'), std::string(25, 'z')}, "1");
+      EntryBytes("Hi",
+                 {std::string(25, 'w'), std::string(25, 'x'), std::string(25, 'y'), std::string(25, 'z')},
+                 "1");
   std::set<std::string> orders;
   for (int hundredths = 0; hundredths < 50 && orders.size() < 2; ++hundredths) {
     ScriptedProgram p;
@@ -294,8 +301,9 @@ TEST(TestRunEntries, EveryQuestionOnceWithNothingOfTheOneBefore) {
       order += longOne ? 'L' : 'H';
       EXPECT_EQ(question, longOne ? std::string(74, 'L') : "Hi" + std::string(72, ' '));
       for (int j = 0; j < 4; ++j) {
-        EXPECT_EQ(text(11 + j, 11, 35), longOne ? std::string(1, static_cast<char>('a' + j)) + std::string(24, ' ')
-                                                : std::string(25, static_cast<char>('w' + j)));
+        EXPECT_EQ(text(11 + j, 11, 35),
+                  longOne ? std::string(1, static_cast<char>('a' + j)) + std::string(24, ' ')
+                          : std::string(25, static_cast<char>('w' + j)));
       }
       EXPECT_EQ(page[CellOffset(5, 9) + 1], longOne ? 0x0B : p.program.screen.scheme.attrText);
     }
@@ -308,7 +316,7 @@ TEST(TestRunEntries, EveryQuestionOnceWithNothingOfTheOneBefore) {
 TEST_F(TestRunTest, EscDuringAQuestionLeavesNoRecordAndDoesNotTouchTheLog) {
   Load(TestOfAnswersOne(2));
   p.folder.Write("QUILL.SCR", std::string(62, 's'));
-  struct stat before{};
+  struct stat before {};
   ASSERT_EQ(stat(p.folder.PathOf("QUILL.SCR").c_str(), &before), 0);
   TextPage page = platform.Page();
   platform.Type("Ann\r1\x1b");  // Esc on the last question
@@ -316,7 +324,7 @@ TEST_F(TestRunTest, EscDuringAQuestionLeavesNoRecordAndDoesNotTouchTheLog) {
   EXPECT_EQ(platform.KeysLeft(), 0u);
   EXPECT_EQ(platform.Page(), page);
   EXPECT_EQ(platform.pauses().back().lengthMs, 500);  // no rating pause
-  struct stat after{};
+  struct stat after {};
   ASSERT_EQ(stat(p.folder.PathOf("QUILL.SCR").c_str(), &after), 0);
   EXPECT_EQ(after.st_size, 62);
   EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
@@ -328,7 +336,16 @@ TEST_F(TestRunTest, TheRecordOfAFinishedRun) {
   Load(TestOfAnswersOne(4), "algebra1");
   platform.Type("ann lee\r1121\x1b");
   ASSERT_EQ(Run(), 0);
-  std::string expected = "\x28" "ann lee" + std::string(33, ' ') + "\x08" "ALGEBRA1" "\x04" "TST*" "\x06" " 75.00";
+  std::string expected =
+      "\x28"
+      "ann lee" +
+      std::string(33, ' ') +
+      "\x08"
+      "ALGEBRA1"
+      "\x04"
+      "TST*"
+      "\x06"
+      " 75.00";
   EXPECT_EQ(Log(), expected);
   EXPECT_EQ(platform.KeysLeft(), 0u);
 }
