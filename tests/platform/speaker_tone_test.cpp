@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "platform/host/tone_generator.h"
@@ -44,6 +46,7 @@ std::vector<std::int16_t> Render(int rate, const std::vector<Change>& score, std
 struct Pitch {
   int rate;
   int hertz;
+  friend void PrintTo(const Pitch& p, std::ostream* os) { *os << p.hertz << " Hz at " << p.rate; }
 };
 
 class ToneGeneratorPitch : public ::testing::TestWithParam<Pitch> {};
@@ -62,7 +65,10 @@ TEST_P(ToneGeneratorPitch, SoundsTheAskedFrequencyForTheAskedTime) {
 
 INSTANTIATE_TEST_SUITE_P(Pitches, ToneGeneratorPitch,
                          ::testing::Values(Pitch{22050, 350}, Pitch{22050, 440}, Pitch{22050, 1000},
-                                           Pitch{48000, 350}, Pitch{48000, 440}, Pitch{48000, 1000}));
+                                           Pitch{48000, 350}, Pitch{48000, 440}, Pitch{48000, 1000}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.hertz) + "HzAt" + std::to_string(info.param.rate);
+                         });
 
 TEST(ToneGenerator, OutputDoesNotDependOnHowTheBufferIsCut) {
   constexpr int kRate = 22050;

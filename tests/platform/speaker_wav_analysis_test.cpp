@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <numbers>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,10 +46,16 @@ class Signal {
 double Sine(double phase) { return std::sin(2 * std::numbers::pi * phase); }
 double Square(double phase) { return phase < 0.5 ? 1 : -1; }
 
-class FindTonesTest : public ::testing::TestWithParam<double (*)(double)> {};
+struct Wave {
+  const char* name;
+  double (*at)(double phase);
+  friend void PrintTo(const Wave& w, std::ostream* os) { *os << w.name; }
+};
+
+class FindTonesTest : public ::testing::TestWithParam<Wave> {};
 
 TEST_P(FindTonesTest, GivesPitchStartAndLengthOfEachTone) {
-  Signal s(GetParam());
+  Signal s(GetParam().at);
   s.Silence(100).Tone(440, 125).Silence(75).Tone(440, 120).Tone(350, 120).Silence(50);
   const std::vector<Tone> tones = FindTones(s.samples(), kRate);
   const std::vector<Tone> expected = {{440, 100, 125}, {440, 300, 120}, {350, 420, 120}};
@@ -61,7 +68,9 @@ TEST_P(FindTonesTest, GivesPitchStartAndLengthOfEachTone) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Waves, FindTonesTest, ::testing::Values(&Sine, &Square));
+INSTANTIATE_TEST_SUITE_P(Waves, FindTonesTest,
+                         ::testing::Values(Wave{"Sine", &Sine}, Wave{"Square", &Square}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FindTones, SilenceHasNoTones) {
   EXPECT_TRUE(FindTones(std::vector<std::int16_t>(kRate, 0), kRate).empty());
