@@ -56,11 +56,9 @@ TEST_P(ToneGeneratorPitch, SoundsTheAskedFrequencyForTheAskedTime) {
   const std::size_t on = Samples(rate, 50);
   const std::size_t off = on + Samples(rate, 125);
   const auto samples = Render(rate, {{on, hertz}, {off, 0}}, Samples(rate, 200));
-  const auto tones = wav::FindTones(samples, rate);
-  ASSERT_EQ(tones.size(), 1u);
-  EXPECT_NEAR(tones[0].hertz, hertz, hertz * 0.002);
-  EXPECT_NEAR(tones[0].startMs, 50, 0.5);
-  EXPECT_NEAR(tones[0].lengthMs, 125, 1.5);  // the fade-out adds under a millisecond
+  // The fade-out adds under a millisecond.
+  EXPECT_TRUE(wav::TonesMatch(wav::FindTones(samples, rate), {{static_cast<double>(hertz), 50, 125}},
+                              {.hertzFraction = 0.002}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pitches, ToneGeneratorPitch,
@@ -97,11 +95,10 @@ TEST(ToneGenerator, ChangesPitchWithoutABreakInPhase) {
       }
       lastCrossing = i;
     }
-    const auto tones = wav::FindTones(samples, kRate);
-    ASSERT_EQ(tones.size(), 2u);
-    EXPECT_NEAR(tones[0].hertz, 440, 1);
-    EXPECT_NEAR(tones[1].hertz, 350, 1);
-    EXPECT_NEAR(tones[1].startMs, change * 1000.0 / kRate, 0.2);
+    const auto ms = [](std::size_t sample) { return sample * 1000.0 / kRate; };
+    EXPECT_TRUE(wav::TonesMatch(wav::FindTones(samples, kRate),
+                                {{440, ms(100), ms(change - 100)}, {350, ms(change), ms(2000)}},
+                                {.startMs = 0.2, .lengthMs = 1.2}));
   }
 }
 

@@ -57,15 +57,8 @@ class FindTonesTest : public ::testing::TestWithParam<Wave> {};
 TEST_P(FindTonesTest, GivesPitchStartAndLengthOfEachTone) {
   Signal s(GetParam().at);
   s.Silence(100).Tone(440, 125).Silence(75).Tone(440, 120).Tone(350, 120).Silence(50);
-  const std::vector<Tone> tones = FindTones(s.samples(), kRate);
-  const std::vector<Tone> expected = {{440, 100, 125}, {440, 300, 120}, {350, 420, 120}};
-  ASSERT_EQ(tones.size(), expected.size());
-  for (std::size_t i = 0; i < tones.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_NEAR(tones[i].hertz, expected[i].hertz, expected[i].hertz * 0.005);
-    EXPECT_NEAR(tones[i].startMs, expected[i].startMs, 0.5);
-    EXPECT_NEAR(tones[i].lengthMs, expected[i].lengthMs, 1.0);
-  }
+  EXPECT_TRUE(TonesMatch(FindTones(s.samples(), kRate), {{440, 100, 125}, {440, 300, 120}, {350, 420, 120}},
+                         {.lengthMs = 1}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Waves, FindTonesTest,
@@ -75,6 +68,18 @@ INSTANTIATE_TEST_SUITE_P(Waves, FindTonesTest,
 TEST(FindTones, SilenceHasNoTones) {
   EXPECT_TRUE(FindTones(std::vector<std::int16_t>(kRate, 0), kRate).empty());
   EXPECT_TRUE(FindTones({}, kRate).empty());
+}
+
+TEST(TonesMatch, HoldsEachToneToTheTolerance) {
+  const std::vector<Tone> cue = {{440, 10, 120}, {350, 130, 120}};
+  EXPECT_TRUE(TonesMatch(cue, {{441, 10.4, 121}, {349, 129.6, 119}}));
+  EXPECT_FALSE(TonesMatch(cue, {{446, 10, 120}, {350, 130, 120}}));
+  EXPECT_FALSE(TonesMatch(cue, {{440, 11, 120}, {350, 130, 120}}));
+  EXPECT_FALSE(TonesMatch(cue, {{440, 10, 120}, {350, 130, 122}}));
+  EXPECT_FALSE(TonesMatch(cue, {{440, 10, 120}}));
+  EXPECT_FALSE(TonesMatch(cue, {{440, 1010, 120}, {350, 1130, 120}}));
+  EXPECT_TRUE(TonesMatch(cue, {{440, 1010, 120}, {350, 1130, 120}}, {.relativeStarts = true}));
+  EXPECT_FALSE(TonesMatch(cue, {{440, 1010, 120}, {350, 1140, 120}}, {.relativeStarts = true}));
 }
 
 // --- ReadWav ---

@@ -57,15 +57,8 @@ TEST(WavSpeaker, RecordsEachToneAtItsTimeWithAWholeFileAfterEveryStep) {
   }
   const auto wav = wav::ReadWav(path);
   ASSERT_TRUE(wav);
-  const auto tones = wav::FindTones(wav->samples, wav->sampleRate);
-  const std::vector<wav::Tone> expected = {{440, 100, 125}, {440, 525, 120}, {350, 645, 120}};
-  ASSERT_EQ(tones.size(), expected.size());
-  for (std::size_t i = 0; i < tones.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_NEAR(tones[i].hertz, expected[i].hertz, 1);
-    EXPECT_NEAR(tones[i].startMs, expected[i].startMs, 0.5);
-    EXPECT_NEAR(tones[i].lengthMs, expected[i].lengthMs, 1.5);
-  }
+  EXPECT_TRUE(wav::TonesMatch(wav::FindTones(wav->samples, wav->sampleRate),
+                              {{440, 100, 125}, {440, 525, 120}, {350, 645, 120}}));
 }
 
 TEST(WavSpeaker, EndsTheFileWithTheToneThatWasSoundingWhenDestroyed) {
@@ -78,11 +71,7 @@ TEST(WavSpeaker, EndsTheFileWithTheToneThatWasSoundingWhenDestroyed) {
   }
   const auto wav = wav::ReadWav(path);
   ASSERT_TRUE(wav);
-  const auto tones = wav::FindTones(wav->samples, wav->sampleRate);
-  ASSERT_EQ(tones.size(), 1u);
-  EXPECT_NEAR(tones[0].hertz, 1000, 1);
-  EXPECT_NEAR(tones[0].startMs, 60000, 0.5);
-  EXPECT_NEAR(tones[0].lengthMs, 50, 1.5);
+  EXPECT_TRUE(wav::TonesMatch(wav::FindTones(wav->samples, wav->sampleRate), {{1000, 60000, 50}}));
 }
 
 TEST(WavSpeaker, StaysMuteWhenTheFileCannotBeCreated) {

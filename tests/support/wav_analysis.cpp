@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace quill::wav {
 namespace {
@@ -157,6 +158,30 @@ std::vector<Tone> FindTones(std::span<const std::int16_t> samples, int sampleRat
     }
   }
   return tones;
+}
+
+::testing::AssertionResult TonesMatch(const std::vector<Tone>& actual, const std::vector<Tone>& expected,
+                                      const Tolerance& tolerance) {
+  const auto origin = [&](const std::vector<Tone>& tones) {
+    return tolerance.relativeStarts && !tones.empty() ? tones.front().startMs : 0.0;
+  };
+  bool same = actual.size() == expected.size();
+  for (std::size_t i = 0; same && i < actual.size(); ++i) {
+    const Tone& a = actual[i];
+    const Tone& e = expected[i];
+    same = std::abs(a.hertz - e.hertz) <= e.hertz * tolerance.hertzFraction &&
+           std::abs((a.startMs - origin(actual)) - (e.startMs - origin(expected))) <= tolerance.startMs &&
+           std::abs(a.lengthMs - e.lengthMs) <= tolerance.lengthMs;
+  }
+  if (same) return ::testing::AssertionSuccess();
+  std::ostringstream out;
+  const auto list = [&out](const char* title, const std::vector<Tone>& tones) {
+    out << "\n" << title << " (Hz, start ms, length ms):";
+    for (const Tone& t : tones) out << "\n  " << t.hertz << ", " << t.startMs << ", " << t.lengthMs;
+  };
+  list("found", actual);
+  list("expected", expected);
+  return ::testing::AssertionFailure() << out.str();
 }
 
 }  // namespace quill::wav

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -32,5 +34,19 @@ struct Tone {
 // rising zero crossings, the edges from where the sound rises above and
 // falls below an eighth of the loudest sample.
 std::vector<Tone> FindTones(std::span<const std::int16_t> samples, int sampleRate);
+
+struct Tolerance {
+  double hertzFraction = 0.005;
+  double startMs = 0.5;
+  double lengthMs = 1.5;
+  // Compare starts as offsets from the first tone of each list, for a
+  // recording whose beginning is not known exactly.
+  bool relativeStarts = false;
+};
+
+// Success when the tones match the expected ones one for one, within the
+// tolerance; otherwise a failure listing both.
+::testing::AssertionResult TonesMatch(const std::vector<Tone>& actual, const std::vector<Tone>& expected,
+                                      const Tolerance& tolerance = {});
 
 }  // namespace quill::wav

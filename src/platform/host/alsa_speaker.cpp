@@ -10,8 +10,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <span>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -165,11 +168,12 @@ long AlsaSpeaker::Stream::Feed() {
   if (room < 0) return Recover(room);
   if (room == 0) return 0;
   if (pending_.empty()) {
-    const std::span<std::int16_t> next(period_.data(), std::min<std::size_t>(period_.size(), room));
+    const std::span<std::int16_t> next(period_.data(),
+                                       std::min(period_.size(), static_cast<std::size_t>(room)));
     tone_.Fill(next);
     pending_ = next;
   }
-  const auto frames = std::min<snd_pcm_uframes_t>(pending_.size(), room);
+  const auto frames = std::min<snd_pcm_uframes_t>(pending_.size(), static_cast<snd_pcm_uframes_t>(room));
   const snd_pcm_sframes_t written = snd_pcm_writei(pcm_.get(), pending_.data(), frames);
   if (written < 0) return Recover(written);
   pending_ = pending_.subspan(static_cast<std::size_t>(written));

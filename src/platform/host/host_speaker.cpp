@@ -11,7 +11,8 @@
 namespace quill {
 namespace {
 
-// Without a sound device: each tone is one ring of the terminal bell.
+#if !QUILL_HAVE_ALSA
+// Without sound support: each tone is one ring of the terminal bell.
 class RingingSpeaker final : public Speaker {
  public:
   explicit RingingSpeaker(std::function<void()> ringBell) : ringBell_(std::move(ringBell)) {}
@@ -23,6 +24,7 @@ class RingingSpeaker final : public Speaker {
  private:
   std::function<void()> ringBell_;
 };
+#endif
 
 void ReadVariable(const char* name, std::string& into) {
   const char* value = std::getenv(name);
@@ -40,12 +42,11 @@ HostSpeakerOptions HostSpeakerOptionsFromEnvironment() {
 
 std::unique_ptr<Speaker> MakeHostSpeaker(const HostSpeakerOptions& options, std::function<void()> ringBell) {
   if (!options.wavPath.empty()) return std::make_unique<WavSpeaker>(options.wavPath);
-  if (HostSpeakerHasAlsa()) {
 #if QUILL_HAVE_ALSA
-    return std::make_unique<AlsaSpeaker>(options.alsaDevice, std::move(ringBell));
-#endif
-  }
+  return std::make_unique<AlsaSpeaker>(options.alsaDevice, std::move(ringBell));
+#else
   return std::make_unique<RingingSpeaker>(std::move(ringBell));
+#endif
 }
 
 std::unique_ptr<Speaker> MakeHostSpeaker(std::function<void()> ringBell) {
