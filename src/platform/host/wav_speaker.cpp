@@ -66,9 +66,8 @@ WavSpeaker::WavSpeaker(const std::string& path, Clock clock) : clock_(std::move(
 }
 
 WavSpeaker::~WavSpeaker() {
-  if (!Recording()) return;
   Off();
-  ::close(fd_);
+  if (Recording()) ::close(fd_);
 }
 
 void WavSpeaker::On(int hertz) {
