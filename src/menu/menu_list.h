@@ -45,13 +45,17 @@ class MenuList {
  public:
   constexpr MenuList() = default;
   template <std::size_t N>
-  constexpr MenuList(const std::array<std::uint8_t, N>& packed) : bytes_(packed.data()) {}
+  constexpr MenuList(const std::array<std::uint8_t, N>& packed) : bytes_(packed.data()), present_(true) {}
 
-  constexpr explicit operator bool() const { return bytes_ != nullptr; }
+  // A flag rather than a null test: comparing an address with null is not a
+  // constant expression in every compiler mode, and the lists are checked at
+  // compile time.
+  constexpr explicit operator bool() const { return present_; }
   constexpr MenuText first() const { return MenuText(bytes_); }
 
  private:
   const std::uint8_t* bytes_ = nullptr;
+  bool present_ = false;
 };
 
 // Packs texts into a menu list at compile time. A text must hold 1 to 255
