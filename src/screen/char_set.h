@@ -9,7 +9,9 @@ namespace quill {
 class CharSet {
  public:
   constexpr CharSet() = default;
-  static constexpr CharSet Range(std::uint8_t first, std::uint8_t last) { return CharSet().With(first, last); }
+  static constexpr CharSet Range(std::uint8_t first, std::uint8_t last) {
+    return CharSet().With(first, last);
+  }
   constexpr CharSet With(std::uint8_t first, std::uint8_t last) const {
     CharSet set = *this;
     for (int c = first; c <= last; ++c) set.bits_[c / 8] |= static_cast<std::uint8_t>(1u << (c % 8));

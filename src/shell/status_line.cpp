@@ -6,9 +6,9 @@
 namespace quill {
 
 namespace {
-constexpr std::array<std::string_view, 12> kMonthNames = {
-    "January", "February", "March",     "April",   "May",      "June",
-    "July",    "August",   "September", "October", "November", "December"};
+constexpr std::array<std::string_view, 12> kMonthNames = {"January",   "February", "March",    "April",
+                                                          "May",       "June",     "July",     "August",
+                                                          "September", "October",  "November", "December"};
 
 constexpr int kClockColumn = 14;
 constexpr int kDateColumn = 37;
@@ -41,9 +41,12 @@ void StatusLine::ShowClock() {
   int hour = now.hour;
   amPmLetter = hour < 12 ? 'A' : 'P';
   if (hour > 12) hour -= 12;
-  char text[6] = {
-      hour >= 10 ? static_cast<char>('0' + hour / 10) : ' ', static_cast<char>('0' + hour % 10), ':',
-      static_cast<char>('0' + now.minute / 10), static_cast<char>('0' + now.minute % 10), amPmLetter};
+  char text[6] = {hour >= 10 ? static_cast<char>('0' + hour / 10) : ' ',
+                  static_cast<char>('0' + hour % 10),
+                  ':',
+                  static_cast<char>('0' + now.minute / 10),
+                  static_cast<char>('0' + now.minute % 10),
+                  amPmLetter};
   screen_.currentAttr = kStatusAttr;
   screen_.SetWritePos(kClockColumn, 25);
   screen_.PutText(std::string_view(text, sizeof text));

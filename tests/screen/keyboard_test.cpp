@@ -22,10 +22,18 @@ TEST_F(KeyboardTest, CommandKeysOfExtendedAndOrdinaryKeys) {
     std::uint8_t command;
   };
   const Case cases[] = {
-      {std::string("\0\x48", 2), 5},  {std::string("\0\x4B", 2), 19}, {std::string("\0\x4D", 2), 4},
-      {std::string("\0\x50", 2), 24}, {std::string("\0\x53", 2), 127}, {std::string("\0\x3B", 2), 0},
-      {"\r", 13},                     {"\x1b", 27},                    {"`", 96},
-      {"a", 'a'},                     {"\x05", 5},                     {std::string("\0", 1), 0},
+      {std::string("\0\x48", 2), 5},
+      {std::string("\0\x4B", 2), 19},
+      {std::string("\0\x4D", 2), 4},
+      {std::string("\0\x50", 2), 24},
+      {std::string("\0\x53", 2), 127},
+      {std::string("\0\x3B", 2), 0},
+      {"\r", 13},
+      {"\x1b", 27},
+      {"`", 96},
+      {"a", 'a'},
+      {"\x05", 5},
+      {std::string("\0", 1), 0},
   };
   for (const Case& c : cases) {
     platform.Type(c.codes);
@@ -73,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"FullPresetCannotBeReplaced", "abcdefgh", 8, false, true, "x\r", "abcdefgh"},
         EditCase{"CtrlKeysMoveAndDelete", "", 40, false, false, "abc\x13\x13\x08X\x04\x04Y\r", "XbcY"},
         EditCase{"DelAndTyped127Delete", "", 40, false, false, "abc" + kLeft + kLeft + kDel + "\x7f\r", "a"},
-        EditCase{"EdgesDoNothing", "", 40, false, false, "ab" + kRight + kDel + kLeft + kLeft + "\x08\x13Z\r", "Zab"},
+        EditCase{"EdgesDoNothing", "", 40, false, false, "ab" + kRight + kDel + kLeft + kLeft + "\x08\x13Z\r",
+                 "Zab"},
         EditCase{"RefusedFirstKeyKeepsPreset", "abc", 40, false, false, "{x\r", "abcx"},
         EditCase{"GapMarkerIgnoresSetAndLength", "ABCDEFGH", 8, true, true, "`\r", "ABCDEFGH___?___"},
         EditCase{"GapMarkerAt67", std::string(66, 'a') + "bcdefghijk", 76, false, false,

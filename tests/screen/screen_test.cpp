@@ -17,7 +17,8 @@ TEST_F(ScreenTest, WritePositionIsTheCellsByteOffset) {
   struct Case {
     int column, row, offset;
   };
-  for (Case c : {Case{1, 1, 0}, Case{12, 4, 502}, Case{14, 25, 3866}, Case{37, 25, 3912}, Case{80, 25, 3998}}) {
+  for (Case c :
+       {Case{1, 1, 0}, Case{12, 4, 502}, Case{14, 25, 3866}, Case{37, 25, 3912}, Case{80, 25, 3998}}) {
     screen.SetWritePos(c.column, c.row);
     EXPECT_EQ(screen.writePos(), c.offset) << c.column << "," << c.row;
   }

@@ -22,7 +22,8 @@ class WindowsTest : public ::testing::Test {
 
 TEST_F(WindowsTest, OpenDrawsTheFrameAndInteriorInTheSchemeRoles) {
   windows.OpenWindow(1, 5, 78, 15);
-  auto expectRow = [&](int row, std::uint8_t left, std::uint8_t fill, std::uint8_t right, std::uint8_t fillAttr) {
+  auto expectRow = [&](int row, std::uint8_t left, std::uint8_t fill, std::uint8_t right,
+                       std::uint8_t fillAttr) {
     EXPECT_EQ(platform.CharAt(1, row), left) << row;
     EXPECT_EQ(platform.AttrAt(1, row), 0x0B) << row;
     for (int c = 2; c <= 77; ++c) {
@@ -66,8 +67,8 @@ TEST_F(WindowsTest, SmallestWindowsHaveNoBarsOrInterior) {
 
 TEST_F(WindowsTest, GeometryBeyondThePageOrSaveAreaIsIgnored) {
   TextPage before = platform.Page();
-  windows.OpenWindow(70, 5, 20, 5);   // leaves the page on the right
-  windows.OpenWindow(1, 1, 10, 22);   // taller than the save area
+  windows.OpenWindow(70, 5, 20, 5);  // leaves the page on the right
+  windows.OpenWindow(1, 1, 10, 22);  // taller than the save area
   windows.CloseWindow(1, 1, 10, 22);
   EXPECT_EQ(platform.Page(), before);
 }

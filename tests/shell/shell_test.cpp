@@ -16,7 +16,8 @@ TEST(StartUp, DisplayKindChoosesModeSchemeAndBorder) {
     ColourScheme scheme;
     int borderWrites;
   };
-  for (Case c : {Case{7, 7, kMonochromeScheme, 0}, Case{3, 3, kColourScheme, 1}, Case{2, 3, kColourScheme, 1}}) {
+  for (Case c :
+       {Case{7, 7, kMonochromeScheme, 0}, Case{3, 3, kColourScheme, 1}, Case{2, 3, kColourScheme, 1}}) {
     ScriptedProgram p;
     p.platform.SetVideoModeByte(c.modeByte);
     p.StartUp();
@@ -25,10 +26,10 @@ TEST(StartUp, DisplayKindChoosesModeSchemeAndBorder) {
     EXPECT_EQ(s.isColour, c.modeByte != 7);
     EXPECT_EQ(s.videoSegment, c.modeByte == 7 ? 0xB000 : 0xB800);
     const ColourScheme& got = s.scheme;
-    EXPECT_EQ((std::array{got.attrMenuItem, got.attrMenuHot, got.attrMenuFrame, got.attrText, got.attrEmphasis,
-                          got.attrFrame}),
-              (std::array{c.scheme.attrMenuItem, c.scheme.attrMenuHot, c.scheme.attrMenuFrame, c.scheme.attrText,
-                          c.scheme.attrEmphasis, c.scheme.attrFrame}));
+    EXPECT_EQ((std::array{got.attrMenuItem, got.attrMenuHot, got.attrMenuFrame, got.attrText,
+                          got.attrEmphasis, got.attrFrame}),
+              (std::array{c.scheme.attrMenuItem, c.scheme.attrMenuHot, c.scheme.attrMenuFrame,
+                          c.scheme.attrText, c.scheme.attrEmphasis, c.scheme.attrFrame}));
     EXPECT_EQ(p.platform.colourSelectWrites(), c.borderWrites);
   }
 }

@@ -19,7 +19,7 @@ TEST_F(StatusLineTest, ClockTextByTimeOfDay) {
     int hour, minute;
     const char* text;  // columns 14 to 19 of row 25
   };
-  const Case cases[] = {{0, 15, " 0:15A"}, {9, 5, " 9:05A"},  {10, 7, "10:07A"}, {11, 59, "11:59A"},
+  const Case cases[] = {{0, 15, " 0:15A"}, {9, 5, " 9:05A"},   {10, 7, "10:07A"},  {11, 59, "11:59A"},
                         {12, 0, "12:00P"}, {13, 30, " 1:30P"}, {23, 59, "11:59P"}, {3, 0, " 3:00A"}};
   for (const Case& c : cases) {
     platform.SetTime({c.hour, c.minute, 30, 50});
