@@ -65,9 +65,7 @@ class CountedString {
   }
   constexpr void Clear() { length_ = 0; }
 
-  std::string_view view() const {
-    return {reinterpret_cast<const char*>(chars_.data()), length_};
-  }
+  std::string_view view() const { return {reinterpret_cast<const char*>(chars_.data()), length_}; }
   std::span<const std::uint8_t> bytes() const { return {chars_.data(), length_}; }
 
   // The raw field as stored: length byte then Capacity bytes; bytes after
