@@ -31,7 +31,8 @@ std::optional<int> TerminfoColours(std::span<const unsigned char> entry) {
   int namesBytes = Short(entry, 2);
   int booleans = Short(entry, 4);
   int numbers = Short(entry, 6);
-  if (namesBytes < 0 || booleans < 0 || numbers <= kColoursIndex) return std::nullopt;
+  if (namesBytes < 0 || booleans < 0 || numbers < 0) return std::nullopt;
+  if (numbers <= kColoursIndex) return 0;  // an entry without colours
   std::size_t at = kHeaderBytes + static_cast<std::size_t>(namesBytes + booleans);
   at += at % 2;  // numbers start on an even offset
   std::size_t width = magic == kLegacyMagic ? 2 : 4;
@@ -41,7 +42,7 @@ std::optional<int> TerminfoColours(std::span<const unsigned char> entry) {
                    ? Short(entry, at)
                    : static_cast<std::int32_t>(entry[at] | (entry[at + 1] << 8) | (entry[at + 2] << 16) |
                                                (static_cast<std::uint32_t>(entry[at + 3]) << 24));
-  if (value < 0) return std::nullopt;  // absent or cancelled
+  if (value < 0) return 0;  // absent or cancelled: no colours
   return static_cast<int>(value);
 }
 

@@ -9,7 +9,7 @@
 namespace quill {
 
 // The number of colours (the "colors" capability) in a compiled terminfo
-// entry; none if the bytes are no terminfo entry or lack the capability.
+// entry, 0 where it has none; nullopt if the bytes are no terminfo entry.
 std::optional<int> TerminfoColours(std::span<const unsigned char> entry);
 
 // The folders that hold the terminfo database, in the order curses searches
