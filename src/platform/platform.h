@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <span>
 #include <string_view>
 
@@ -105,7 +106,14 @@ class Clock {
 class Process {
  public:
   virtual ~Process() = default;
-  [[noreturn]] virtual void End(int exitCode) = 0;
+  // Ends the process with the exit code; never returns.
+  [[noreturn]] void End(int exitCode) {
+    EndProcess(exitCode);
+    std::abort();
+  }
+
+ protected:
+  virtual void EndProcess(int exitCode) = 0;
 };
 
 // Everything the program reaches outside itself.

@@ -97,9 +97,7 @@ IoResult OpenIn(int folder, const char* name, FileHandle& handle) {
   return io::kOk;
 }
 
-int OpenFolder(const std::string& folder) {
-  return open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-}
+int OpenFolder(const std::string& folder) { return open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
 
 }  // namespace
 
@@ -184,7 +182,7 @@ IoResult PosixFiles::Size(FileHandle handle, std::int32_t& size) {
 }
 
 IoResult PosixFiles::Lock(FileHandle handle) {
-  struct flock lock{};
+  struct flock lock {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
   while (fcntl(handle, F_SETLKW, &lock) != 0) {

@@ -49,6 +49,7 @@ std::uint8_t ScriptedPlatform::ReadKey() {
 }
 
 void ScriptedPlatform::Pause(int milliseconds) {
+  if (onPause) onPause(milliseconds);
   pauses_.push_back({nowMs_, milliseconds});
   nowMs_ += milliseconds;
 }

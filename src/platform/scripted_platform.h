@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,10 @@ class ScriptedPlatform final : public Display, public Console, public Clock, pub
   void SetDate(Date date) { date_ = date; }
   void SetTime(TimeOfDay time);
 
+  // Called at the start of every pause, before the virtual clock moves, so
+  // a test can look at what the page shows while the program waits.
+  std::function<void(int milliseconds)> onPause;
+
   // --- what happened ---
   std::int64_t nowMs() const { return nowMs_; }
   const std::vector<RecordedTone>& tones() const { return tones_; }
@@ -94,7 +99,7 @@ class ScriptedPlatform final : public Display, public Console, public Clock, pub
   TimeOfDay Now() override;
 
   // Process
-  [[noreturn]] void End(int exitCode) override { throw ProcessEnded{exitCode}; }
+  void EndProcess(int exitCode) override { throw ProcessEnded{exitCode}; }
 
  private:
   PosixFiles files_;

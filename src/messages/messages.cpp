@@ -1,0 +1,39 @@
+#include "messages/messages.h"
+
+#include "screen/keyboard.h"
+
+namespace quill {
+
+bool Messages::ReportMessage(MessageCode code) {
+  lastMessageCode = code;
+  if (code == 0) return false;
+  EditText line(MessageText(code));
+  for (char c : std::string_view(" - press ESC")) line.Append(static_cast<std::uint8_t>(c));
+  line = PadRight(line, 76);
+
+  screen_.SetWritePos(1, 1);
+  screen_.currentAttr = screen_.scheme.attrEmphasis;
+  ErrorBeep();
+  screen_.PutText(line);
+  // Raw key codes: an extended key's two codes are two discarded keys.
+  while (console_.ReadKey() != key::kEsc) {
+  }
+  statusLine_.RedrawStatusLine();
+  return true;
+}
+
+void Messages::ErrorBeep() {
+  console_.SpeakerOn(440);
+  console_.Pause(125);
+  console_.SpeakerOff();
+}
+
+void Messages::WrongTone() {
+  console_.SpeakerOn(440);
+  console_.Pause(120);
+  console_.SpeakerOn(350);
+  console_.Pause(120);
+  console_.SpeakerOff();
+}
+
+}  // namespace quill

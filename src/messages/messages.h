@@ -1,0 +1,36 @@
+#pragma once
+
+#include "messages/message_table.h"
+#include "platform/platform.h"
+#include "screen/screen.h"
+#include "shell/status_line.h"
+
+namespace quill {
+
+// The one channel for failures and notices: a message on row 1 with a beep,
+// held until Esc; and the program's two sound cues.
+class Messages {
+ public:
+  Messages(Screen& screen, Console& console, StatusLine& statusLine)
+      : screen_(screen), console_(console), statusLine_(statusLine) {}
+
+  // False at once for 0; otherwise shows the message, waits for Esc,
+  // redraws the status line and returns true.
+  bool ReportMessage(MessageCode code);
+  void ErrorBeep();
+  void WrongTone();
+
+  // File failures on this platform come back as I/O results and never
+  // prompt or abort, so there is no critical-error hook to set.
+  void InstallCriticalHandler() {}
+  void RestoreCriticalHandler() {}
+
+  MessageCode lastMessageCode = 0;
+
+ private:
+  Screen& screen_;
+  Console& console_;
+  StatusLine& statusLine_;
+};
+
+}  // namespace quill

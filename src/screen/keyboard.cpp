@@ -1,0 +1,93 @@
+#include "screen/keyboard.h"
+
+#include <algorithm>
+
+namespace quill {
+
+namespace {
+constexpr std::string_view kGapMarker = "___?___";
+constexpr std::size_t kLastGapPoint = 67;  // the marker must start within the field's 76 cells
+
+std::uint8_t CommandKeyForScanCode(std::uint8_t scan) {
+  switch (scan) {
+    case 0x48: return key::kUp;
+    case 0x4B: return key::kLeft;
+    case 0x4D: return key::kRight;
+    case 0x50: return key::kDown;
+    case 0x53: return key::kDel;
+    default: return key::kNone;
+  }
+}
+}  // namespace
+
+EditText PadRight(std::string_view text, int length) {
+  EditText padded(text);
+  while (static_cast<int>(padded.length()) < length && !padded.full()) padded.Append(' ');
+  return padded;
+}
+
+std::uint8_t Keyboard::ReadCommandKey() {
+  std::uint8_t code = console_.ReadKey();
+  if (code == 0 && console_.KeyReady()) return CommandKeyForScanCode(console_.ReadKey());
+  return code;
+}
+
+EditText Keyboard::EditField(int column, int row, int maxLength, const EditText& preset, bool upperCase) {
+  EditText text = preset;
+  bool firstKey = true;
+  CursorPos savedCursor = console_.CursorPosition();
+  std::uint16_t savedShape = screen_.GetCursorShape();
+  screen_.SetCursorShape(startupCursorShape);
+  const std::size_t limit = static_cast<std::size_t>(std::clamp(maxLength, 1, 76));
+  std::size_t point = text.length() + 1;
+
+  std::uint8_t k;
+  do {
+    screen_.SetWritePos(column, row);
+    screen_.PutText(text);
+    for (std::size_t i = text.length(); i < limit; ++i) screen_.PutCell(' ');
+    console_.PlaceCursor({column + static_cast<int>(point) - 1, row});
+
+    k = ReadCommandKey();
+    if (upperCase && k >= 'a' && k <= 'z') k = static_cast<std::uint8_t>(k - 'a' + 'A');
+
+    switch (k) {
+      case key::kBackspace:
+        if (point > 1) text.Erase(--point);
+        break;
+      case key::kDel:
+        if (point <= text.length()) text.Erase(point);
+        break;
+      case key::kLeft:
+        if (point > 1) --point;
+        break;
+      case key::kRight:
+        if (point <= text.length()) ++point;
+        break;
+      case key::kBackquote:
+        if (point <= kLastGapPoint) {
+          for (std::size_t i = 0; i < kGapMarker.size(); ++i)
+            text.Insert(point + i, static_cast<std::uint8_t>(kGapMarker[i]));
+          point += kGapMarker.size();
+        }
+        break;
+      default:
+        if (acceptedChars.Contains(k) && text.length() < limit) {
+          if (firstKey) {
+            text.Clear();
+            point = 1;
+          }
+          text.Insert(point++, k);
+        }
+        break;
+    }
+    firstKey = false;
+  } while (k != key::kEnter && k != key::kEsc);
+
+  if (k == key::kEsc) text.Assign(std::string_view("\x1b", 1));
+  screen_.SetCursorShape(savedShape);
+  console_.PlaceCursor(savedCursor);
+  return text;
+}
+
+}  // namespace quill

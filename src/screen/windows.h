@@ -1,0 +1,36 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "common/counted_string.h"
+#include "screen/screen.h"
+
+namespace quill {
+
+// Framed windows: a double-line box with a blank interior over the page,
+// the cells under it kept in one save area until it closes. At most one is
+// open at a time.
+class Windows {
+ public:
+  static constexpr int kMaxHeight = 21;
+  static constexpr int kSaveRowCells = 81;
+
+  explicit Windows(Screen& screen) : screen_(screen) {}
+
+  void OpenWindow(int column, int row, int width, int height);
+  void CloseWindow(int column, int row, int width, int height);
+  // Blanks columns 3 to 76 of each row from firstRow to lastRow in attrText.
+  void ClearRows(int firstRow, int lastRow);
+
+  CountedString<74> blankLine;
+
+ private:
+  // A geometry the save area and the page can hold; others are ignored.
+  static bool Fits(int column, int row, int width, int height);
+
+  Screen& screen_;
+  std::array<std::array<std::uint8_t, 2 * kSaveRowCells>, kMaxHeight> saveArea_{};
+};
+
+}  // namespace quill

@@ -1,0 +1,16 @@
+#include "shell/program.h"
+
+namespace quill {
+
+Program::Program(Platform platform)
+    : screen(platform.display, platform.console),
+      windows(screen),
+      keyboard(platform.console, screen),
+      statusLine(screen, platform.clock),
+      messages(screen, platform.console, statusLine),
+      menu(screen, keyboard, statusLine, *this),
+      testFiles(platform, screen, windows, keyboard, statusLine, messages, *this, testState),
+      testRun(platform, screen, windows, keyboard, statusLine, messages, testState),
+      shell(platform, screen, windows, keyboard, statusLine, messages, menu, testState) {}
+
+}  // namespace quill

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "menu/commands.h"
+#include "menu/menu.h"
+#include "messages/messages.h"
+#include "platform/platform.h"
+#include "screen/keyboard.h"
+#include "screen/screen.h"
+#include "screen/windows.h"
+#include "shell/shell.h"
+#include "shell/status_line.h"
+#include "testfile/test_files.h"
+#include "testfile/test_state.h"
+#include "testing/test_run.h"
+
+namespace quill {
+
+// The whole program on one platform: every subsystem, wired once.
+class Program final : private Commands {
+ public:
+  explicit Program(Platform platform);
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  [[noreturn]] void Run() { shell.Run(); }
+
+  Screen screen;
+  Windows windows;
+  Keyboard keyboard;
+  StatusLine statusLine;
+  Messages messages;
+  TestState testState;
+  Menu menu;
+  TestFiles testFiles;
+  TestRun testRun;
+  Shell shell;
+
+ private:
+  void OpenCommand() override { testFiles.OpenCommand(); }
+  void RunTest() override { testRun.RunTest(); }
+  [[noreturn]] void ExitProgram() override { shell.ExitProgram(); }
+};
+
+}  // namespace quill

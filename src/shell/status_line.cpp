@@ -1,0 +1,65 @@
+#include "shell/status_line.h"
+
+#include <array>
+#include <string_view>
+
+namespace quill {
+
+namespace {
+constexpr std::array<std::string_view, 12> kMonthNames = {"January",   "February", "March",    "April",
+                                                          "May",       "June",     "July",     "August",
+                                                          "September", "October",  "November", "December"};
+
+constexpr int kClockColumn = 14;
+constexpr int kDateColumn = 37;
+
+template <std::size_t N>
+void AppendNumber(CountedString<N>& text, int value) {
+  char digits[12];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0);
+  while (n > 0) text.Append(static_cast<std::uint8_t>(digits[--n]));
+}
+}  // namespace
+
+CountedString<18> StatusLine::FormatDate() {
+  Date date = clock_.Today();
+  CountedString<18> text(kMonthNames[(date.month - 1) % 12]);
+  text.Append(' ');
+  AppendNumber(text, date.day);
+  text.Append(',');
+  text.Append(' ');
+  AppendNumber(text, date.year);
+  return text;
+}
+
+void StatusLine::ShowClock() {
+  TimeOfDay now = clock_.Now();
+  int hour = now.hour;
+  amPmLetter = hour < 12 ? 'A' : 'P';
+  if (hour > 12) hour -= 12;
+  char text[6] = {hour >= 10 ? static_cast<char>('0' + hour / 10) : ' ',
+                  static_cast<char>('0' + hour % 10),
+                  ':',
+                  static_cast<char>('0' + now.minute / 10),
+                  static_cast<char>('0' + now.minute % 10),
+                  amPmLetter};
+  screen_.currentAttr = kStatusAttr;
+  screen_.SetWritePos(kClockColumn, 25);
+  screen_.PutText(std::string_view(text, sizeof text));
+}
+
+void StatusLine::RedrawStatusLine() {
+  screen_.currentAttr = kStatusAttr;
+  screen_.SetWritePos(1, 1);
+  screen_.PutText(statusText);
+  ShowClock();
+  screen_.SetWritePos(kDateColumn, 25);
+  screen_.PutText(dateText);
+  screen_.currentAttr = screen_.scheme.attrText;
+}
+
+}  // namespace quill

@@ -1,0 +1,7 @@
+#include "testfile/test_files.h"
+
+namespace quill {
+
+void TestFiles::OpenCommand() {}
+
+}  // namespace quill

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "common/counted_string.h"
+#include "testfile/test_entry.h"
+
+namespace quill {
+
+inline constexpr int kMaxEntries = 50;
+
+// The loaded test and what the Open and Test commands share about it.
+struct TestState {
+  std::array<TestEntry, kMaxEntries> entryTable{};  // entries 1..entryCount at [0..]
+  std::int16_t entryCount = 0;
+  std::array<std::int16_t, kMaxEntries> questionOrder{};
+  bool testLoaded = false;
+  bool fileChosen = false;
+  CountedString<40> studentName;
+  CountedString<8> testBaseName;
+  CountedString<12> testFileName;
+};
+
+}  // namespace quill

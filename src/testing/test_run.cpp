@@ -1,0 +1,7 @@
+#include "testing/test_run.h"
+
+namespace quill {
+
+void TestRun::RunTest() {}
+
+}  // namespace quill

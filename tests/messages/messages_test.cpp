@@ -1,0 +1,91 @@
+#include "messages/messages.h"
+
+#include <gtest/gtest.h>
+
+#include "support/program_fixture.h"
+
+namespace quill {
+namespace {
+
+using testing::ScriptedProgram;
+
+class MessagesTest : public ::testing::Test {
+ protected:
+  MessagesTest() { p.StartUp(); }
+  ScriptedProgram p;
+  Messages& messages = p.program.messages;
+  ScriptedPlatform& platform = p.platform;
+};
+
+TEST_F(MessagesTest, ZeroShowsNothingAndReturnsFalse) {
+  messages.lastMessageCode = 7;
+  TextPage before = platform.Page();
+  EXPECT_FALSE(messages.ReportMessage(0));
+  EXPECT_EQ(messages.lastMessageCode, 0);
+  EXPECT_EQ(platform.Page(), before);
+  EXPECT_TRUE(platform.tones().empty());
+}
+
+TEST_F(MessagesTest, MessageLineIsTextSuffixAndPaddingInEmphasisAfterTheBeep) {
+  std::string lineDuringBeep;
+  platform.onPause = [&](int) { lineDuringBeep = platform.Text(1, 1, 10); };
+  platform.Type("\x1b");
+  std::string statusBefore = platform.Text(1, 1, 10);
+  EXPECT_TRUE(messages.ReportMessage(171));
+  EXPECT_EQ(lineDuringBeep, statusBefore);  // written only once the beep is over
+  ASSERT_EQ(platform.tones().size(), 1u);
+  EXPECT_EQ(platform.tones()[0].hertz, 440);
+  EXPECT_EQ(platform.tones()[0].lengthMs, 125);
+  EXPECT_EQ(messages.lastMessageCode, 171);
+}
+
+TEST_F(MessagesTest, WaitsForEscOnlyAndThenRedrawsTheStatusLine) {
+  platform.Type(std::string("\r a", 3) + std::string("\0\x48", 2));
+  EXPECT_EQ(p.Drive([&] { messages.ReportMessage(171); }), ScriptedProgram::kStillWaiting);
+  std::string expected = "Read error - press ESC" + std::string(54, ' ');
+  EXPECT_EQ(platform.Text(1, 1, 76), expected);
+  for (int c = 1; c <= 76; ++c) ASSERT_EQ(platform.AttrAt(c, 1), 0x4F);
+  EXPECT_EQ(platform.AttrAt(77, 1), 0x07);
+
+  // Codes are read raw: an extended key whose scan code is 1Bh ends it.
+  platform.Type(std::string("\0\x1b", 2));
+  EXPECT_TRUE(messages.ReportMessage(2));
+  EXPECT_EQ(platform.Text(1, 1, 39), "Quillmark Editor -- no errors detected.");
+  EXPECT_EQ(platform.AttrAt(1, 1), 0x1F);
+  EXPECT_EQ(p.program.screen.currentAttr, 0x0F);
+}
+
+TEST_F(MessagesTest, TextsOfTheTable) {
+  struct Case {
+    MessageCode code;
+    const char* text;
+  };
+  const Case cases[] = {{2, "File name as typed in not found on disk"},
+                        {99, "Unexpected EOF"},
+                        {153, "Unexpected EOF"},
+                        {180, "Poor score indicates you should review Learn section"},
+                        {1, "Error; no message found"},
+                        {4, "Error; no message found"},
+                        {256, "Error; no message found"},
+                        {-5, "Error; no message found"}};
+  for (const Case& c : cases) {
+    platform.Type("\x1b");
+    messages.ReportMessage(c.code);
+    EXPECT_EQ(MessageText(c.code), c.text);
+  }
+  // The longest text with its suffix fits the 76 columns.
+  EXPECT_LE(MessageText(180).size() + 12, 76u);
+}
+
+TEST_F(MessagesTest, WrongToneIsTwoTones) {
+  messages.WrongTone();
+  ASSERT_EQ(platform.tones().size(), 2u);
+  EXPECT_EQ(platform.tones()[0].hertz, 440);
+  EXPECT_EQ(platform.tones()[0].lengthMs, 120);
+  EXPECT_EQ(platform.tones()[1].hertz, 350);
+  EXPECT_EQ(platform.tones()[1].lengthMs, 120);
+  EXPECT_FALSE(platform.speakerOn());
+}
+
+}  // namespace
+}  // namespace quill

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+
+#include "platform/scripted_platform.h"
+#include "shell/program.h"
+#include "support/temp_folder.h"
+
+namespace quill::testing {
+
+// A whole fresh program on the scripted platform, in its own folder.
+struct ScriptedProgram {
+  static constexpr int kStillWaiting = -1;
+
+  ScriptedProgram() : platform(folder.path()), program(platform.platform()) {}
+
+  // Runs `step` until it returns, the process ends (its exit code) or the
+  // script runs dry while the program waits for a key (kStillWaiting).
+  int Drive(const std::function<void()>& step) {
+    try {
+      step();
+      return 0;
+    } catch (const ProcessEnded& ended) {
+      return ended.exitCode;
+    } catch (const ScriptExhausted&) {
+      return kStillWaiting;
+    }
+  }
+  // The program from its entry.
+  int Run() {
+    return Drive([this] { program.Run(); });
+  }
+  // The console started and StartUp done, as when the menu first runs.
+  void StartUp() {
+    program.screen.StartConsole();
+    program.shell.StartUp();
+  }
+
+  TempFolder folder;
+  ScriptedPlatform platform;
+  Program program;
+};
+
+}  // namespace quill::testing
