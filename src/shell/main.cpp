@@ -6,8 +6,12 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
+#include "platform/host/fd_output.h"
 #include "platform/host/host_platform.h"
+#include "platform/host/host_speaker.h"
+#include "shell/program.h"
 
 namespace {
 
@@ -22,41 +26,6 @@ constexpr const char* kUsage =
     "\n"
     "Environment: COLORTERM=truecolor for the exact PC colours, NO_COLOR=1 for\n"
     "the monochrome look, ESCDELAY=ms for the Esc key's delay (at most 50).\n";
-
-// Stands in for the program while it is being written: a page of every
-// character and attribute, ended by q.
-class StandInProgram {
- public:
-  explicit StandInProgram(quill::Platform platform) : platform_(platform) {}
-
-  [[noreturn]] void Run() {
-    quill::Display& display = platform_.display;
-    display.SetTextMode(display.VideoModeByte());
-    platform_.console.SetCursorShape(quill::kHiddenCursor);
-    quill::TextPage& page = display.Page();
-    for (int i = 0; i < 256; ++i) {
-      int offset = quill::CellOffset(i % 64 + 9, i / 64 + 3);
-      page[offset] = static_cast<std::uint8_t>(i);
-      page[offset + 1] = 0x1F;
-      offset = quill::CellOffset(i % 64 + 9, i / 64 + 9);
-      page[offset] = 'A';
-      page[offset + 1] = static_cast<std::uint8_t>(i);
-    }
-    const char* title = "QUILLMARK TESTER             v1.1";
-    for (int i = 0; title[i] != '\0'; ++i)
-      page[quill::CellOffset(12 + i, 1)] = static_cast<std::uint8_t>(title[i]);
-    for (;;) {
-      std::uint8_t key = platform_.console.ReadKey();
-      if (key == 'q') platform_.process.End(0);
-      int offset = quill::CellOffset(1, 20);
-      page[offset] = key;
-      page[offset + 1] = 0x0E;
-    }
-  }
-
- private:
-  quill::Platform platform_;
-};
 
 }  // namespace
 
@@ -78,7 +47,11 @@ int main(int argc, char** argv) {
     std::fputs("quillmark: standard input and output must be a terminal\n", stderr);
     return 1;
   }
-  auto host = std::make_unique<quill::HostPlatform>();
-  StandInProgram program(host->platform());
+  // The speaker comes first: whatever a sound library says on its way up
+  // lands on the main screen, not over the page.
+  std::unique_ptr<quill::Speaker> speaker =
+      quill::MakeHostSpeaker([] { quill::WriteAll(STDOUT_FILENO, std::string_view("\a")); });
+  auto host = std::make_unique<quill::HostPlatform>(speaker.get());
+  quill::Program program(host->platform());
   program.Run();
 }

@@ -28,7 +28,11 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 std::vector<std::string> CleanEnvironment(const std::vector<std::string>& extra) {
   std::vector<std::string> environment = {"TERM=xterm-256color", "PATH=/usr/bin:/bin"};
   if (const char* home = std::getenv("HOME")) environment.push_back(std::string("HOME=") + home);
-  environment.insert(environment.end(), extra.begin(), extra.end());
+  for (const std::string& entry : extra) {
+    std::string name = entry.substr(0, entry.find('=') + 1);
+    std::erase_if(environment, [&](const std::string& e) { return e.starts_with(name); });
+    environment.push_back(entry);
+  }
   return environment;
 }
 

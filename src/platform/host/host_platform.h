@@ -38,10 +38,10 @@ class HostPlatform final : public Display, public Process {
   std::uint8_t StartAttribute() override { return 0x07; }
   void WriteColourSelect(std::uint8_t) override {}
 
-  // Process
-  [[noreturn]] void End(int exitCode) override { console_.End(exitCode); }
-
  private:
+  // Process
+  void EndProcess(int exitCode) override { console_.End(exitCode); }
+
   TerminalProfile profile_;
   TextPage page_{};
   FdSink sink_;
