@@ -12,6 +12,13 @@
 #include "platform/vterm_screen.h"
 
 namespace quill {
+
+void PrintTo(ColourMode mode, std::ostream* out) {
+  *out << (mode == ColourMode::kStandard     ? "standard"
+           : mode == ColourMode::kTrueColour ? "truecolour"
+                                             : "mono");
+}
+
 namespace {
 
 using testing::VtermScreen;

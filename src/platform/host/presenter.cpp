@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <cstring>
 
 #include "common/cp437.h"
 #include "platform/host/cursor_moves.h"
@@ -16,6 +15,16 @@ constexpr std::string_view kBeginUpdate = "\x1b[?2026h";
 constexpr std::string_view kEndUpdate = "\x1b[?2026l";
 constexpr std::string_view kResetStyle = "\x1b[0m";
 
+// The most one cell can cost: an absolute move, a style change with both
+// colours in 24 bits, a glyph of three bytes. A frame of every cell fits the
+// buffer with room to spare for the frame's own sequences.
+constexpr std::size_t kMostMoveBytes = std::string_view("\x1b[25;80H").size();
+constexpr std::size_t kMostStyleBytes = std::string_view("\x1b[38;2;255;255;255;48;2;255;255;255m").size();
+constexpr std::size_t kMostGlyphBytes = 3;
+static_assert((kMostMoveBytes + kMostStyleBytes + kMostGlyphBytes) * kRows * kColumns + 256 <=
+                  OutputBuffer::kCapacity,
+              "a whole frame fits one write");
+
 char32_t GlyphOf(std::uint8_t character, std::uint8_t attribute, ColourMode mode) {
   if (character == 0 || IsInvisible(attribute, mode)) return U' ';
   return Cp437ToUnicode(character);
@@ -24,30 +33,6 @@ char32_t GlyphOf(std::uint8_t character, std::uint8_t attribute, ColourMode mode
 std::size_t Utf8Length(char32_t codePoint) {
   return codePoint < 0x80 ? 1 : codePoint < 0x800 ? 2 : codePoint < 0x10000 ? 3 : 4;
 }
-
-// The notice's words, with the terminal's size filled in, word-wrapped to
-// its width by the caller.
-struct Words {
-  std::array<std::array<char, 16>, 24> word{};
-  std::array<std::size_t, 24> length{};
-  std::size_t count = 0;
-
-  void Add(std::string_view text) {
-    while (!text.empty() && count < word.size()) {
-      std::size_t end = std::min(text.find(' '), text.size());
-      std::size_t n = std::min(end, word[count].size());
-      std::memcpy(word[count].data(), text.data(), n);
-      length[count++] = n;
-      text.remove_prefix(std::min(end + 1, text.size()));
-    }
-  }
-  // "CxR." as one word.
-  void AddSize(int columns, int rows) {
-    std::array<char, 16> text{};
-    int n = std::snprintf(text.data(), text.size(), "%dx%d.", columns, rows);
-    Add(std::string_view(text.data(), static_cast<std::size_t>(std::clamp(n, 0, 15))));
-  }
-};
 
 }  // namespace
 
@@ -108,15 +93,21 @@ void Presenter::ClearScreen() {
 void Presenter::DrawNotice() {
   SetCursorVisible(false);
   ClearScreen();
-  Words words;
-  words.Add("Quillmark needs a terminal of 80x25 or more; this one is");
-  words.AddSize(size_.columns, size_.rows);
-  words.Add("Please make it larger.");
+  std::array<char, 128> text{};
+  int length = std::snprintf(text.data(), text.size(),
+                             "Quillmark needs a terminal of 80x25 or more; this one is %dx%d. "
+                             "Please make it larger.",
+                             size_.columns, size_.rows);
+  std::string_view rest(text.data(), static_cast<std::size_t>(std::clamp<int>(length, 0, text.size() - 1)));
+  // Word-wrapped to the terminal's width, cut off at its last row.
   int column = 1;
   int row = 1;
-  for (std::size_t i = 0; i < words.count; ++i) {
-    int length = static_cast<int>(words.length[i]);
-    if (column > 1 && column + length > size_.columns) {
+  while (!rest.empty()) {
+    std::size_t end = std::min(rest.find(' '), rest.size());
+    std::string_view word = rest.substr(0, end);
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+    int wordLength = static_cast<int>(word.size());
+    if (column > 1 && column + wordLength > size_.columns) {
       if (++row > size_.rows) break;
       out_.Append("\r\n");
       column = 1;
@@ -124,8 +115,8 @@ void Presenter::DrawNotice() {
       out_.Append(' ');
       ++column;
     }
-    int fits = std::min(length, size_.columns - column + 1);
-    out_.Append(std::string_view(words.word[i].data(), static_cast<std::size_t>(std::max(fits, 0))));
+    int fits = std::min(wordLength, size_.columns - column + 1);
+    out_.Append(word.substr(0, static_cast<std::size_t>(fits)));
     column += fits;
   }
   terminalCursor_.reset();

@@ -15,7 +15,9 @@ namespace quill {
 // handler and then take their default action. SIGWINCH, SIGTSTP and SIGCONT
 // are held blocked except inside the console's waits (see waitMask), where
 // they only note an event for the console to act on, so they never break
-// into a half-written frame.
+// into a half-written frame. Threads inherit that mask: start them after
+// the session, or they would take these signals in place of the waits (the
+// ALSA speaker starts its thread at the first tone).
 class TerminalSession {
  public:
   enum Event : int {
