@@ -1,29 +1,65 @@
 #pragma once
 
 #include "menu/commands.h"
-#include "platform/text_page.h"
+#include "menu/menu_bar.h"
+#include "menu/menu_list.h"
+#include "menu/menu_state.h"
+#include "menu/program_menus.h"
+#include "menu/pull_down.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "shell/status_line.h"
 
 namespace quill {
 
-// The menu bar, its pull-downs and the dispatch of commands.
-class Menu {
+// The program's only dispatcher: the menu bar, its pull-downs, keyboard
+// navigation and the commands. The menu state is public: start-up sets the
+// origin, and the bar and the pull-down work on it.
+class Menu : public MenuState {
  public:
-  Menu(Screen& screen, Keyboard& keyboard, StatusLine& statusLine, Commands& commands)
-      : screen_(screen), keyboard_(keyboard), statusLine_(statusLine), commands_(commands) {}
+  Menu(Screen& screen, Keyboard& keyboard, StatusLine& statusLine, Commands& commands,
+       const MenuLists& lists = kProgramMenus)
+      : screen_(screen),
+        keyboard_(keyboard),
+        statusLine_(statusLine),
+        commands_(commands),
+        bar_(screen, *this, lists),
+        pullDown_(screen, *this) {}
+  Menu(const Menu&) = delete;
+  Menu& operator=(const Menu&) = delete;
 
-  // One pass of menu interaction: returns after a command or Esc on the bar.
+  // One pass of menu interaction, from a fresh bar with item 1 current:
+  // returns after a command has run or after Esc on the bar, with the bar
+  // closed and the cells under the pull-down put back.
   void MenuLoop();
 
-  CursorPos menuOrigin{1, 1};
+  // Text column of the open pull-down (its left border is one to the left).
+  int pullDownColumn = 0;
+  // Bar passes still to run without reading a key; the pass that brings it
+  // from 2 to 1 opens the current item's pull-down.
+  int pendingOpen = 0;
 
  private:
+  enum class Step { kBarPass, kPullDownPass, kFinish };
+  // Outside the 256 key codes, so a typed 255 is a key like any other.
+  static constexpr int kNoKey = 256;
+
+  Step BarPass();
+  Step PullDownPass();
+  // A command key with a..z taken as A..Z.
+  int ReadMenuKey();
+  int FindBarItem(int hotLetter) const;
+  int FindPullDownItem(int hotLetter);
+  void RunCommand(int barItemNumber, int pullDownItemNumber);
+
   Screen& screen_;
   Keyboard& keyboard_;
   StatusLine& statusLine_;
   Commands& commands_;
+  MenuBar bar_;
+  PullDown pullDown_;
+  int key_ = kNoKey;  // the last key; kNoKey once it has been dealt with
+  int width_ = 0;     // of the open pull-down
 };
 
 }  // namespace quill
