@@ -76,6 +76,20 @@ TEST(HostProgram, ExitCommandEndsWith0AndRestoresTheTerminal) {
   EXPECT_EQ(process.screen().Dump().find(kStatus), std::string::npos) << process.screen().Dump();
 }
 
+TEST(HostProgram, ArrowsEnterAndALoneEscReachTheMenu) {
+  Started started;
+  PtyProcess& process = started.process;
+  ASSERT_TRUE(process.WaitForText(kStatus)) << process.screen().Dump();
+  process.Send("\r\x1b");  // open the Open pull-down, close it again
+  process.Run(200ms);
+  EXPECT_FALSE(process.WaitExit(0ms)) << "Esc closed the pull-down, nothing more";
+  process.Send("\r\x1b[C\x1bOC\r");  // open it, right twice to Exit, run it
+  std::optional<int> status = process.WaitExit();
+  ASSERT_TRUE(status) << process.screen().Dump();
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
 TEST(HostProgram, KeysTypedDuringTheTitleAreKept) {
   Started started;
   PtyProcess& process = started.process;
