@@ -1,1 +1,57 @@
-// The host platform: filled in by the terminal back-end.
+#include "platform/host/host_platform.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/host/terminfo.h"
+
+namespace quill {
+
+namespace {
+
+void FillBlank(TextPage& page) {
+  for (std::size_t i = 0; i < page.size(); i += 2) {
+    page[i] = ' ';
+    page[i + 1] = 0x07;
+  }
+}
+
+}  // namespace
+
+TerminalProfile DetectTerminalProfile() {
+  TerminalEnvironment environment;
+  environment.term = std::getenv("TERM");
+  environment.noColor = std::getenv("NO_COLOR");
+  environment.colorTerm = std::getenv("COLORTERM");
+  environment.escDelay = std::getenv("ESCDELAY");
+  std::optional<int> colours;
+  if (environment.term != nullptr) {
+    colours = LookUpTerminfoColours(
+        environment.term,
+        TerminfoFolders(std::getenv("TERMINFO"), std::getenv("HOME"), std::getenv("TERMINFO_DIRS")));
+  }
+  return ChooseTerminalProfile(environment, colours);
+}
+
+HostPlatform::HostPlatform(Speaker* speaker)
+    : profile_(DetectTerminalProfile()),
+      sink_(STDOUT_FILENO),
+      presenter_(sink_, profile_.ColourModeFor(profile_.videoModeByte()), QueryTerminalSize(STDOUT_FILENO)),
+      bell_(STDOUT_FILENO),
+      session_(STDIN_FILENO, STDOUT_FILENO),
+      console_(session_, presenter_, page_, speaker != nullptr ? *speaker : bell_, profile_.escDelayMs),
+      files_("."),
+      directory_(".") {
+  FillBlank(page_);
+  session_.Enter();
+}
+
+void HostPlatform::SetTextMode(std::uint8_t mode) {
+  FillBlank(page_);
+  console_.PlaceCursor({1, 1});
+  console_.SetCursorShape(kUnderlineCursor);
+  presenter_.SetColourMode(profile_.ColourModeFor(mode));
+}
+
+}  // namespace quill

@@ -1,0 +1,100 @@
+#include "platform/host/cell_style.h"
+
+#include <array>
+
+namespace quill {
+
+namespace {
+
+constexpr std::array<Rgb, 16> kVgaPalette = {{
+    {0x00, 0x00, 0x00},
+    {0x00, 0x00, 0xAA},
+    {0x00, 0xAA, 0x00},
+    {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00},
+    {0xAA, 0x00, 0xAA},
+    {0xAA, 0x55, 0x00},
+    {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55},
+    {0x55, 0x55, 0xFF},
+    {0x55, 0xFF, 0x55},
+    {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55},
+    {0xFF, 0x55, 0xFF},
+    {0xFF, 0xFF, 0x55},
+    {0xFF, 0xFF, 0xFF},
+}};
+
+// Appends one SGR parameter, separated from any before it.
+class SgrParameters {
+ public:
+  explicit SgrParameters(OutputBuffer& out) : out_(out) {}
+  ~SgrParameters() {
+    if (count_ != 0) out_.Append('m');
+  }
+  SgrParameters(const SgrParameters&) = delete;
+  SgrParameters& operator=(const SgrParameters&) = delete;
+
+  void Add(int value) {
+    out_.Append(count_++ == 0 ? std::string_view("\x1b[") : std::string_view(";"));
+    out_.AppendNumber(value);
+  }
+
+ private:
+  OutputBuffer& out_;
+  int count_ = 0;
+};
+
+// Foreground when `base` is 30, background when it is 40.
+void AddColour(SgrParameters& sgr, int colour, int base, ColourMode mode) {
+  if (colour < 0) {
+    sgr.Add(base + 9);
+  } else if (mode == ColourMode::kTrueColour) {
+    Rgb rgb = kVgaPalette[colour];
+    sgr.Add(base + 8);
+    sgr.Add(2);
+    sgr.Add(rgb.red);
+    sgr.Add(rgb.green);
+    sgr.Add(rgb.blue);
+  } else {
+    sgr.Add((colour >= 8 ? base + 60 : base) + AnsiHue(colour));
+  }
+}
+
+}  // namespace
+
+Rgb VgaColour(int pcColour) { return kVgaPalette[pcColour & 0x0F]; }
+
+int AnsiHue(int pcColour) {
+  static constexpr std::array<int, 8> kHues = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kHues[pcColour & 7];
+}
+
+bool IsInvisible(std::uint8_t attribute, ColourMode mode) {
+  return mode == ColourMode::kMonochrome && (attribute & 0x77) == 0;
+}
+
+CellStyle StyleOf(std::uint8_t attribute, ColourMode mode) {
+  CellStyle style;
+  if (mode != ColourMode::kMonochrome) {
+    style.foreground = static_cast<std::int8_t>(attribute & 0x0F);
+    style.background = static_cast<std::int8_t>((attribute >> 4) & 0x0F);  // blink: bright
+    return style;
+  }
+  if (IsInvisible(attribute, mode)) return style;
+  style.bold = (attribute & 0x08) != 0;
+  style.reverse = (attribute & 0x77) == 0x70;
+  style.underline = (attribute & 0x77) == 0x01;
+  return style;
+}
+
+void AppendStyleChange(OutputBuffer& out, const CellStyle& from, const CellStyle& to, ColourMode mode) {
+  SgrParameters sgr(out);
+  if (from.bold != to.bold) sgr.Add(to.bold ? 1 : 22);
+  if (from.underline != to.underline) sgr.Add(to.underline ? 4 : 24);
+  if (from.reverse != to.reverse) sgr.Add(to.reverse ? 7 : 27);
+  if (from.foreground != to.foreground) AddColour(sgr, to.foreground, 30, mode);
+  if (from.background != to.background) AddColour(sgr, to.background, 40, mode);
+}
+
+}  // namespace quill

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/host/bell_speaker.h"
+#include "platform/host/fd_output.h"
+#include "platform/host/local_clock.h"
+#include "platform/host/presenter.h"
+#include "platform/host/terminal_console.h"
+#include "platform/host/terminal_profile.h"
+#include "platform/host/terminal_session.h"
+#include "platform/platform.h"
+#include "platform/posix_files.h"
+
+namespace quill {
+
+// The platform on a POSIX host: the page shown on the terminal that
+// standard input and output belong to, files in the current folder, the
+// local clock. It puts the terminal into raw mode on construction; every
+// way the process ends puts it back.
+//
+// Holds the presenter's frame buffer: make one, on the heap, for the
+// process.
+class HostPlatform final : public Display, public Process {
+ public:
+  // `speaker` makes the tones; without one the terminal's bell rings.
+  explicit HostPlatform(Speaker* speaker = nullptr);
+  HostPlatform(const HostPlatform&) = delete;
+  HostPlatform& operator=(const HostPlatform&) = delete;
+
+  Platform platform() { return {*this, console_, files_, directory_, clock_, *this}; }
+  const TerminalProfile& profile() const { return profile_; }
+
+  // Display
+  std::uint8_t VideoModeByte() override { return static_cast<std::uint8_t>(profile_.videoModeByte()); }
+  void SetTextMode(std::uint8_t mode) override;
+  TextPage& Page() override { return page_; }
+  std::uint8_t StartAttribute() override { return 0x07; }
+  void WriteColourSelect(std::uint8_t) override {}
+
+ private:
+  // Process
+  void EndProcess(int exitCode) override { console_.End(exitCode); }
+
+  TerminalProfile profile_;
+  TextPage page_{};
+  FdSink sink_;
+  Presenter presenter_;
+  BellSpeaker bell_;
+  TerminalSession session_;
+  TerminalConsole console_;
+  PosixFiles files_;
+  PosixDirectory directory_;
+  LocalClock clock_;
+};
+
+// How this terminal is to be used, from the environment and the terminfo
+// database.
+TerminalProfile DetectTerminalProfile();
+
+}  // namespace quill

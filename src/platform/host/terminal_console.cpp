@@ -1,0 +1,176 @@
+#include "platform/host/terminal_console.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+
+#include "platform/host/fd_output.h"
+
+namespace quill {
+
+namespace {
+
+constexpr std::uint8_t kBreakCode = 3;  // Ctrl-C
+
+std::int64_t NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+TerminalSize QueryTerminalSize(int fd) {
+  winsize size{};
+  if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return {};
+  return {size.ws_col, size.ws_row};
+}
+
+TerminalConsole::TerminalConsole(TerminalSession& session, Presenter& presenter, const TextPage& page,
+                                 Speaker& speaker, int escDelayMs)
+    : session_(session), presenter_(presenter), page_(page), speaker_(speaker), decoder_(escDelayMs) {}
+
+std::uint8_t TerminalConsole::ReadKey() {
+  Drain();
+  if (!decoder_.HasCode()) {
+    Present();
+    Wait(std::nullopt, true);
+  }
+  std::uint8_t code = decoder_.TakeCode();
+  // The second code of an extended key is a scan code, never a break.
+  bool scanCode = scanCodeNext_;
+  scanCodeNext_ = !scanCode && code == 0;
+  if (!scanCode && code == kBreakCode) Break();
+  return code;
+}
+
+bool TerminalConsole::KeyReady() {
+  Drain();
+  if (inputStart_ == inputEnd_) decoder_.Expire(NowMs());
+  if (decoder_.HasCode()) return true;
+  // A program that polls for keys still gets its screen shown.
+  Present();
+  return false;
+}
+
+void TerminalConsole::Pause(int milliseconds) {
+  Present();
+  Wait(NowMs() + std::max(milliseconds, 0), false);
+}
+
+void TerminalConsole::SpeakerOn(int hertz) {
+  Present();
+  speaker_.On(hertz);
+}
+
+void TerminalConsole::SpeakerOff() {
+  Present();
+  speaker_.Off();
+}
+
+void TerminalConsole::Resized() {
+  presenter_.SetSize(QueryTerminalSize(session_.outputFd()));
+  Present();
+}
+
+void TerminalConsole::End(int exitCode) {
+  speaker_.Off();
+  session_.Leave();
+  std::exit(exitCode);
+}
+
+void TerminalConsole::Break() {
+  speaker_.Off();
+  session_.Leave();
+  WriteAll(session_.outputFd(), std::string_view("^C\r\n"));
+  std::exit(255);
+}
+
+void TerminalConsole::HangUp() {
+  speaker_.Off();
+  session_.Leave();
+  raise(SIGHUP);  // the terminal is gone: end as a hang-up ends the process
+  std::exit(128 + SIGHUP);
+}
+
+void TerminalConsole::Wait(std::optional<std::int64_t> untilMs, bool forKey) {
+  for (;;) {
+    HandleEvents();
+    Drain();
+    std::int64_t now = NowMs();
+    // An Esc is settled only once every byte that came in has been taken.
+    if (inputStart_ == inputEnd_) decoder_.Expire(now);
+    if (forKey && decoder_.HasCode()) return;
+    if (untilMs && now >= *untilMs) return;
+    std::int64_t timeout = -1;
+    if (untilMs) timeout = *untilMs - now;
+    if (auto deadline = decoder_.Deadline()) {
+      std::int64_t left = std::max<std::int64_t>(*deadline - now, 0);
+      timeout = timeout < 0 ? left : std::min(timeout, left);
+    }
+    Block(timeout);
+  }
+}
+
+void TerminalConsole::FeedPending() {
+  std::int64_t now = NowMs();
+  while (inputStart_ < inputEnd_ && decoder_.Room() >= KeyDecoder::kMostCodesPerByte) {
+    decoder_.Feed(input_[inputStart_++], now);
+  }
+}
+
+void TerminalConsole::Drain() {
+  for (;;) {
+    FeedPending();
+    if (inputStart_ < inputEnd_) return;  // the decoder is full; the rest waits
+    pollfd in{session_.inputFd(), POLLIN, 0};
+    if (poll(&in, 1, 0) <= 0) return;
+    if ((in.revents & POLLIN) == 0) {
+      if ((in.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) HangUp();
+      return;
+    }
+    ssize_t n = read(session_.inputFd(), input_.data(), input_.size());
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (n <= 0) HangUp();
+    inputStart_ = 0;
+    inputEnd_ = static_cast<std::size_t>(n);
+  }
+}
+
+void TerminalConsole::Block(std::int64_t timeoutMs) {
+  // With the decoder full, only a signal or the time can end the wait.
+  bool room = inputStart_ == inputEnd_;
+  pollfd in{session_.inputFd(), static_cast<short>(room ? POLLIN : 0), 0};
+  timespec timeout{};
+  if (timeoutMs >= 0) {
+    timeout.tv_sec = static_cast<time_t>(timeoutMs / 1000);
+    timeout.tv_nsec = static_cast<long>(timeoutMs % 1000) * 1000000L;
+  }
+  ppoll(&in, 1, timeoutMs >= 0 ? &timeout : nullptr, &session_.waitMask());
+  if (!room && (in.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+    // Input already taken is still to be read; a hang-up with the decoder
+    // full is noticed once it has room again.
+    timespec pause{0, 10 * 1000000L};
+    nanosleep(&pause, nullptr);
+  }
+}
+
+void TerminalConsole::HandleEvents() {
+  int events = session_.TakeEvents();
+  if (events == 0) return;
+  if ((events & TerminalSession::kSuspend) != 0) {
+    speaker_.Off();
+    session_.Suspend();
+  } else if ((events & TerminalSession::kContinued) != 0) {
+    // Whoever stopped the process may have changed the terminal's modes.
+    session_.Enter();
+  }
+  Resized();
+}
+
+}  // namespace quill

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "platform/host/key_decoder.h"
+#include "platform/host/presenter.h"
+#include "platform/host/speaker.h"
+#include "platform/host/terminal_session.h"
+#include "platform/platform.h"
+
+namespace quill {
+
+// The console on a terminal: keys from the terminal's input, the page shown
+// through the presenter before every wait, tones through the speaker.
+//
+// The page is presented when the program would wait: a key read with no
+// key waiting, a pause, a tone. Resizes, suspension and continuing are
+// dealt with inside those waits; the program never sees them.
+class TerminalConsole final : public Console {
+ public:
+  TerminalConsole(TerminalSession& session, Presenter& presenter, const TextPage& page, Speaker& speaker,
+                  int escDelayMs);
+
+  // Console
+  std::uint8_t ReadKey() override;
+  bool KeyReady() override;
+  void PlaceCursor(CursorPos pos) override { cursor_.position = pos; }
+  CursorPos CursorPosition() override { return cursor_.position; }
+  std::uint16_t CursorShape() override { return cursor_.shape; }
+  void SetCursorShape(std::uint16_t shape) override { cursor_.shape = shape; }
+  void Pause(int milliseconds) override;
+  void SpeakerOn(int hertz) override;
+  void SpeakerOff() override;
+
+  void Present() { presenter_.Present(page_, cursor_); }
+  // Puts the terminal back and ends the process.
+  [[noreturn]] void End(int exitCode);
+  // Reads the terminal's size and shows the page for it.
+  void Resized();
+
+ private:
+  // Waits until a key code is decoded (when `forKey`) or `untilMs` has come.
+  void Wait(std::optional<std::int64_t> untilMs, bool forKey);
+  // Takes in the bytes already received, without waiting.
+  void Drain();
+  // Blocks in ppoll for input, a signal or the timeout (-1: none).
+  void Block(std::int64_t timeoutMs);
+  void FeedPending();
+  void HandleEvents();
+  [[noreturn]] void HangUp();
+  [[noreturn]] void Break();
+
+  TerminalSession& session_;
+  Presenter& presenter_;
+  const TextPage& page_;
+  Speaker& speaker_;
+  KeyDecoder decoder_;
+  CursorState cursor_;
+  bool scanCodeNext_ = false;
+  std::array<std::uint8_t, 256> input_{};
+  std::size_t inputStart_ = 0;
+  std::size_t inputEnd_ = 0;
+};
+
+// The terminal's size, or 80x25 where it gives none.
+TerminalSize QueryTerminalSize(int fd);
+
+}  // namespace quill

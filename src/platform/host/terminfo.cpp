@@ -1,0 +1,97 @@
+#include "platform/host/terminfo.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+
+namespace quill {
+
+namespace {
+
+constexpr int kLegacyMagic = 0432;     // numbers of 16 bits
+constexpr int kExtendedMagic = 01036;  // numbers of 32 bits
+constexpr int kColoursIndex = 13;      // "colors" among the numeric capabilities
+
+int Short(std::span<const unsigned char> bytes, std::size_t at) {
+  return static_cast<std::int16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
+
+const std::array<const char*, 4> kSystemFolders = {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo",
+                                                   "/usr/lib/terminfo"};
+
+}  // namespace
+
+std::optional<int> TerminfoColours(std::span<const unsigned char> entry) {
+  constexpr std::size_t kHeaderBytes = 12;
+  if (entry.size() < kHeaderBytes) return std::nullopt;
+  int magic = Short(entry, 0);
+  if (magic != kLegacyMagic && magic != kExtendedMagic) return std::nullopt;
+  int namesBytes = Short(entry, 2);
+  int booleans = Short(entry, 4);
+  int numbers = Short(entry, 6);
+  if (namesBytes < 0 || booleans < 0 || numbers < 0) return std::nullopt;
+  if (numbers <= kColoursIndex) return 0;  // an entry without colours
+  std::size_t at = kHeaderBytes + static_cast<std::size_t>(namesBytes + booleans);
+  at += at % 2;  // numbers start on an even offset
+  std::size_t width = magic == kLegacyMagic ? 2 : 4;
+  at += kColoursIndex * width;
+  if (at + width > entry.size()) return std::nullopt;
+  long value = width == 2
+                   ? Short(entry, at)
+                   : static_cast<std::int32_t>(entry[at] | (entry[at + 1] << 8) | (entry[at + 2] << 16) |
+                                               (static_cast<std::uint32_t>(entry[at + 3]) << 24));
+  if (value < 0) return 0;  // absent or cancelled: no colours
+  return static_cast<int>(value);
+}
+
+std::vector<std::string> TerminfoFolders(const char* terminfo, const char* home, const char* terminfoDirs) {
+  std::vector<std::string> folders;
+  if (terminfo != nullptr && *terminfo != '\0') folders.emplace_back(terminfo);
+  if (home != nullptr && *home != '\0') folders.push_back(std::string(home) + "/.terminfo");
+  bool systemAdded = false;
+  auto addSystem = [&] {
+    if (systemAdded) return;
+    systemAdded = true;
+    for (const char* folder : kSystemFolders) folders.emplace_back(folder);
+  };
+  if (terminfoDirs != nullptr && *terminfoDirs != '\0') {
+    std::string_view dirs(terminfoDirs);
+    for (;;) {
+      std::size_t colon = dirs.find(':');
+      std::string_view dir = dirs.substr(0, colon);
+      if (dir.empty()) {
+        addSystem();  // an empty entry stands for the system's folders
+      } else {
+        folders.emplace_back(dir);
+      }
+      if (colon == std::string_view::npos) break;
+      dirs.remove_prefix(colon + 1);
+    }
+  }
+  addSystem();
+  return folders;
+}
+
+std::optional<int> LookUpTerminfoColours(std::string_view term, const std::vector<std::string>& folders) {
+  if (term.empty() || term.find('/') != std::string_view::npos) return std::nullopt;
+  std::array<char, 3> hex{};
+  std::snprintf(hex.data(), hex.size(), "%02x", static_cast<unsigned char>(term[0]));
+  for (const std::string& folder : folders) {
+    // Linux keeps entries under their first letter, macOS under its code.
+    for (std::string_view sub : {std::string_view(term.data(), 1), std::string_view(hex.data(), 2)}) {
+      std::string path = folder + "/" + std::string(sub) + "/" + std::string(term);
+      int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) continue;
+      std::array<unsigned char, 4096> entry{};
+      ssize_t n = read(fd, entry.data(), entry.size());
+      close(fd);
+      if (n <= 0) continue;
+      return TerminfoColours(std::span(entry.data(), static_cast<std::size_t>(n)));
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace quill

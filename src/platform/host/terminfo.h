@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quill {
+
+// The number of colours (the "colors" capability) in a compiled terminfo
+// entry, 0 where it has none; nullopt if the bytes are no terminfo entry.
+std::optional<int> TerminfoColours(std::span<const unsigned char> entry);
+
+// The folders that hold the terminfo database, in the order curses searches
+// them, from the values of TERMINFO, HOME and TERMINFO_DIRS (null where
+// unset).
+std::vector<std::string> TerminfoFolders(const char* terminfo, const char* home, const char* terminfoDirs);
+
+// The colours of `term`'s entry in the first of `folders` that has it.
+std::optional<int> LookUpTerminfoColours(std::string_view term, const std::vector<std::string>& folders);
+
+}  // namespace quill

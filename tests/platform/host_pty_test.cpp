@@ -1,0 +1,208 @@
+// The built program on a pseudo-terminal: how it starts, ends and leaves
+// the terminal.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <string>
+
+#include "platform/pty_process.h"
+
+namespace quill {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::PtyProcess;
+using testing::SameModes;
+
+constexpr std::string_view kTitle = "QUILLMARK TESTER";
+constexpr std::string_view kStatus = "Quillmark Editor -- no errors detected.";
+
+// Started, and showing its page.
+struct Started {
+  explicit Started(PtyProcess::Options options = {}) : process(options) {
+    EXPECT_TRUE(process.WaitForText(kTitle)) << process.screen().Dump();
+  }
+  PtyProcess process;
+};
+
+PtyProcess::Options WithEnvironment(std::string entry) {
+  PtyProcess::Options options;
+  options.environment.push_back(std::move(entry));
+  return options;
+}
+
+void ExpectTerminalRestored(const PtyProcess& process) {
+  EXPECT_TRUE(SameModes(process.Modes(), process.modesBefore())) << "terminal modes as before";
+  EXPECT_FALSE(process.screen().altScreen()) << "back on the main screen";
+  EXPECT_TRUE(process.screen().cursorVisible());
+}
+
+TEST(HostProgram, RunsInRawModeOnTheAlternateScreen) {
+  Started started;
+  termios modes = started.process.Modes();
+  EXPECT_EQ(modes.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+  EXPECT_EQ(modes.c_iflag & (IXON | ICRNL), 0u);
+  EXPECT_TRUE(started.process.screen().altScreen());
+}
+
+TEST(HostProgram, TitleForASecondAndAHalfThenStatusLine) {
+  Started started;
+  PtyProcess& process = started.process;
+  auto titleShown = std::chrono::steady_clock::now();
+  ASSERT_TRUE(process.WaitForText(kStatus)) << process.screen().Dump();
+  EXPECT_GE(std::chrono::steady_clock::now() - titleShown, 1300ms);
+  EXPECT_EQ(process.screen().Dump().find(kTitle), std::string::npos) << "the title window is closed";
+  EXPECT_EQ(process.screen().Text(1, 1, static_cast<int>(kStatus.size())), kStatus);
+  // Status line in 1Fh: bright white on blue.
+  testing::VtermScreen::Cell cell = process.screen().At(1, 1);
+  ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&cell.foreground) && VTERM_COLOR_IS_INDEXED(&cell.background));
+  EXPECT_EQ(cell.foreground.indexed.idx, 15);
+  EXPECT_EQ(cell.background.indexed.idx, 4);
+  EXPECT_FALSE(process.screen().cursorVisible());
+}
+
+TEST(HostProgram, ExitCommandEndsWith0AndRestoresTheTerminal) {
+  Started started;
+  PtyProcess& process = started.process;
+  ASSERT_TRUE(process.WaitForText(kStatus)) << process.screen().Dump();
+  process.Send("ee");  // Exit on the bar, then Exit in its pull-down
+  std::optional<int> status = process.WaitExit();
+  ASSERT_TRUE(status);
+  ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  ExpectTerminalRestored(process);
+  EXPECT_EQ(process.screen().Dump().find(kStatus), std::string::npos) << process.screen().Dump();
+}
+
+TEST(HostProgram, ArrowsEnterAndALoneEscReachTheMenu) {
+  Started started;
+  PtyProcess& process = started.process;
+  ASSERT_TRUE(process.WaitForText(kStatus)) << process.screen().Dump();
+  process.Send("\r\x1b");  // open the Open pull-down, close it again
+  process.Run(200ms);
+  EXPECT_FALSE(process.WaitExit(0ms)) << "Esc closed the pull-down, nothing more";
+  process.Send("\r\x1b[C\x1bOC\r");  // open it, right twice to Exit, run it
+  std::optional<int> status = process.WaitExit();
+  ASSERT_TRUE(status) << process.screen().Dump();
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+TEST(HostProgram, KeysTypedDuringTheTitleAreKept) {
+  Started started;
+  PtyProcess& process = started.process;
+  auto typed = std::chrono::steady_clock::now();
+  process.Send("ee");
+  std::optional<int> status = process.WaitExit();
+  ASSERT_TRUE(status);
+  EXPECT_GE(std::chrono::steady_clock::now() - typed, 1300ms) << "the title's pause reads no keys";
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+TEST(HostProgram, ColourModesFromTheEnvironment) {
+  {
+    Started started(WithEnvironment("COLORTERM=truecolor"));
+    ASSERT_TRUE(started.process.WaitForText(kStatus));
+    testing::VtermScreen::Cell cell = started.process.screen().At(1, 1);
+    ASSERT_TRUE(VTERM_COLOR_IS_RGB(&cell.background));
+    EXPECT_EQ(cell.background.rgb.blue, 0xAA);
+    EXPECT_EQ(cell.background.rgb.red, 0);
+    EXPECT_EQ(cell.foreground.rgb.green, 0xFF);
+  }
+  for (const char* mono : {"NO_COLOR=1", "TERM=dumb"}) {
+    Started started(WithEnvironment(mono));
+    ASSERT_TRUE(started.process.WaitForText(kStatus)) << mono;
+    testing::VtermScreen::Cell cell = started.process.screen().At(1, 1);
+    EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_FG(&cell.foreground)) << mono;
+    EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_BG(&cell.background)) << mono;
+    EXPECT_TRUE(cell.bold) << "1Fh is intense on a monochrome display; " << mono;
+  }
+}
+
+TEST(HostProgram, CtrlCEndsWith255AndRestoresTheTerminal) {
+  Started started;
+  started.process.Send("\x03");
+  std::optional<int> status = started.process.WaitExit();
+  ASSERT_TRUE(status);
+  ASSERT_TRUE(WIFEXITED(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 255);
+  ExpectTerminalRestored(started.process);
+  // ^C and a line break on the main screen (the terminal's own output
+  // processing may add a carriage return).
+  const std::string& output = started.process.output();
+  std::size_t echo = output.rfind("\x1b[?1049l^C\r");
+  ASSERT_NE(echo, std::string::npos);
+  EXPECT_TRUE(output.substr(echo).ends_with("\n"));
+}
+
+TEST(HostProgram, SignalsFromOutsideRestoreTheTerminal) {
+  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT}) {
+    SCOPED_TRACE(strsignal(signal));
+    Started started;
+    started.process.Signal(signal);
+    std::optional<int> status = started.process.WaitExit();
+    ASSERT_TRUE(status);
+    ASSERT_TRUE(WIFSIGNALED(*status)) << "status " << *status;
+    EXPECT_EQ(WTERMSIG(*status), signal);
+    ExpectTerminalRestored(started.process);
+  }
+}
+
+TEST(HostProgram, SuspendRestoresAndContinueRepaints) {
+  Started started;
+  PtyProcess& process = started.process;
+  ASSERT_TRUE(process.WaitForText(kStatus)) << process.screen().Dump();
+  process.Signal(SIGTSTP);
+  ASSERT_TRUE(process.WaitStopped());
+  process.Run(50ms);
+  ExpectTerminalRestored(process);
+
+  process.Signal(SIGCONT);
+  EXPECT_TRUE(process.WaitFor([&] { return process.screen().altScreen(); }));
+  EXPECT_TRUE(process.WaitForText(kStatus)) << process.screen().Dump();
+  EXPECT_EQ(process.Modes().c_lflag & (ICANON | ECHO), 0u) << "raw mode again";
+}
+
+TEST(HostProgram, ResizeShowsNoticeThenPageAgain) {
+  Started started;
+  PtyProcess& process = started.process;
+  ASSERT_TRUE(process.WaitForText(kStatus)) << process.screen().Dump();
+  process.Resize(60, 20);
+  EXPECT_TRUE(process.WaitForText("80x25")) << process.screen().Dump();
+  EXPECT_NE(process.screen().Dump().find("60x20"), std::string::npos);
+
+  process.Resize(100, 30);
+  EXPECT_TRUE(process.WaitForText(kStatus)) << process.screen().Dump();
+  EXPECT_EQ(process.screen().Dump().find("80x25"), std::string::npos) << "the notice is gone";
+}
+
+TEST(HostProgram, CommandLine) {
+  testing::PipeResult version = testing::RunWithPipes({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, "quillmark 1.1\n");
+
+  testing::PipeResult help = testing::RunWithPipes({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("Usage: quillmark"), std::string::npos);
+
+  for (const char* bad : {"--bogus", "file.tst", "-v"}) {
+    testing::PipeResult result = testing::RunWithPipes({bad});
+    EXPECT_EQ(result.exitCode, 2) << bad;
+    EXPECT_NE(result.err.find("usage"), std::string::npos) << bad;
+    EXPECT_EQ(result.out, "") << bad;
+  }
+}
+
+TEST(HostProgram, RefusesToRunWithoutATerminal) {
+  testing::PipeResult result = testing::RunWithPipes({});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("terminal"), std::string::npos);
+  EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line";
+  EXPECT_EQ(result.out, "");
+}
+
+}  // namespace
+}  // namespace quill
