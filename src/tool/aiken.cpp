@@ -97,6 +97,7 @@ std::optional<std::size_t> AnswerMarkOf(const Line& line) {
 std::string ChoicesSoFar(int count) {
   if (count == 0) return "no choices";
   if (count == 1) return "only choice A";
+  if (count == 2) return "only choices A and B";
   return std::string("only choices A to ") + static_cast<char>('A' + count - 1);
 }
 
@@ -115,20 +116,20 @@ SourceRead ReadAiken(std::string_view text) {
   // After a fault the rest of that question is passed over up to a blank line.
   bool skipping = false;
 
-  auto unfinished = [&](SourcePos pos) {
+  // The question being read ends here, on a blank line or the end of the
+  // file, before its ANSWER: line.
+  auto unfinished = [&] {
     if (expect == Expect::kChoice)
-      problem(pos, "the question on line " + std::to_string(current.pos.line) + " has " +
-                       ChoicesSoFar(choiceCount) +
-                       " and no ANSWER: line; a question needs exactly four choices");
+      problem(current.pos, "the question has " + ChoicesSoFar(choiceCount) +
+                               " and no ANSWER: line; a question needs exactly four choices");
     else if (expect == Expect::kAnswer)
-      problem(pos, "the question on line " + std::to_string(current.pos.line) +
-                       " has no ANSWER: line after choice D");
+      problem(current.pos, "the question has no ANSWER: line after choice D");
   };
 
   std::vector<Line> lines = SplitLines(text);
   for (const Line& line : lines) {
     if (line.Blank()) {
-      if (!skipping) unfinished({line.number, 0});
+      if (!skipping) unfinished();
       skipping = false;
       expect = Expect::kQuestion;
       continue;
@@ -182,7 +183,7 @@ SourceRead ReadAiken(std::string_view text) {
         break;
     }
   }
-  if (!skipping && !lines.empty()) unfinished({lines.back().number + 1, 0});
+  if (!skipping) unfinished();
   return result;
 }
 

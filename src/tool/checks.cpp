@@ -30,6 +30,7 @@ RawField FieldAt(std::string_view record, std::size_t offset, std::size_t capaci
 void CheckField(const RawField& field, std::string_view what, std::size_t least, std::size_t most,
                 const std::string& where, std::vector<std::string>& problems) {
   std::string name(what);
+  std::size_t before = problems.size();
   if (field.length > most) {
     problems.push_back(where + name + " length " + std::to_string(field.length) + " is beyond its field of " +
                        std::to_string(most));
@@ -40,6 +41,7 @@ void CheckField(const RawField& field, std::string_view what, std::size_t least,
         where + name + " length " + std::to_string(field.length) + " (must be " +
         (least == most ? std::to_string(most) : std::to_string(least) + " to " + std::to_string(most)) + ")");
   }
+  if (problems.size() != before) return;  // the text itself is not known
   for (std::size_t i = 0; i < field.chars.size(); ++i) {
     auto code = static_cast<std::uint8_t>(field.chars[i]);
     if (!IsTextCode(code)) {

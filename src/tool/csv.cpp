@@ -79,7 +79,7 @@ CsvRead ReadCsv(std::string_view text, char separator) {
         SourcePos opening = in.Pos();
         in.Take();
         field.quoted = true;
-        field.value.start = in.Pos();
+        field.value.start = opening;
         for (;;) {
           if (in.Done()) {
             result.problem = Problem{opening, "the quoted field that starts here is never closed"};

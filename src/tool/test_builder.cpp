@@ -9,7 +9,7 @@ namespace {
 
 std::string ConversionMessage(const Cp437Failure& failure, std::string_view what) {
   using Reason = Cp437Failure::Reason;
-  std::string in = " in the " + std::string(what);
+  std::string in = " in " + std::string(what);
   switch (failure.reason) {
     case Reason::kBadUtf8: return "bytes that are not UTF-8" + in + "; save the file as UTF-8 text";
     case Reason::kNoSuchCharacter:
@@ -33,12 +33,11 @@ bool Fill(const SourceText& source, std::string_view what, CountedString<Capacit
     return false;
   }
   if (converted.bytes.empty()) {
-    problems.push_back({source.start, "the " + std::string(what) + " is empty"});
+    problems.push_back({source.start, std::string(what) + " is empty"});
     return false;
   }
   if (converted.bytes.size() > Capacity) {
-    problems.push_back({source.start, "the " + std::string(what) + " is " +
-                                          std::to_string(converted.bytes.size()) +
+    problems.push_back({source.start, std::string(what) + " is " + std::to_string(converted.bytes.size()) +
                                           " characters long; at most " + std::to_string(Capacity) + " fit"});
     return false;
   }
@@ -75,7 +74,7 @@ BuiltTest BuildTest(std::span<const SourceQuestion> questions) {
       break;
     }
     TestEntry entry;
-    bool ok = Fill(source.question, "question", entry.question, result.problems);
+    bool ok = Fill(source.question, "the question", entry.question, result.problems);
     for (std::size_t j = 0; j < entry.choices.size(); ++j) {
       std::string what = "choice " + std::to_string(j + 1);
       ok = Fill(source.choices[j], what, entry.choices[j], result.problems) && ok;
