@@ -1,0 +1,211 @@
+#include "tool/aiken.h"
+
+#include <optional>
+
+#include "tool/cp437.h"
+
+namespace quill::tool {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// One line of the file with its number; `Part` cuts a piece of it out with
+// the place of every byte.
+struct Line {
+  int number;
+  std::string_view text;
+
+  bool Blank() const {
+    for (char c : text)
+      if (!IsBlank(c)) return false;
+    return true;
+  }
+  int ColumnOf(std::size_t offset) const {
+    int column = 1;
+    for (std::size_t i = 0; i < offset; ++i)
+      if (StartsCharacter(text[i])) ++column;
+    return column;
+  }
+  // The text from `offset` on, without the blanks around it.
+  SourceText Rest(std::size_t offset) const {
+    std::size_t end = text.size();
+    while (offset < end && IsBlank(text[offset])) ++offset;
+    while (end > offset && IsBlank(text[end - 1])) --end;
+    SourceText part;
+    part.start = {number, ColumnOf(offset)};
+    int column = part.start.column;
+    for (std::size_t i = offset; i < end; ++i) {
+      if (i > offset && StartsCharacter(text[i])) ++column;
+      part.Append(text[i], {number, column});
+    }
+    return part;
+  }
+  std::size_t FirstNonBlank() const {
+    std::size_t i = 0;
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    return i;
+  }
+};
+
+std::vector<Line> SplitLines(std::string_view text) {
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  std::vector<Line> lines;
+  int number = 1;
+  while (!text.empty()) {
+    std::size_t end = text.find_first_of("\r\n");
+    lines.push_back({number++, text.substr(0, end)});
+    if (end == std::string_view::npos) break;
+    std::size_t next = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    text.remove_prefix(next);
+  }
+  return lines;
+}
+
+// "B." or "B)" at the start of the line, followed by a blank or the end:
+// the letter and the offset of what follows it.
+struct ChoiceMark {
+  char letter;
+  std::size_t rest;
+};
+std::optional<ChoiceMark> ChoiceMarkOf(const Line& line) {
+  std::size_t i = line.FirstNonBlank();
+  if (i + 2 > line.text.size()) return std::nullopt;
+  char letter = Upper(line.text[i]);
+  char mark = line.text[i + 1];
+  if (letter < 'A' || letter > 'Z' || (mark != '.' && mark != ')')) return std::nullopt;
+  if (i + 2 < line.text.size() && !IsBlank(line.text[i + 2])) return std::nullopt;
+  return ChoiceMark{letter, i + 2};
+}
+
+// "ANSWER:" in any case, blanks allowed before the colon: the offset of
+// what follows the colon.
+std::optional<std::size_t> AnswerMarkOf(const Line& line) {
+  constexpr std::string_view kWord = "ANSWER";
+  std::size_t i = line.FirstNonBlank();
+  if (line.text.size() - i < kWord.size()) return std::nullopt;
+  for (std::size_t k = 0; k < kWord.size(); ++k)
+    if (Upper(line.text[i + k]) != kWord[k]) return std::nullopt;
+  i += kWord.size();
+  while (i < line.text.size() && IsBlank(line.text[i])) ++i;
+  if (i >= line.text.size() || line.text[i] != ':') return std::nullopt;
+  return i + 1;
+}
+
+std::string ChoicesSoFar(int count) {
+  if (count == 0) return "no choices";
+  if (count == 1) return "only choice A";
+  if (count == 2) return "only choices A and B";
+  return std::string("only choices A to ") + static_cast<char>('A' + count - 1);
+}
+
+}  // namespace
+
+SourceRead ReadAiken(std::string_view text) {
+  SourceRead result;
+  auto problem = [&](SourcePos pos, std::string message) {
+    result.problems.push_back({pos, std::move(message)});
+  };
+
+  enum class Expect { kQuestion, kChoice, kAnswer };
+  Expect expect = Expect::kQuestion;
+  SourceQuestion current;
+  int choiceCount = 0;
+  // After a fault the rest of that question is passed over up to a blank line.
+  bool skipping = false;
+
+  // The question being read ends here, on a blank line or the end of the
+  // file, before its ANSWER: line.
+  auto unfinished = [&] {
+    if (expect == Expect::kChoice)
+      problem(current.pos, "the question has " + ChoicesSoFar(choiceCount) +
+                               " and no ANSWER: line; a question needs exactly four choices");
+    else if (expect == Expect::kAnswer)
+      problem(current.pos, "the question has no ANSWER: line after choice D");
+  };
+
+  std::vector<Line> lines = SplitLines(text);
+  for (const Line& line : lines) {
+    if (line.Blank()) {
+      if (!skipping) unfinished();
+      skipping = false;
+      expect = Expect::kQuestion;
+      continue;
+    }
+    if (skipping) continue;
+    SourcePos at{line.number, line.ColumnOf(line.FirstNonBlank())};
+    std::optional<ChoiceMark> choice = ChoiceMarkOf(line);
+    std::optional<std::size_t> answer = AnswerMarkOf(line);
+    switch (expect) {
+      case Expect::kQuestion:
+        current = SourceQuestion{};
+        current.pos = {line.number, 0};
+        current.question = line.Rest(0);
+        choiceCount = 0;
+        expect = Expect::kChoice;
+        break;
+      case Expect::kChoice:
+        if (choice && choice->letter == 'A' + choiceCount) {
+          current.choices[static_cast<std::size_t>(choiceCount++)] = line.Rest(choice->rest);
+          if (choiceCount == 4) expect = Expect::kAnswer;
+        } else if (answer) {
+          problem(at, "ANSWER: after " + ChoicesSoFar(choiceCount) +
+                          "; a question needs exactly four choices, A to D");
+          skipping = true;
+        } else if (choice) {
+          problem(at, std::string("choice ") + choice->letter + " where choice " +
+                          static_cast<char>('A' + choiceCount) + " was expected");
+          skipping = true;
+        } else if (choiceCount == 0) {
+          problem(at, "expected choice A. after the question (a question must be on one line)");
+          skipping = true;
+        } else {
+          problem(at, std::string("expected choice ") + static_cast<char>('A' + choiceCount) +
+                          ". (a choice must be on one line)");
+          skipping = true;
+        }
+        break;
+      case Expect::kAnswer:
+        if (answer) {
+          current.answer = line.Rest(*answer);
+          result.questions.push_back(std::move(current));
+          expect = Expect::kQuestion;  // the blank line between questions may be missing
+        } else if (choice && choice->letter > 'D') {
+          problem(at,
+                  std::string("choice ") + choice->letter + ": a question has exactly four choices, A to D");
+          skipping = true;
+        } else {
+          problem(at, "expected the ANSWER: line after choice D");
+          skipping = true;
+        }
+        break;
+    }
+  }
+  if (!skipping) unfinished();
+  return result;
+}
+
+std::string WriteAiken(std::span<const TestEntry> entries) {
+  std::string out;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const TestEntry& entry = entries[i];
+    if (i > 0) out += '\n';
+    out += Utf8FromCp437(entry.question.view());
+    out += '\n';
+    for (std::size_t j = 0; j < entry.choices.size(); ++j) {
+      out += static_cast<char>('A' + j);
+      out += ". ";
+      out += Utf8FromCp437(entry.choices[j].view());
+      out += '\n';
+    }
+    out += "ANSWER: ";
+    char digit = entry.answer.empty() ? '?' : static_cast<char>(entry.answer[0]);
+    out += digit >= '1' && digit <= '4' ? static_cast<char>('A' + (digit - '1')) : '?';
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace quill::tool

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace quill::tool {
+
+// The teacher's commands, each writing its report to the given streams and
+// giving the exit code of the tool.
+enum ExitCode : int {
+  kExitOk = 0,
+  kExitBadData = 1,   // a file is faulty, missing or could not be written
+  kExitBadUsage = 2,  // the command line asks for something that cannot be
+};
+
+enum class TextFormat { kCsv, kAiken };
+
+// .csv is CSV; .txt and .aiken are Aiken; any case.
+std::optional<TextFormat> FormatFromExtension(std::string_view path);
+
+struct ImportRequest {
+  std::string input;
+  std::string output;
+  std::optional<TextFormat> format;  // told by the input's name when absent
+  bool replace = false;
+};
+
+// Makes a test file from a CSV or Aiken file; nothing is written when any
+// question is faulty.
+int Import(const ImportRequest& request, std::ostream& out, std::ostream& err);
+
+// Writes a test file as CSV or Aiken text to `out`.
+int Export(const std::string& path, TextFormat format, std::ostream& out, std::ostream& err);
+
+// Checks test files (.TST) and score logs (.SCR): one line per fault, or
+// one line saying the file is fine.
+int Check(std::span<const std::string> paths, std::ostream& out, std::ostream& err);
+
+// Creates the empty score log QUILL.SCR in `folder`; an existing one, in
+// any case of its name, is kept.
+int NewLog(const std::string& folder, std::ostream& out, std::ostream& err);
+
+// Lists the score log (by default QUILL.SCR, in any case, in the current
+// folder) as a table or as CSV.
+int Scores(const std::optional<std::string>& path, bool csv, std::ostream& out, std::ostream& err);
+
+}  // namespace quill::tool

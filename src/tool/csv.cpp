@@ -1,0 +1,146 @@
+#include "tool/csv.h"
+
+namespace quill::tool {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Walks the text byte by byte and knows the line and character column.
+class Cursor {
+ public:
+  explicit Cursor(std::string_view text) : text_(text) {
+    if (text_.starts_with(kByteOrderMark)) at_ = kByteOrderMark.size();
+  }
+  bool Done() const { return at_ >= text_.size(); }
+  char Peek(std::size_t ahead = 0) const { return at_ + ahead < text_.size() ? text_[at_ + ahead] : '\0'; }
+  bool AtLineEnd() const { return !Done() && (Peek() == '\n' || Peek() == '\r'); }
+  SourcePos Pos() const { return {line_, column_ + 1}; }
+  // The byte at the cursor, moving past it.
+  char Take() {
+    char c = text_[at_++];
+    if (StartsCharacter(c)) ++column_;
+    if (c == '\n' || (c == '\r' && Peek() != '\n')) NewLine();
+    return c;
+  }
+  // Passes over one line break of any kind.
+  void TakeLineEnd() {
+    if (Peek() == '\r') ++at_;
+    if (Peek() == '\n') ++at_;
+    NewLine();
+  }
+
+ private:
+  void NewLine() {
+    ++line_;
+    column_ = 0;
+  }
+  std::string_view text_;
+  std::size_t at_ = 0;
+  int line_ = 1;
+  int column_ = 0;
+};
+
+void TrimBlanks(SourceText& field) {
+  std::size_t begin = 0;
+  std::size_t end = field.text.size();
+  while (begin < end && IsBlank(field.text[begin])) ++begin;
+  while (end > begin && IsBlank(field.text[end - 1])) --end;
+  if (begin == 0 && end == field.text.size()) return;
+  SourceText trimmed;
+  trimmed.start = begin < field.where.size() ? field.where[begin] : field.start;
+  for (std::size_t i = begin; i < end; ++i) trimmed.Append(field.text[i], field.where[i]);
+  field = std::move(trimmed);
+}
+
+}  // namespace
+
+bool CsvRecord::Blank() const {
+  for (const CsvField& field : fields)
+    if (!field.value.text.empty()) return false;
+  return true;
+}
+
+CsvRead ReadCsv(std::string_view text, char separator) {
+  CsvRead result;
+  Cursor in(text);
+  while (!in.Done()) {
+    CsvRecord record;
+    record.pos = {in.Pos().line, 0};
+    for (;;) {
+      CsvField field;
+      field.value.start = in.Pos();
+      // Blanks before an opening quote are not part of anything.
+      std::size_t blanks = 0;
+      while (IsBlank(in.Peek(blanks))) ++blanks;
+      if (in.Peek(blanks) == '"') {
+        for (std::size_t i = 0; i < blanks; ++i) in.Take();
+        SourcePos opening = in.Pos();
+        in.Take();
+        field.quoted = true;
+        field.value.start = opening;
+        for (;;) {
+          if (in.Done()) {
+            result.problem = Problem{opening, "the quoted field that starts here is never closed"};
+            return result;
+          }
+          SourcePos pos = in.Pos();
+          char c = in.Take();
+          if (c != '"') {
+            field.value.Append(c, pos);
+          } else if (in.Peek() == '"') {
+            field.value.Append(in.Take(), pos);
+          } else {
+            break;
+          }
+        }
+        while (IsBlank(in.Peek())) in.Take();
+        if (!in.Done() && !in.AtLineEnd() && in.Peek() != separator) {
+          result.problem = Problem{
+              in.Pos(), "text after a closing quote; a quote inside a quoted field is written twice (\"\")"};
+          return result;
+        }
+      } else {
+        while (!in.Done() && !in.AtLineEnd() && in.Peek() != separator) {
+          SourcePos pos = in.Pos();
+          field.value.Append(in.Take(), pos);
+        }
+        TrimBlanks(field.value);
+      }
+      record.fields.push_back(std::move(field));
+      if (in.Peek() == separator && !in.Done()) {
+        in.Take();
+        continue;
+      }
+      if (in.AtLineEnd()) in.TakeLineEnd();
+      break;
+    }
+    result.records.push_back(std::move(record));
+  }
+  return result;
+}
+
+std::string CsvQuote(std::string_view field, char separator) {
+  bool quote = !field.empty() && (IsBlank(field.front()) || IsBlank(field.back()));
+  for (char c : field)
+    if (c == separator || c == '"' || c == '\n' || c == '\r') quote = true;
+  if (!quote) return std::string(field);
+  std::string out = "\"";
+  for (char c : field) {
+    if (c == '"') out.push_back('"');
+    out.push_back(c);
+  }
+  out.push_back('"');
+  return out;
+}
+
+void AppendCsvRecord(std::string& out, std::span<const std::string> fields, char separator) {
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) out.push_back(separator);
+    out += CsvQuote(fields[i], separator);
+  }
+  out.push_back('\n');
+}
+
+}  // namespace quill::tool

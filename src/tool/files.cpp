@@ -1,0 +1,160 @@
+#include "tool/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace quill::tool {
+namespace {
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  return true;
+}
+
+int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
+  int fd;
+  do {
+    fd = open(path, flags, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+int WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+// Makes a rename or a creation in the folder durable.
+void SyncFolder(const std::string& folder) {
+  int fd = OpenRetrying(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+// Renames without replacing; EEXIST when `to` is there.
+int RenameKeeping(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+#endif
+  // A file system without the no-replace rename: look, then rename.
+  struct stat st;
+  if (lstat(to.c_str(), &st) == 0) return EEXIST;
+  return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+FileRead ReadWholeFile(const std::string& path, bool shared) {
+  FileRead result;
+  int fd = OpenRetrying(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    result.error = errno;
+    return result;
+  }
+  if (shared) {
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    // Without locks on this file system the file is read as it stands.
+    while (fcntl(fd, F_SETLKW, &lock) != 0 && errno == EINTR) {
+    }
+  }
+  char buffer[8192];
+  for (;;) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      result.error = errno;
+      break;
+    }
+    if (n == 0) break;
+    result.bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  return result;
+}
+
+std::string FolderOf(std::string_view path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return ".";
+  if (slash == 0) return "/";
+  return std::string(path.substr(0, slash));
+}
+
+std::string_view NameOf(std::string_view path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::vector<std::string> NamesIgnoringCase(const std::string& folder, std::string_view name) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return names;
+  while (dirent* entry = readdir(dir))
+    if (EqualIgnoringCase(entry->d_name, name)) names.emplace_back(entry->d_name);
+  closedir(dir);
+  return names;
+}
+
+int WriteFileWhole(const std::string& path, std::string_view bytes, bool replace) {
+  std::string folder = FolderOf(path);
+  std::string prefix = (folder == "/" ? "" : folder) + "/." + std::string(NameOf(path)) + ".";
+  std::string temporary;
+  int fd = -1;
+  for (int attempt = 0; fd < 0; ++attempt) {
+    temporary = prefix + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".tmp";
+    fd = OpenRetrying(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno != EEXIST || attempt == 100)) return errno;
+  }
+  int error = 0;
+  struct stat existing;
+  if (replace && stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+    fchmod(fd, existing.st_mode & 07777);
+  error = WriteAll(fd, bytes);
+  if (error == 0 && fsync(fd) != 0) error = errno;
+  if (close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
+  if (error == 0) {
+    if (replace) {
+      error = rename(temporary.c_str(), path.c_str()) == 0 ? 0 : errno;
+    } else {
+      error = RenameKeeping(temporary, path);
+    }
+  }
+  if (error != 0) {
+    unlink(temporary.c_str());
+    return error;
+  }
+  SyncFolder(folder);
+  return 0;
+}
+
+int CreateEmptyFile(const std::string& path) {
+  int fd = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return errno;
+  int error = fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+  if (close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
+  if (error == 0) SyncFolder(FolderOf(path));
+  return error;
+}
+
+std::string ErrorText(int error) { return std::strerror(error); }
+
+}  // namespace quill::tool

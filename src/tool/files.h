@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quill::tool {
+
+// The host files the tool reads and writes. Failures are errno values,
+// 0 for success.
+
+struct FileRead {
+  std::string bytes;
+  int error = 0;
+};
+
+// The whole file. With `shared`, a read lock is held while reading, so an
+// append that the program makes under its write lock is seen whole or not
+// at all.
+FileRead ReadWholeFile(const std::string& path, bool shared = false);
+
+// The folder part of a path ("." when there is none) and the name part.
+std::string FolderOf(std::string_view path);
+std::string_view NameOf(std::string_view path);
+
+// The names in `folder` that equal `name` without regard to case, the way
+// the program finds its files; empty when there is none or the folder
+// cannot be read.
+std::vector<std::string> NamesIgnoringCase(const std::string& folder, std::string_view name);
+
+// Writes the file whole or not at all: into a new file of its own in the
+// same folder, flushed to the disk, then renamed over `path`. Without
+// `replace` an existing file is kept and EEXIST given. A replaced file's
+// permissions pass to the new one.
+int WriteFileWhole(const std::string& path, std::string_view bytes, bool replace);
+
+// Creates an empty file; EEXIST when something of that name is there.
+int CreateEmptyFile(const std::string& path);
+
+std::string ErrorText(int error);
+
+}  // namespace quill::tool

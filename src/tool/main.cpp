@@ -1,0 +1,83 @@
+// quilltool: the teacher's side of Quillmark. Makes test files from CSV or
+// Aiken text and back, checks test files and score logs, creates the
+// score log and lists it.
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tool/commands.h"
+
+namespace {
+
+using quill::tool::TextFormat;
+
+TextFormat FormatNamed(const std::string& name) {
+  return name == "aiken" ? TextFormat::kAiken : TextFormat::kCsv;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  namespace tool = quill::tool;
+
+  CLI::App app{"Makes, checks and reads back the files of the Quillmark vocabulary tester.", "quilltool"};
+  app.set_version_flag("--version", "quilltool " QUILL_VERSION);
+  app.require_subcommand(1);
+  app.footer(
+      "Exit status: 0 success, 1 a file is faulty or could not be read or written, 2 bad usage.\n"
+      "See quilltool(1).");
+
+  tool::ImportRequest import;
+  std::string importFormat;
+  CLI::App* importCommand = app.add_subcommand("import", "Make a test file (.TST) from CSV or Aiken text");
+  importCommand->add_option("INPUT", import.input, "CSV (.csv) or Aiken (.txt, .aiken) file, UTF-8")
+      ->required();
+  importCommand
+      ->add_option("-o,--output", import.output, "The test file to write: 1 to 8 letters or digits and .TST")
+      ->required();
+  importCommand->add_option("--format", importFormat, "csv or aiken; by default told by INPUT's extension")
+      ->transform(CLI::IsMember({"csv", "aiken"}, CLI::ignore_case));
+  importCommand->add_flag("-f,--force", import.replace, "Replace the test file if it exists");
+
+  std::string exportPath;
+  std::string exportFormat = "csv";
+  CLI::App* exportCommand =
+      app.add_subcommand("export", "Write a test file as CSV or Aiken text to standard output");
+  exportCommand->add_option("FILE", exportPath, "The test file (.TST)")->required();
+  exportCommand->add_option("--format", exportFormat, "csv (the default) or aiken")
+      ->transform(CLI::IsMember({"csv", "aiken"}, CLI::ignore_case));
+
+  std::vector<std::string> checkPaths;
+  CLI::App* checkCommand = app.add_subcommand("check", "Check test files (.TST) and score logs (.SCR)");
+  checkCommand->add_option("FILE", checkPaths, "The files to check")->required();
+
+  std::string logFolder = ".";
+  CLI::App* newLogCommand = app.add_subcommand("new-log", "Create an empty score log QUILL.SCR");
+  newLogCommand->add_option("FOLDER", logFolder, "The folder of the tests (default: the current folder)");
+
+  std::optional<std::string> scoresPath;
+  bool scoresCsv = false;
+  CLI::App* scoresCommand = app.add_subcommand("scores", "List the score log");
+  scoresCommand->add_option("FILE", scoresPath, "The score log (default: QUILL.SCR in the current folder)");
+  scoresCommand->add_flag("--csv", scoresCsv, "CSV with the header name,test,score, for a spreadsheet");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    int code = app.exit(e, std::cout, std::cerr);
+    return code == 0 ? tool::kExitOk : tool::kExitBadUsage;
+  }
+
+  if (importCommand->parsed()) {
+    if (!importFormat.empty()) import.format = FormatNamed(importFormat);
+    return tool::Import(import, std::cout, std::cerr);
+  }
+  if (exportCommand->parsed())
+    return tool::Export(exportPath, FormatNamed(exportFormat), std::cout, std::cerr);
+  if (checkCommand->parsed()) return tool::Check(checkPaths, std::cout, std::cerr);
+  if (newLogCommand->parsed()) return tool::NewLog(logFolder, std::cout, std::cerr);
+  return tool::Scores(scoresPath, scoresCsv, std::cout, std::cerr);
+}

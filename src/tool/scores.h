@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quill::tool {
+
+inline constexpr std::string_view kScoreLogName = "QUILL.SCR";
+
+// One finished test of the score log, as text for a person: the name
+// without its padding, the test's base name, the score as the program
+// showed it (right-aligned in 6 characters). UTF-8.
+struct ScoreLine {
+  std::string name;
+  std::string test;
+  std::string score;
+};
+
+struct ScoreLog {
+  std::vector<ScoreLine> lines;  // the whole records, oldest first
+  std::size_t tornBytes = 0;     // a partial record at the end
+};
+
+ScoreLog DecodeScoreLog(std::string_view bytes);
+
+// Name, test and score in aligned columns under a heading.
+std::string FormatScoreTable(std::span<const ScoreLine> lines);
+
+// The header name,test,score and one row per score, the score without its
+// leading blanks, for a spreadsheet.
+std::string FormatScoreCsv(std::span<const ScoreLine> lines);
+
+}  // namespace quill::tool

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace quill::tool {
+
+// A place in a text file a teacher edits: 1-based line and column, the
+// column counted in characters. Line 0 means the file as a whole; column 0
+// means the line as a whole.
+struct SourcePos {
+  int line = 0;
+  int column = 0;
+};
+
+// A piece of a problem report: where, and what is wrong there.
+struct Problem {
+  SourcePos pos;
+  std::string message;
+};
+
+// Text taken from a source file, UTF-8, with the place of each of its
+// bytes, so that a fault found later can be pointed at exactly.
+struct SourceText {
+  std::string text;
+  std::vector<SourcePos> where;  // one per byte of text
+  SourcePos start;               // where the text begins (also when empty)
+
+  void Append(char byte, SourcePos pos) {
+    text.push_back(byte);
+    where.push_back(pos);
+  }
+  SourcePos At(std::size_t offset) const { return offset < where.size() ? where[offset] : start; }
+};
+
+// One question as read from a CSV or Aiken file, before it becomes a test
+// entry; nothing in it has been checked yet.
+struct SourceQuestion {
+  SourcePos pos;
+  SourceText question;
+  std::array<SourceText, 4> choices;
+  SourceText answer;
+};
+
+// What a reader makes of a whole file: the questions, or the problems that
+// stop it (then `questions` may hold what was read before them).
+struct SourceRead {
+  std::vector<SourceQuestion> questions;
+  std::vector<Problem> problems;
+};
+
+// The number of a character column: bytes that continue a UTF-8 sequence
+// do not start a new one.
+constexpr bool StartsCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }
+
+}  // namespace quill::tool

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "support/temp_folder.h"
+#include "tool/commands.h"
+#include "tool/files.h"
+#include "tool/test_file_io.h"
+#include "tool_support.h"
+
+namespace quill::tool {
+namespace {
+
+using quill::testing::SamplePath;
+using quill::testing::TempFolder;
+
+// Imports a sample into a fresh test file and exports it again.
+struct RoundTrip {
+  std::string tst;
+  std::string text;
+};
+RoundTrip ImportAndExport(const TempFolder& folder, std::string_view sample, std::string_view name,
+                          TextFormat exportAs) {
+  std::ostringstream out, err;
+  ImportRequest request{SamplePath(sample), folder.PathOf(name), std::nullopt, false};
+  EXPECT_EQ(Import(request, out, err), kExitOk) << err.str();
+  std::ostringstream text;
+  EXPECT_EQ(Export(folder.PathOf(name), exportAs, text, err), kExitOk) << err.str();
+  return {folder.Read(name), text.str()};
+}
+
+TEST(RoundTrip, SamplesComeBackAsTheyWereWritten) {
+  struct Case {
+    std::string_view sample;
+    std::string_view name;
+    TextFormat format;
+    std::size_t entries;
+  };
+  for (Case c : {Case{"ENGLISH.csv", "ENGLISH.TST", TextFormat::kCsv, 20},
+                 Case{"SPANISH.txt", "SPANISH.TST", TextFormat::kAiken, 10},
+                 Case{"FULL50.csv", "FULL50.TST", TextFormat::kCsv, 50}}) {
+    TempFolder folder;
+    RoundTrip trip = ImportAndExport(folder, c.sample, c.name, c.format);
+    EXPECT_EQ(trip.tst.size(), c.entries * TestEntry::kSize) << c.sample;
+    EXPECT_EQ(trip.text, ReadWholeFile(SamplePath(c.sample)).bytes) << c.sample;
+  }
+}
+
+TEST(RoundTrip, CsvAndAikenMakeTheSameTestFile) {
+  TempFolder folder;
+  RoundTrip fromCsv = ImportAndExport(folder, "ENGLISH.csv", "A.TST", TextFormat::kAiken);
+  folder.Write("english.aiken", fromCsv.text);
+  std::ostringstream out, err;
+  ASSERT_EQ(Import({folder.PathOf("english.aiken"), folder.PathOf("B.TST"), std::nullopt, false}, out, err),
+            kExitOk)
+      << err.str();
+  EXPECT_EQ(folder.Read("B.TST"), fromCsv.tst);
+}
+
+TEST(RoundTrip, SpanishAccentsAreCodePage437Letters) {
+  TempFolder folder;
+  RoundTrip trip = ImportAndExport(folder, "SPANISH.txt", "SPANISH.TST", TextFormat::kCsv);
+  std::vector<TestEntry> entries = DecodeTestFile(trip.tst);
+  ASSERT_EQ(entries.size(), 10u);
+  EXPECT_EQ(entries[0].question, std::string_view("What does 'el coraz\xA2n' mean?"));
+  EXPECT_EQ(entries[9].question.at(1), 0xA8);  // ¿
+  EXPECT_NE(trip.text.find("¿Cómo se dice"), std::string::npos);
+}
+
+TEST(RoundTrip, ExportRefusesADamagedTest) {
+  TempFolder folder;
+  folder.Write("BAD.TST", quill::testing::GoodEntry() + "torn");
+  std::ostringstream out, err;
+  EXPECT_EQ(Export(folder.PathOf("BAD.TST"), TextFormat::kCsv, out, err), kExitBadData);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_NE(err.str().find("is not a sound test file; nothing exported"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quill::tool
