@@ -78,7 +78,12 @@ static_assert(std::adjacent_find(kReverse.begin(), kReverse.end(),
 
 char32_t Cp437ToUnicode(std::uint8_t code) { return kGlyphs[code]; }
 
-std::optional<std::uint8_t> UnicodeToCp437(char32_t codePoint) {
+std::optional<std::uint8_t> UnicodeToCp437(char32_t codePoint, LookAlikes lookAlikes) {
+  if (lookAlikes == LookAlikes::kRefused) {
+    auto code = std::find(kGlyphs.begin(), kGlyphs.end(), codePoint);
+    if (code == kGlyphs.end()) return std::nullopt;
+    return static_cast<std::uint8_t>(code - kGlyphs.begin());
+  }
   auto it = std::lower_bound(kReverse.begin(), kReverse.end(), codePoint,
                              [](const ReverseEntry& entry, char32_t value) { return entry.first < value; });
   if (it == kReverse.end() || it->first != codePoint) return std::nullopt;

@@ -12,9 +12,13 @@ namespace quill {
 // is U+0000, which a display shows as a blank.
 char32_t Cp437ToUnicode(std::uint8_t code);
 
-// The code whose glyph is `codePoint`, or none. Besides the 256 glyphs of
-// the table a few look-alikes are taken (Greek beta for sharp s, micro and
-// mu, ohm and omega, n-ary sum and sigma, element-of and epsilon).
-std::optional<std::uint8_t> UnicodeToCp437(char32_t codePoint);
+// Whether characters that only look like a glyph of the table are taken too.
+enum class LookAlikes { kRefused, kTaken };
+
+// The code whose glyph is `codePoint`, or none. With look-alikes taken (for
+// what a keyboard types) a few more map onto the glyph that shows them:
+// Greek beta for sharp s, micro and mu, ohm and omega, n-ary sum and sigma,
+// element-of and epsilon. Stored text refuses them: a beta is not a sharp s.
+std::optional<std::uint8_t> UnicodeToCp437(char32_t codePoint, LookAlikes lookAlikes = LookAlikes::kRefused);
 
 }  // namespace quill

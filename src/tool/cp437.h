@@ -11,7 +11,7 @@ namespace quill::tool {
 // Code page 437, the character set of the test files and the score log, and
 // its link to Unicode for the text files a teacher edits.
 
-// The character shown for each of the 256 codes: 32 to 126 are ASCII, 128
+// The character shown for each of the 256 codes (the common table): 32 to 126 are ASCII, 128
 // to 255 the accented letters, Greek, box drawing and symbols, and 0 to 31
 // and 127 the small pictures the PC shows for control codes.
 char32_t UnicodeFromCp437(std::uint8_t code);

@@ -30,8 +30,9 @@ TEST(Cp437, ReverseLookupFindsEveryCodeAndOnlyThose) {
   for (int code = 0; code < 256; ++code) {
     EXPECT_EQ(UnicodeToCp437(Cp437ToUnicode(static_cast<std::uint8_t>(code))), code);
   }
-  EXPECT_EQ(UnicodeToCp437(0x03B2), 0xE1) << "beta as the sharp s";
-  EXPECT_EQ(UnicodeToCp437(0x03BC), 0xE6) << "mu as micro";
+  EXPECT_EQ(UnicodeToCp437(0x03B2, LookAlikes::kTaken), 0xE1) << "beta as the sharp s";
+  EXPECT_EQ(UnicodeToCp437(0x03BC, LookAlikes::kTaken), 0xE6) << "mu as micro";
+  EXPECT_FALSE(UnicodeToCp437(0x03B2)) << "stored text keeps beta apart";
   for (char32_t absent : {U'\u20AC', U'\u00C0', U'\u0007', U'\U0001F600', U'\uFFFD'}) {
     EXPECT_FALSE(UnicodeToCp437(absent)) << static_cast<std::uint32_t>(absent);
   }

@@ -239,7 +239,7 @@ void KeyDecoder::Text(std::uint8_t byte) {
       state_ = State::kGround;
       if (utf8AfterEscape_) {
         EmitUnknown();  // Alt with a character beyond ASCII
-      } else if (auto code = UnicodeToCp437(utf8_.character()); code && *code >= 0x80) {
+      } else if (auto code = UnicodeToCp437(utf8_.character(), LookAlikes::kTaken); code && *code >= 0x80) {
         // Characters whose glyph sits on a control code are not typed as
         // that control key.
         Emit(*code);
