@@ -8,6 +8,19 @@
 
 namespace quill {
 
+struct WindowGeometry {
+  int column;
+  int row;
+  int width;
+  int height;
+};
+
+// The framed windows the program opens.
+inline constexpr WindowGeometry kTitleWindow{9, 3, 39, 8};
+inline constexpr WindowGeometry kFilePickerWindow{3, 10, 72, 15};
+inline constexpr WindowGeometry kSignInWindow{10, 8, 60, 7};
+inline constexpr WindowGeometry kTestWindow{1, 5, 78, 15};
+
 // Framed windows: a double-line box with a blank interior over the page,
 // the cells under it kept in one save area until it closes. At most one is
 // open at a time.
@@ -20,6 +33,8 @@ class Windows {
 
   void OpenWindow(int column, int row, int width, int height);
   void CloseWindow(int column, int row, int width, int height);
+  void OpenWindow(const WindowGeometry& w) { OpenWindow(w.column, w.row, w.width, w.height); }
+  void CloseWindow(const WindowGeometry& w) { CloseWindow(w.column, w.row, w.width, w.height); }
   // Blanks columns 3 to 76 of each row from firstRow to lastRow in attrText.
   void ClearRows(int firstRow, int lastRow);
 

@@ -6,10 +6,6 @@ namespace {
 constexpr std::uint8_t kMonochromeMode = 7;
 constexpr std::uint8_t kColourMode = 3;
 
-struct WindowGeometry {
-  int column, row, width, height;
-};
-constexpr WindowGeometry kTitleWindow{9, 3, 39, 8};
 constexpr std::string_view kTitle = "QUILLMARK TESTER             v1.1";
 constexpr std::string_view kStatusMessage = "Quillmark Editor -- no errors detected.";
 constexpr int kTitleMs = 1500;
@@ -38,8 +34,7 @@ void Shell::StartUp() {
   screen_.SetCursorShape(kHiddenCursor);
   screen_.ClearScreen();
 
-  const WindowGeometry& w = kTitleWindow;
-  windows_.OpenWindow(w.column, w.row, w.width, w.height);
+  windows_.OpenWindow(kTitleWindow);
   screen_.currentAttr = screen_.scheme.attrText;
   screen_.SetWritePos(12, 4);
   screen_.PutText(kTitle);
@@ -51,7 +46,7 @@ void Shell::StartUp() {
   windows_.blankLine = CountedString<74>(PadRight(" ", 74));
 
   platform_.console.Pause(kTitleMs);
-  windows_.CloseWindow(w.column, w.row, w.width, w.height);
+  windows_.CloseWindow(kTitleWindow);
   statusLine_.RedrawStatusLine();
 }
 

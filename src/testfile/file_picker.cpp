@@ -3,10 +3,6 @@
 namespace quill {
 
 namespace {
-constexpr int kWindowColumn = 3;
-constexpr int kWindowRow = 10;
-constexpr int kWindowWidth = 72;
-constexpr int kWindowHeight = 15;
 
 constexpr int kGridColumn = 5;
 constexpr int kGridRow = 13;
@@ -22,7 +18,7 @@ constexpr int kBaseNameLength = 8;
 }  // namespace
 
 void FilePicker::PickTestFile() {
-  windows_.OpenWindow(kWindowColumn, kWindowRow, kWindowWidth, kWindowHeight);
+  windows_.OpenWindow(kFilePickerWindow);
   screen_.currentAttr = screen_.scheme.attrEmphasis;
   screen_.SetWritePos(5, 11);
   screen_.PutText("Vocabulary files on disk:");
@@ -38,14 +34,14 @@ void FilePicker::PickTestFile() {
 
   if (baseName.empty() || IsEscResult(answer)) {
     state_.fileChosen = false;
-    windows_.CloseWindow(kWindowColumn, kWindowRow, kWindowWidth, kWindowHeight);
+    windows_.CloseWindow(kFilePickerWindow);
     return;
   }
   // Binding only keeps the name, so it cannot fail here; a name that
   // matches no file is reported when the loader opens it.
   loader_.BindTestFile(baseName);
   state_.fileChosen = true;
-  windows_.CloseWindow(kWindowColumn, kWindowRow, kWindowWidth, kWindowHeight);
+  windows_.CloseWindow(kFilePickerWindow);
   statusLine_.ShowClock();
 }
 

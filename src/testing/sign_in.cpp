@@ -3,16 +3,12 @@
 namespace quill {
 
 namespace {
-constexpr int kWindowColumn = 10;
-constexpr int kWindowRow = 8;
-constexpr int kWindowWidth = 60;
-constexpr int kWindowHeight = 7;
 constexpr int kNameLength = 40;
 constexpr std::size_t kFirstWordLength = 25;
 }  // namespace
 
 void StudentSignIn::SignIn() {
-  windows_.OpenWindow(kWindowColumn, kWindowRow, kWindowWidth, kWindowHeight);
+  windows_.OpenWindow(kSignInWindow);
   screen_.currentAttr = screen_.scheme.attrText;
   screen_.SetWritePos(12, 9);
   screen_.PutText("Press ENTER or RETURN when finished.");
@@ -28,7 +24,7 @@ void StudentSignIn::SignIn() {
   } while (name.empty());
   name = CountedString<40>(PadRight(name, kNameLength));
 
-  windows_.CloseWindow(kWindowColumn, kWindowRow, kWindowWidth, kWindowHeight);
+  windows_.CloseWindow(kSignInWindow);
   statusLine_.ShowClock();
 }
 

@@ -5,10 +5,6 @@
 namespace quill {
 
 namespace {
-constexpr int kWindowColumn = 1;
-constexpr int kWindowRow = 5;
-constexpr int kWindowWidth = 78;
-constexpr int kWindowHeight = 15;
 
 // Fixed attributes of the test window, the same on every display.
 constexpr std::uint8_t kEntryAttr = 0x0B;
@@ -52,7 +48,7 @@ void TestRun::RunTest() {
   int askedCount = 0;
 
   const ColourScheme& s = screen_.scheme;
-  windows_.OpenWindow(kWindowColumn, kWindowRow, kWindowWidth, kWindowHeight);
+  windows_.OpenWindow(kTestWindow);
   PutAt(4, 6, s.attrText, firstName.view());
   PutAt(4 + static_cast<int>(firstName.length()), 6, s.attrText, ", your score thus far is");
   ShowScore(rightCount, askedCount);
@@ -71,7 +67,7 @@ void TestRun::RunTest() {
 
     std::uint8_t answer = ReadAnswer();
     if (answer == 0) {
-      windows_.CloseWindow(kWindowColumn, kWindowRow, kWindowWidth, kWindowHeight);
+      windows_.CloseWindow(kTestWindow);
       return;
     }
     const char keyText[] = {static_cast<char>(answer)};
@@ -108,7 +104,7 @@ void TestRun::RunTest() {
   record.kind = CountedString<4>(kTestScoreKind);
   record.score = ScoreText(rightCount, askedCount);
   scoreLog.AppendScore();
-  windows_.CloseWindow(kWindowColumn, kWindowRow, kWindowWidth, kWindowHeight);
+  windows_.CloseWindow(kTestWindow);
 }
 
 void TestRun::ShowEntry(const TestEntry& entry) {

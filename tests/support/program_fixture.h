@@ -8,6 +8,19 @@
 
 namespace quill::testing {
 
+// Runs `step` until it returns (0), the process ends (its exit code) or the
+// script runs dry while the program waits for a key (-1).
+inline int DriveProgram(const std::function<void()>& step) {
+  try {
+    step();
+    return 0;
+  } catch (const ProcessEnded& ended) {
+    return ended.exitCode;
+  } catch (const ScriptExhausted&) {
+    return -1;
+  }
+}
+
 // A whole fresh program on the scripted platform, in its own folder.
 struct ScriptedProgram {
   static constexpr int kStillWaiting = -1;
@@ -16,16 +29,7 @@ struct ScriptedProgram {
 
   // Runs `step` until it returns, the process ends (its exit code) or the
   // script runs dry while the program waits for a key (kStillWaiting).
-  int Drive(const std::function<void()>& step) {
-    try {
-      step();
-      return 0;
-    } catch (const ProcessEnded& ended) {
-      return ended.exitCode;
-    } catch (const ScriptExhausted&) {
-      return kStillWaiting;
-    }
-  }
+  int Drive(const std::function<void()>& step) { return DriveProgram(step); }
   // The program from its entry.
   int Run() {
     return Drive([this] { program.Run(); });

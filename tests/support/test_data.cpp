@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/program_fixture.h"
+
 namespace quill::testing {
 
 std::string EntryBytes(std::string_view question, const std::array<std::string_view, 4>& choices,
@@ -14,6 +16,17 @@ std::string EntryBytes(std::string_view question, const std::array<std::string_v
   entry.answer.Assign(answer);
   std::array<std::uint8_t, TestEntry::kSize> bytes{};
   entry.Write(bytes);
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+std::string ScoreRecordBytes(std::string_view name, std::string_view test, std::string_view score) {
+  ScoreRecord record;
+  record.name.Assign(name);
+  record.testName.Assign(test);
+  record.kind.Assign(kTestScoreKind);
+  record.score.Assign(score);
+  std::array<std::uint8_t, ScoreRecord::kSize> bytes{};
+  record.Write(bytes);
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
@@ -36,16 +49,7 @@ ProgramInFolder::ProgramInFolder(const std::string& folder) : platform(folder), 
   program.shell.StartUp();
 }
 
-int ProgramInFolder::Drive(const std::function<void()>& step) {
-  try {
-    step();
-    return 0;
-  } catch (const ProcessEnded& ended) {
-    return ended.exitCode;
-  } catch (const ScriptExhausted&) {
-    return -1;
-  }
-}
+int ProgramInFolder::Drive(const std::function<void()>& step) { return DriveProgram(step); }
 
 int RunUnprivileged(const std::function<int()>& body) {
   pid_t child = fork();

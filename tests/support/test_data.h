@@ -9,12 +9,16 @@
 #include "platform/scripted_platform.h"
 #include "shell/program.h"
 #include "testfile/test_entry.h"
+#include "testing/score_record.h"
 
 namespace quill::testing {
 
 // The 181 bytes of one test entry.
 std::string EntryBytes(std::string_view question, const std::array<std::string_view, 4>& choices,
                        std::string_view answer);
+
+// The 62 bytes of one score record, the fields as given.
+std::string ScoreRecordBytes(std::string_view name, std::string_view test, std::string_view score);
 
 // A test of `count` entries "Q1", "Q2", ... whose right choice is always 1.
 std::string TestOfAnswersOne(int count);

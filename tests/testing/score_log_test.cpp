@@ -14,19 +14,9 @@ namespace quill {
 namespace {
 
 using testing::MessageShown;
+using testing::ScoreRecordBytes;
 using testing::ScriptedProgram;
 using testing::TempFolder;
-
-std::string RecordBytes(std::string_view name, std::string_view test, std::string_view score) {
-  ScoreRecord record;
-  record.name.Assign(name);
-  record.testName.Assign(test);
-  record.kind.Assign(kTestScoreKind);
-  record.score.Assign(score);
-  std::array<std::uint8_t, ScoreRecord::kSize> bytes{};
-  record.Write(bytes);
-  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
 
 class ScoreLogTest : public ::testing::Test {
  protected:
@@ -64,7 +54,7 @@ TEST_F(ScoreLogTest, TheRecordFieldByField) {
 }
 
 TEST_F(ScoreLogTest, AppendsAtAWholeRecord) {
-  const std::string earlier = RecordBytes("earlier", "OLD", "  0.00");
+  const std::string earlier = ScoreRecordBytes("earlier", "OLD", "  0.00");
   struct Case {
     const char* what;
     std::string log;
@@ -81,7 +71,7 @@ TEST_F(ScoreLogTest, AppendsAtAWholeRecord) {
     std::string bytes = p.folder.Read("QUILL.SCR");
     ASSERT_EQ(bytes.size(), c.at + 62);
     EXPECT_EQ(bytes.substr(0, c.at), c.log.substr(0, c.at));
-    EXPECT_EQ(bytes.substr(c.at), RecordBytes(PadRight("ann lee", 40).view(), "ABC", " 75.00"));
+    EXPECT_EQ(bytes.substr(c.at), ScoreRecordBytes(PadRight("ann lee", 40).view(), "ABC", " 75.00"));
   }
 }
 
