@@ -9,8 +9,6 @@ cmake -S . -B build/plain >/dev/null
 cmake --build build/plain -j "$(nproc 2>/dev/null || echo 2)"
 rm -rf build/demo
 mkdir -p build/demo
-cp -R examples/. build/demo/
-if [ -d build/plain/examples ]; then cp build/plain/examples/*.TST build/demo/ 2>/dev/null || true; fi
-rm -f build/demo/CMakeLists.txt
+cp examples/QUILL.SCR build/plain/examples/*.TST build/demo/
 cd build/demo
 exec ../plain/quillmark
