@@ -1,9 +1,9 @@
 #include "tool/cp437.h"
 
-#include "common/cp437.h"
-
 #include <array>
 #include <cstdio>
+
+#include "common/cp437.h"
 
 namespace quill::tool {
 namespace {
