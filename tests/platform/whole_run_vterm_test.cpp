@@ -76,9 +76,9 @@ class TerminalMirror {
   TerminalMirror(const TerminalMirror&) = delete;
   TerminalMirror& operator=(const TerminalMirror&) = delete;
 
-  // Called with the number of the wait before it is shown: a test's chance
-  // to change the terminal then.
-  std::function<void(int wait)> beforeWait;
+  // Called at every wait before the page is shown: a test's chance to
+  // change the terminal then.
+  std::function<void()> beforeWait;
 
   // The terminal changes size, as the host sees it inside a wait.
   void Resize(int columns, int rows) {
@@ -90,7 +90,7 @@ class TerminalMirror {
   }
 
   int waits() const { return waits_; }
-  bool failed() const { return failed_; }
+  int cursorShownWaits() const { return cursorShownWaits_; }
   const std::set<std::string_view>& reached() const { return reached_; }
   const VtermScreen& screen() const { return screen_; }
 
@@ -98,7 +98,7 @@ class TerminalMirror {
   void Wait(const std::string& what) {
     if (failed_) return;
     ++waits_;
-    if (beforeWait) beforeWait(waits_);
+    if (beforeWait) beforeWait();
     Present();
     if (screen_.columns() < kColumns || screen_.rows() < kRows) return;
     const std::string shown = screen_.Dump();
@@ -109,6 +109,7 @@ class TerminalMirror {
     bool hidden = CursorHidden(platform_.CursorShape());
     EXPECT_EQ(screen_.cursorVisible(), !hidden) << where;
     if (!hidden) {
+      ++cursorShownWaits_;
       EXPECT_EQ(screen_.cursorColumn(), platform_.CursorPosition().column) << where;
       EXPECT_EQ(screen_.cursorRow(), platform_.CursorPosition().row) << where;
     }
@@ -139,6 +140,7 @@ class TerminalMirror {
   ScreenSink sink_;
   Presenter presenter_;
   int waits_ = 0;
+  int cursorShownWaits_ = 0;
   bool failed_ = false;
   std::set<std::string_view> reached_;
 };
@@ -164,7 +166,9 @@ void ScriptWholeRun(ScriptedProgram& p) {
 
 void ExpectWholeRunShown(ScriptedProgram& p, const TerminalMirror& mirror) {
   EXPECT_EQ(p.platform.KeysLeft(), 0u);
+  EXPECT_GT(mirror.waits(), 40);
   EXPECT_EQ(p.folder.Read("QUILL.SCR").size(), 62u) << "the run was scored";
+  EXPECT_GT(mirror.cursorShownWaits(), 10) << "the name fields show the cursor";
   std::vector<std::string_view> missed;
   for (const Milestone& m : kMilestones)
     if (!mirror.reached().contains(m.name)) missed.push_back(m.name);
@@ -187,7 +191,6 @@ TEST_P(WholeRunOnATerminal, ShowsThePageAtEveryWait) {
   TerminalMirror mirror(p.platform, GetParam().mode);
   EXPECT_EQ(p.Run(), 0);
   ExpectWholeRunShown(p, mirror);
-  EXPECT_GT(mirror.waits(), 40);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllModes, WholeRunOnATerminal,
@@ -205,7 +208,7 @@ TEST(WholeRunOnATerminal, ResizedMidRun) {
   TerminalMirror mirror(p.platform, ColourMode::kStandard);
   bool grown = false, shrunk = false;
   std::string notice;
-  mirror.beforeWait = [&](int) {
+  mirror.beforeWait = [&] {
     std::string shown = mirror.screen().Dump();
     if (!grown && shown.find("Name of file to open or create:") != std::string::npos) {
       mirror.Resize(100, 30);
