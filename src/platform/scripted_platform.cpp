@@ -38,6 +38,7 @@ void ScriptedPlatform::SetTextMode(std::uint8_t mode) {
 void ScriptedPlatform::WriteColourSelect(std::uint8_t) { ++colourSelectWrites_; }
 
 std::uint8_t ScriptedPlatform::ReadKey() {
+  if (onKeyRead) onKeyRead();
   if (keys_.empty()) throw ScriptExhausted{};
   std::uint8_t code = keys_.front();
   keys_.pop_front();

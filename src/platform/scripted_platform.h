@@ -58,6 +58,9 @@ class ScriptedPlatform final : public Display, public Console, public Clock, pub
   // Called at the start of every pause, before the virtual clock moves, so
   // a test can look at what the page shows while the program waits.
   std::function<void(int milliseconds)> onPause;
+  // Called at the start of every key read, before the script is consulted,
+  // so a test can look at the page each time the program waits for a key.
+  std::function<void()> onKeyRead;
 
   // --- what happened ---
   std::int64_t nowMs() const { return nowMs_; }

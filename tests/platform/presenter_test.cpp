@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/cp437.h"
+#include "platform/page_on_screen.h"
 #include "platform/vterm_screen.h"
 
 namespace quill {
@@ -29,84 +30,9 @@ class CaptureSink final : public OutputSink {
   std::vector<std::string> writes;
 };
 
-// The colours a terminal is expected to show, worked out here on their own
-// rather than with the code under test.
-constexpr std::array<int, 8> kSgrHue = {0, 4, 2, 6,
-                                        1, 5, 3, 7};  // black blue green cyan red magenta brown grey
-constexpr std::array<std::array<int, 3>, 16> kVga = {{
-    {0, 0, 0},
-    {0, 0, 170},
-    {0, 170, 0},
-    {0, 170, 170},
-    {170, 0, 0},
-    {170, 0, 170},
-    {170, 85, 0},
-    {170, 170, 170},
-    {85, 85, 85},
-    {85, 85, 255},
-    {85, 255, 85},
-    {85, 255, 255},
-    {255, 85, 85},
-    {255, 85, 255},
-    {255, 255, 85},
-    {255, 255, 255},
-}};
-
-std::string Describe(const VTermColor& c) {
-  if (VTERM_COLOR_IS_DEFAULT_FG(&c) || VTERM_COLOR_IS_DEFAULT_BG(&c)) return "default";
-  if (VTERM_COLOR_IS_INDEXED(&c)) return "index " + std::to_string(c.indexed.idx);
-  return "rgb " + std::to_string(c.rgb.red) + "," + std::to_string(c.rgb.green) + "," +
-         std::to_string(c.rgb.blue);
-}
-
-std::string Indexed(int pcColour) {
-  return "index " + std::to_string(kSgrHue[pcColour & 7] + (pcColour & 8));
-}
-std::string Rgb(int pcColour) {
-  auto [r, g, b] = kVga[pcColour];
-  return "rgb " + std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b);
-}
-
 // Checks every cell of the page's area on `screen` against `page`.
 void ExpectShows(const VtermScreen& screen, const TextPage& page, ColourMode mode) {
-  int faults = 0;
-  for (int row = 1; row <= kRows && faults < 5; ++row) {
-    for (int column = 1; column <= kColumns && faults < 5; ++column) {
-      std::uint8_t character = page[CellOffset(column, row)];
-      std::uint8_t attribute = page[CellOffset(column, row) + 1];
-      VtermScreen::Cell cell = screen.At(column, row);
-      bool invisible = mode == ColourMode::kMonochrome && (attribute & 0x77) == 0;
-      char32_t glyph = (character == 0 || invisible) ? U' ' : Cp437ToUnicode(character);
-      char32_t shown = cell.glyph == 0 ? U' ' : cell.glyph;
-      std::string where = "cell " + std::to_string(column) + "," + std::to_string(row) + " char " +
-                          std::to_string(character) + " attr " + std::to_string(attribute);
-      bool ok = shown == glyph;
-      EXPECT_EQ(static_cast<std::uint32_t>(shown), static_cast<std::uint32_t>(glyph)) << where;
-      int fg = attribute & 0x0F;
-      int bg = attribute >> 4;  // the blink bit shows as a bright background
-      if (mode == ColourMode::kMonochrome) {
-        bool reverse = (attribute & 0x77) == 0x70;
-        bool underline = (attribute & 0x77) == 0x01;
-        bool bold = !invisible && (attribute & 0x08) != 0;
-        ok = ok && cell.bold == bold && cell.reverse == reverse && cell.underline == underline &&
-             Describe(cell.foreground) == "default" && Describe(cell.background) == "default";
-        EXPECT_EQ(cell.bold, bold) << where;
-        EXPECT_EQ(cell.reverse, reverse) << where;
-        EXPECT_EQ(cell.underline, underline) << where;
-        EXPECT_EQ(Describe(cell.foreground), "default") << where;
-        EXPECT_EQ(Describe(cell.background), "default") << where;
-      } else {
-        std::string wantFg = mode == ColourMode::kTrueColour ? Rgb(fg) : Indexed(fg);
-        std::string wantBg = mode == ColourMode::kTrueColour ? Rgb(bg) : Indexed(bg);
-        ok = ok && Describe(cell.foreground) == wantFg && Describe(cell.background) == wantBg && !cell.bold &&
-             !cell.reverse && !cell.underline;
-        EXPECT_EQ(Describe(cell.foreground), wantFg) << where;
-        EXPECT_EQ(Describe(cell.background), wantBg) << where;
-        EXPECT_FALSE(cell.bold || cell.reverse || cell.underline) << where;
-      }
-      if (!ok) ++faults;
-    }
-  }
+  EXPECT_TRUE(testing::ScreenShowsPage(screen, page, mode));
 }
 
 // Every character and every attribute: character k & FFh, attribute

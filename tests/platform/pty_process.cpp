@@ -65,6 +65,7 @@ PtyProcess::PtyProcess(const Options& options) : screen_(options.columns, option
   if (pid_ == 0) {
     close(master_);
     login_tty(slave_);
+    if (!options.folder.empty() && chdir(options.folder.c_str()) != 0) _exit(126);
     Exec(options.arguments, options.environment);
   }
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);

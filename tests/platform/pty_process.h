@@ -24,6 +24,8 @@ class PtyProcess {
     // NAME=value entries added to a clean environment (TERM, HOME, PATH).
     std::vector<std::string> environment;
     std::vector<std::string> arguments;
+    // The folder the program runs in; the test's own when empty.
+    std::string folder;
   };
 
   explicit PtyProcess(const Options& options);
