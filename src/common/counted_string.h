@@ -4,8 +4,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
+#include <type_traits>
 
 namespace quill {
 
@@ -31,7 +33,12 @@ class CountedString {
 
   constexpr void Assign(std::string_view text) {
     std::size_t n = std::min(text.size(), Capacity);
-    for (std::size_t i = 0; i < n; ++i) chars_[i] = static_cast<std::uint8_t>(text[i]);
+    if (std::is_constant_evaluated()) {
+      for (std::size_t i = 0; i < n; ++i) chars_[i] = static_cast<std::uint8_t>(text[i]);
+    } else if (n > 0) {
+      // A plain copy: GCC's optimiser misjudges the bounds of the loop form.
+      std::memcpy(chars_.data(), text.data(), n);
+    }
     length_ = static_cast<std::uint8_t>(n);
   }
 

@@ -37,8 +37,8 @@ std::string JoinPath(const std::string& folder, std::string_view name) {
 
 std::string Located(const std::string& file, const SourcePos& pos) {
   std::string text = file;
-  if (pos.line > 0) text += ":" + std::to_string(pos.line);
-  if (pos.line > 0 && pos.column > 0) text += ":" + std::to_string(pos.column);
+  if (pos.line > 0) text.append(":").append(std::to_string(pos.line));
+  if (pos.line > 0 && pos.column > 0) text.append(":").append(std::to_string(pos.column));
   return text;
 }
 
