@@ -2,19 +2,21 @@
 
 #include <algorithm>
 
+#include "platform/scan_codes.h"
+
 namespace quill {
 
 namespace {
 constexpr std::string_view kGapMarker = "___?___";
 constexpr std::size_t kLastGapPoint = 67;  // the marker must start within the field's 76 cells
 
-std::uint8_t CommandKeyForScanCode(std::uint8_t scan) {
-  switch (scan) {
-    case 0x48: return key::kUp;
-    case 0x4B: return key::kLeft;
-    case 0x4D: return key::kRight;
-    case 0x50: return key::kDown;
-    case 0x53: return key::kDel;
+std::uint8_t CommandKeyForScanCode(std::uint8_t scanCode) {
+  switch (scanCode) {
+    case scan::kUp: return key::kUp;
+    case scan::kLeft: return key::kLeft;
+    case scan::kRight: return key::kRight;
+    case scan::kDown: return key::kDown;
+    case scan::kDelete: return key::kDel;
     default: return key::kNone;
   }
 }

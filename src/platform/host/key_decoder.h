@@ -7,6 +7,7 @@
 #include <span>
 
 #include "common/utf8.h"
+#include "platform/scan_codes.h"
 
 namespace quill {
 
@@ -18,25 +19,6 @@ inline constexpr int kMaxEscDelayMs = 50;
 // in the program acts on it (the answer keys 31h to 34h, the arrows and Del
 // among others are far from it).
 inline constexpr std::uint8_t kUnknownKeyScanCode = 0xFF;
-
-// PC scan codes of the extended keys a terminal can send.
-namespace scan {
-inline constexpr std::uint8_t kUp = 0x48;
-inline constexpr std::uint8_t kDown = 0x50;
-inline constexpr std::uint8_t kLeft = 0x4B;
-inline constexpr std::uint8_t kRight = 0x4D;
-inline constexpr std::uint8_t kHome = 0x47;
-inline constexpr std::uint8_t kEnd = 0x4F;
-inline constexpr std::uint8_t kPageUp = 0x49;
-inline constexpr std::uint8_t kPageDown = 0x51;
-inline constexpr std::uint8_t kInsert = 0x52;
-inline constexpr std::uint8_t kDelete = 0x53;
-inline constexpr std::uint8_t kF1 = 0x3B;  // F1 to F10 run 3Bh to 44h
-inline constexpr std::uint8_t kF11 = 0x85;
-inline constexpr std::uint8_t kF12 = 0x86;
-inline constexpr std::uint8_t kShiftTab = 0x0F;
-inline constexpr std::uint8_t kCtrlAt = 0x03;  // Ctrl+@ / Ctrl+Space, which a terminal sends as NUL
-}  // namespace scan
 
 // Turns the bytes a terminal sends into PC key codes: an ordinary key as
 // its character code, an extended key as 0 followed by its scan code.
