@@ -30,6 +30,12 @@ class OutputBuffer {
   void Append(std::string_view text) {
     for (char c : text) Append(c);
   }
+  // Writes `text` over what is already gathered at `at`.
+  void Put(std::size_t at, std::string_view text) {
+    for (char c : text) {
+      if (at < size_) bytes_[at++] = c;
+    }
+  }
   void AppendNumber(int value) {
     char digits[12];
     int count = 0;
