@@ -30,6 +30,8 @@ class OutputBuffer {
   void Append(std::string_view text) {
     for (char c : text) Append(c);
   }
+  // Leaves room, to be written with Put.
+  void Skip(std::size_t count) { size_ = count <= kCapacity - size_ ? size_ + count : kCapacity; }
   // Writes `text` over what is already gathered at `at`.
   void Put(std::size_t at, std::string_view text) {
     for (char c : text) {

@@ -56,28 +56,41 @@ bool SamePaper(const CellStyle& a, const CellStyle& b, ColourMode mode) {
   return mode == ColourMode::kMonochrome || a.background == b.background;
 }
 
-enum class Difference : std::uint8_t { kNone, kInkOnly, kShown };
-
-Difference Compare(std::uint8_t character, std::uint8_t attribute, std::uint8_t shownCharacter,
-                   std::uint8_t shownAttribute, ColourMode mode) {
-  if (character == shownCharacter && attribute == shownAttribute) return Difference::kNone;
-  char32_t glyph = GlyphOf(character, attribute, mode);
-  if (glyph != GlyphOf(shownCharacter, shownAttribute, mode)) return Difference::kShown;
-  CellStyle style = StyleOf(attribute, mode);
-  CellStyle shown = StyleOf(shownAttribute, mode);
-  if (style == shown) return Difference::kNone;
-  bool blanks = glyph == U' ' && InkFree(style, mode) && InkFree(shown, mode);
-  return blanks && SamePaper(style, shown, mode) ? Difference::kInkOnly : Difference::kShown;
-}
-
 }  // namespace
 
+bool Presenter::IsBlank(std::uint8_t character, std::uint8_t attribute) const {
+  // No other character of the code page is drawn as a space.
+  return character == ' ' || character == 0 || IsInvisible(attribute, mode_);
+}
+
+Presenter::Difference Presenter::Compare(std::uint8_t character, std::uint8_t attribute,
+                                         std::uint8_t shownCharacter, std::uint8_t shownAttribute) const {
+  if (character == shownCharacter && attribute == shownAttribute) return Difference::kNone;
+  bool blank = IsBlank(character, attribute);
+  if (blank != IsBlank(shownCharacter, shownAttribute)) return Difference::kShown;
+  // The code page's characters are distinct glyphs.
+  if (!blank && character != shownCharacter) return Difference::kShown;
+  const CellStyle& style = styles_[attribute];
+  const CellStyle& shown = styles_[shownAttribute];
+  if (style == shown) return Difference::kNone;
+  bool inkFree = blank && InkFree(style, mode_) && InkFree(shown, mode_);
+  return inkFree && SamePaper(style, shown, mode_) ? Difference::kInkOnly : Difference::kShown;
+}
+
 Presenter::Presenter(OutputSink& sink, ColourMode mode, TerminalSize size, bool eraseToBackground)
-    : sink_(sink), mode_(mode), size_(size), eraseToBackground_(eraseToBackground) {}
+    : sink_(sink), mode_(mode), size_(size), eraseToBackground_(eraseToBackground) {
+  FillStyles();
+}
+
+void Presenter::FillStyles() {
+  for (int attribute = 0; attribute < 256; ++attribute)
+    styles_[static_cast<std::size_t>(attribute)] = StyleOf(static_cast<std::uint8_t>(attribute), mode_);
+}
 
 void Presenter::SetColourMode(ColourMode mode) {
   if (mode != mode_) Invalidate();
   mode_ = mode;
+  FillStyles();
 }
 
 void Presenter::SetSize(TerminalSize size) {
@@ -95,7 +108,7 @@ void Presenter::Invalidate() {
 
 void Presenter::Present(const TextPage& page, const CursorState& cursor) {
   out_.Clear();
-  for (std::size_t i = 0; i < kPrefixRoom; ++i) out_.Append(' ');
+  out_.Skip(kPrefixRoom);
   const std::size_t bodyStart = out_.size();
   const Known visibleBefore = cursorVisible_;
   const bool fits = FitsPage();
@@ -159,7 +172,7 @@ void Presenter::ClearForPage(const TextPage& page) {
     std::array<int, 16> blanks{};
     for (int cell = 0; cell < kRows * kColumns; ++cell) {
       std::uint8_t attribute = page[2 * cell + 1];
-      if (GlyphOf(page[2 * cell], attribute, mode_) == U' ') ++blanks[attribute >> 4];
+      if (IsBlank(page[2 * cell], attribute)) ++blanks[attribute >> 4];
     }
     int background = static_cast<int>(std::max_element(blanks.begin(), blanks.end()) - blanks.begin());
     paper = static_cast<std::uint8_t>(background << 4 | 0x07);
@@ -224,12 +237,22 @@ void Presenter::DrawNotice() {
 }
 
 int Presenter::NextChanged(const TextPage& page, int row, int column) {
+  if (frontUnknown_) return column;
+  const int rowStart = CellOffset(1, row);
   for (; column <= kColumns; ++column) {
-    if (frontUnknown_) return column;
-    int offset = CellOffset(column, row);
+    int offset = rowStart + (column - 1) * 2;
+    // Four cells at a time while they are the same.
+    if ((column - 1) % 4 == 0 && column + 3 <= kColumns) {
+      std::uint64_t cells, shown;
+      std::memcpy(&cells, &page[static_cast<std::size_t>(offset)], sizeof cells);
+      std::memcpy(&shown, &front_[static_cast<std::size_t>(offset)], sizeof shown);
+      if (cells == shown) {
+        column += 3;
+        continue;
+      }
+    }
     if (page[offset] == front_[offset] && page[offset + 1] == front_[offset + 1]) continue;
-    Difference difference =
-        Compare(page[offset], page[offset + 1], front_[offset], front_[offset + 1], mode_);
+    Difference difference = Compare(page[offset], page[offset + 1], front_[offset], front_[offset + 1]);
     if (difference == Difference::kShown) return column;
     if (difference == Difference::kInkOnly) MarkInk(column, row, false);
   }
@@ -240,8 +263,7 @@ void Presenter::DrawRow(const TextPage& page, int row) {
   int column = NextChanged(page, row, 1);
   while (column <= kColumns) {
     int offset = CellOffset(column, row);
-    if (GlyphOf(page[offset], page[offset + 1], mode_) == U' ' &&
-        InkFree(StyleOf(page[offset + 1], mode_), mode_)) {
+    if (IsBlank(page[offset], page[offset + 1]) && InkFree(styles_[page[offset + 1]], mode_)) {
       column = DrawBlankRun(page, column, row);
       continue;
     }
@@ -252,14 +274,14 @@ void Presenter::DrawRow(const TextPage& page, int row) {
 }
 
 int Presenter::DrawBlankRun(const TextPage& page, int column, int row) {
-  const CellStyle paper = StyleOf(page[CellOffset(column, row) + 1], mode_);
+  const CellStyle paper = styles_[page[CellOffset(column, row) + 1]];
   // The blanks of this paper from `column` on, and how far they need drawing.
   int runEnd = column + 1;
   int changedEnd = column + 1;
   for (; runEnd <= kColumns; ++runEnd) {
     int offset = CellOffset(runEnd, row);
-    if (GlyphOf(page[offset], page[offset + 1], mode_) != U' ') break;
-    CellStyle style = StyleOf(page[offset + 1], mode_);
+    if (!IsBlank(page[offset], page[offset + 1])) break;
+    CellStyle style = styles_[page[offset + 1]];
     if (!InkFree(style, mode_) || !SamePaper(style, paper, mode_)) break;
     if (NextChanged(page, row, runEnd) == runEnd) changedEnd = runEnd + 1;
   }
@@ -318,7 +340,7 @@ void Presenter::SetStyle(const CellStyle& style) {
 }
 
 void Presenter::DrawCell(const TextPage& page, int column, int row) {
-  SetStyle(StyleOf(page[CellOffset(column, row) + 1], mode_));
+  SetStyle(styles_[page[CellOffset(column, row) + 1]]);
   RewriteCell(page, column, row);
 }
 
@@ -327,7 +349,7 @@ void Presenter::RewriteCell(const TextPage& page, int column, int row) {
   std::uint8_t character = page[offset];
   std::uint8_t attribute = page[offset + 1];
   out_.AppendCodePoint(GlyphOf(character, attribute, mode_));
-  MarkInk(column, row, StyleOf(attribute, mode_) == sgr_);
+  MarkInk(column, row, styles_[attribute] == sgr_);
   // At the right edge the terminal may hold the cursor back or wrap: take
   // neither for granted.
   if (column >= size_.columns) {
@@ -342,18 +364,20 @@ int Presenter::RewriteCost(const TextPage& page, std::optional<CursorPos> from, 
       to.row > kRows || to.column > kColumns + 1) {
     return -1;
   }
+  constexpr int kMostWorthIt = 8;  // no move is longer
+  if (to.column - from->column > kMostWorthIt) return -1;
   int cost = 0;
   for (int column = from->column; column < to.column; ++column) {
     int offset = CellOffset(column, to.row);
     // Any cell may be re-sent as the page has it, if the current style
     // shows it right.
-    char32_t glyph = GlyphOf(page[offset], page[offset + 1], mode_);
-    CellStyle style = StyleOf(page[offset + 1], mode_);
-    bool fits = style == sgr_ || (glyph == U' ' && InkFree(style, mode_) && InkFree(sgr_, mode_) &&
-                                  SamePaper(style, sgr_, mode_));
+    const CellStyle& style = styles_[page[offset + 1]];
+    bool blank = IsBlank(page[offset], page[offset + 1]);
+    bool fits = style == sgr_ ||
+                (blank && InkFree(style, mode_) && InkFree(sgr_, mode_) && SamePaper(style, sgr_, mode_));
     if (!fits) return -1;
-    cost += static_cast<int>(Utf8Length(glyph));
-    if (cost > 8) return -1;
+    cost += blank ? 1 : static_cast<int>(Utf8Length(GlyphOf(page[offset], page[offset + 1], mode_)));
+    if (cost > kMostWorthIt) return -1;
   }
   return cost;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <optional>
@@ -59,6 +60,13 @@ class Presenter {
   // Tri-state terminal settings: not known until first sent.
   enum class Known : std::uint8_t { kUnknown, kOff, kOn };
 
+  enum class Difference : std::uint8_t { kNone, kInkOnly, kShown };
+
+  void FillStyles();
+  bool IsBlank(std::uint8_t character, std::uint8_t attribute) const;
+  // How a cell of the page differs from what the terminal shows.
+  Difference Compare(std::uint8_t character, std::uint8_t attribute, std::uint8_t shownCharacter,
+                     std::uint8_t shownAttribute) const;
   bool FitsPage() const { return size_.columns >= kColumns && size_.rows >= kRows; }
   void DrawNotice();
   // Clears the terminal for a fresh page, to the page's most common blank
@@ -93,6 +101,7 @@ class Presenter {
   // What the terminal shows, but for the foreground of blanks marked in
   // inkLoose_; meaningless while frontUnknown_.
   TextPage front_{};
+  std::array<CellStyle, 256> styles_{};  // of each attribute in this mode
   std::bitset<kRows * kColumns> inkLoose_;
   bool frontUnknown_ = true;
   bool redrawAll_ = true;
