@@ -5,7 +5,8 @@
 //       the bytes CMD writes until it ends (between the curses replay's
 //       marks with --marked)
 //   quillmark_pty_bench capture QUIET-MS OUT -- CMD...
-//       what CMD writes until it is quiet for QUIET-MS, saved to OUT
+//       what CMD writes until it is quiet for QUIET-MS, saved to OUT; prints
+//       its size and the page faults CMD took
 //   quillmark_pty_bench startup RUNS BYTES-A BYTES-B -- CMD-A... -- CMD-B...
 //       median microseconds from fork and exec to the first BYTES of
 //       output, RUNS runs of each, taken in turn
@@ -140,9 +141,10 @@ int Capture(int quietMs, const char* out, std::vector<char*> command) {
   std::string output;
   while (output.empty()) ReadSome(child, output, 5000);
   Settle(child, output, quietMs);
-  Finish(child);
+  rusage usage{};
+  Finish(child, &usage);
   std::ofstream(out, std::ios::binary) << output;
-  std::printf("%zu\n", output.size());
+  std::printf("%zu %ld\n", output.size(), usage.ru_minflt);
   return 0;
 }
 

@@ -70,24 +70,6 @@ int AnsiHue(int pcColour) {
   return kHues[pcColour & 7];
 }
 
-bool IsInvisible(std::uint8_t attribute, ColourMode mode) {
-  return mode == ColourMode::kMonochrome && (attribute & 0x77) == 0;
-}
-
-CellStyle StyleOf(std::uint8_t attribute, ColourMode mode) {
-  CellStyle style;
-  if (mode != ColourMode::kMonochrome) {
-    style.foreground = static_cast<std::int8_t>(attribute & 0x0F);
-    style.background = static_cast<std::int8_t>((attribute >> 4) & 0x0F);  // blink: bright
-    return style;
-  }
-  if (IsInvisible(attribute, mode)) return style;
-  style.bold = (attribute & 0x08) != 0;
-  style.reverse = (attribute & 0x77) == 0x70;
-  style.underline = (attribute & 0x77) == 0x01;
-  return style;
-}
-
 void AppendStyleChange(OutputBuffer& out, const CellStyle& from, const CellStyle& to, ColourMode mode) {
   SgrParameters sgr(out);
   if (from.bold != to.bold) sgr.Add(to.bold ? 1 : 22);

@@ -50,6 +50,7 @@ class OutputBuffer {
     while (count > 0) Append(digits[--count]);
   }
   void AppendCodePoint(char32_t codePoint) {
+    if (codePoint < 0x80) return Append(static_cast<char>(codePoint));
     std::array<char, kMaxUtf8Bytes> utf8;
     std::size_t length = EncodeUtf8(codePoint, utf8);
     Append(std::string_view(utf8.data(), length));

@@ -88,7 +88,8 @@ void Presenter::FillStyles() {
 }
 
 void Presenter::SetColourMode(ColourMode mode) {
-  if (mode != mode_) Invalidate();
+  if (mode == mode_) return;
+  Invalidate();
   mode_ = mode;
   FillStyles();
 }
@@ -169,10 +170,11 @@ void Presenter::ClearForPage(const TextPage& page) {
     out_.Append(kClear);  // and then every cell written
     return;
   } else {
+    // The most common background of blanks, from a sample of the cells.
     std::array<int, 16> blanks{};
-    for (int cell = 0; cell < kRows * kColumns; ++cell) {
-      std::uint8_t attribute = page[2 * cell + 1];
-      if (IsBlank(page[2 * cell], attribute)) ++blanks[attribute >> 4];
+    for (int cell = 0; cell < kRows * kColumns; cell += 3) {
+      std::uint8_t character = page[2 * cell];
+      if (character == ' ' || character == 0) ++blanks[page[2 * cell + 1] >> 4];
     }
     int background = static_cast<int>(std::max_element(blanks.begin(), blanks.end()) - blanks.begin());
     paper = static_cast<std::uint8_t>(background << 4 | 0x07);
@@ -195,10 +197,11 @@ void Presenter::ClearForPage(const TextPage& page) {
       terminalCursor_ = CursorPos{1, kRows};
     }
   }
-  for (int cell = 0; cell < kRows * kColumns; ++cell) {
-    front_[2 * cell] = ' ';
-    front_[2 * cell + 1] = paper;
+  for (int column = 1; column <= kColumns; ++column) {
+    front_[CellOffset(column, 1)] = ' ';
+    front_[CellOffset(column, 1) + 1] = paper;
   }
+  for (int row = 2; row <= kRows; ++row) std::memcpy(&front_[CellOffset(1, row)], &front_[0], kRowBytes);
   inkLoose_.set();
   frontUnknown_ = false;
 }
