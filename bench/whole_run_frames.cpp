@@ -4,7 +4,7 @@
 // for the curses replay; under callgrind, counts the instructions of three
 // keys with their presents.
 //
-//   quillmark_whole_run TEST.TST standard|truecolour|mono [FRAMES-OUT] [STREAM-OUT]
+//   quillmark_whole_run TEST.TST standard|standard-no-bce|truecolour|mono [FRAMES-OUT] [STREAM-OUT]
 
 #include <cstdio>
 #include <cstdlib>
@@ -66,8 +66,10 @@ std::size_t CountCsi(const std::string& text, char final) {
 
 int Main(int argc, char** argv) {
   if (argc < 3) {
-    std::fputs("usage: quillmark_whole_run TEST.TST standard|truecolour|mono [FRAMES-OUT] [STREAM-OUT]\n",
-               stderr);
+    std::fputs(
+        "usage: quillmark_whole_run TEST.TST standard|standard-no-bce|truecolour|mono [FRAMES-OUT] "
+        "[STREAM-OUT]\n",
+        stderr);
     return 2;
   }
   std::ifstream testFile(argv[1], std::ios::binary);
@@ -89,7 +91,8 @@ int Main(int argc, char** argv) {
   for (const ScriptedKey& key : keys) p.platform.Key(key.code);
 
   StreamSink sink;
-  Presenter presenter(sink, mode, {});
+  // "standard-no-bce": a terminal that does not erase to the background.
+  Presenter presenter(sink, mode, {}, modeName != "standard-no-bce");
   std::vector<FrameRecord> frames;
   std::size_t read = 0;
   KeyKind measuring = KeyKind::kOther;

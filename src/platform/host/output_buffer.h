@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +32,17 @@ class OutputBuffer {
     for (char c : text) {
       if (at < size_) bytes_[at++] = c;
     }
+  }
+  // Drops what was gathered from `size` on.
+  void Truncate(std::size_t size) { size_ = std::min(size, size_); }
+  // Moves what was gathered from `from` on back to `to`, dropping what lay
+  // between.
+  void Move(std::size_t from, std::size_t to) {
+    if (to >= from || from > size_) return;
+    std::copy(bytes_.begin() + static_cast<std::ptrdiff_t>(from),
+              bytes_.begin() + static_cast<std::ptrdiff_t>(size_),
+              bytes_.begin() + static_cast<std::ptrdiff_t>(to));
+    size_ -= from - to;
   }
   void AppendNumber(int value) {
     char digits[12];
