@@ -14,9 +14,10 @@
 //       types the whole run, waiting for the screen to settle after each
 //       key; peak resident size before the sound library is loaded and
 //       over the whole run, in KiB
-//   quillmark_pty_bench latency PRESSES SETUP -- CMD-A... -- CMD-B...
-//       median microseconds from a key (Right) to the first byte of its
-//       screen, PRESSES presses of each in turn; SETUP is typed to A first
+//   quillmark_pty_bench latency PRESSES SETUP KEY-1 KEY-2 -- CMD-A... -- CMD-B...
+//       median microseconds from a key to the first byte of its screen,
+//       PRESSES presses of each program in turn, KEY-1 and KEY-2 by turns;
+//       SETUP is typed to A first
 
 #include <poll.h>
 #include <pty.h>
@@ -232,7 +233,8 @@ double PressToScreen(Child& child, std::string_view key) {
   return us;
 }
 
-int Latency(int presses, std::string_view setup, std::vector<char*> a, std::vector<char*> b) {
+int Latency(int presses, std::string_view setup, std::string_view key1, std::string_view key2,
+            std::vector<char*> a, std::vector<char*> b) {
   Child childA = Spawn(a);
   Child childB = Spawn(b);
   std::string output;
@@ -242,8 +244,9 @@ int Latency(int presses, std::string_view setup, std::vector<char*> a, std::vect
   Settle(childB, output, 100);
   std::vector<double> timesA, timesB;
   for (int press = 0; press < presses; ++press) {
-    timesA.push_back(PressToScreen(childA, "\x1b[C"));
-    timesB.push_back(PressToScreen(childB, "\x1b[C"));
+    std::string_view key = press % 2 == 0 ? key1 : key2;
+    timesA.push_back(PressToScreen(childA, key));
+    timesB.push_back(PressToScreen(childB, key));
   }
   Finish(childA);
   Finish(childB);
@@ -284,11 +287,11 @@ int main(int argc, char** argv) {
     at = 3;
     return WholeRun(Command(argv, argc, at));
   }
-  if (what == "latency" && argc > 5) {
-    at = 5;
+  if (what == "latency" && argc > 7) {
+    at = 7;
     std::vector<char*> a = Command(argv, argc, at);
     std::vector<char*> b = Command(argv, argc, at);
-    return Latency(std::atoi(argv[2]), argv[3], a, b);
+    return Latency(std::atoi(argv[2]), argv[3], argv[4], argv[5], a, b);
   }
   std::fputs("usage: see the top of bench/pty_bench.cpp\n", stderr);
   return 2;
