@@ -138,7 +138,8 @@ std::string DescribeCharacter(char32_t c) {
   char code[16];
   std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
   std::string text = code;
-  bool printable = c > 32 && c != 127 && !(c >= 0x80 && c < 0xA0) && !(c >= kGrave && c <= 0x036F);
+  bool space = c == 0x00A0 || c == 0x00AD || (c >= 0x2000 && c <= 0x200F) || (c >= 0x2028 && c <= 0x202F);
+  bool printable = c > 32 && c != 127 && !(c >= 0x80 && c < 0xA0) && !(c >= kGrave && c <= 0x036F) && !space;
   if (printable) {
     text += " '";
     AppendUtf8(text, c);
