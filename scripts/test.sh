@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once plain, once under
 # AddressSanitizer and UndefinedBehaviorSanitizer; and builds the optimised
-# release that the README installs, so that it too compiles without warnings.
+# release that the README installs, so that it too compiles without warnings,
+# and its Debian package, whose files and programs are then checked.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
@@ -20,3 +21,5 @@ done
 echo "== release build"
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DQUILL_TESTS=OFF >/dev/null
 cmake --build build/release -j "$jobs"
+echo "== package"
+scripts/check-package.sh build/release
