@@ -122,6 +122,24 @@ int WriteTest(const std::string& output, std::span<const TestEntry> entries, boo
   return kExitOk;
 }
 
+// The entries of a test file that passes `check`; otherwise none, its
+// faults told and then what the command did not do.
+std::optional<std::vector<TestEntry>> ReadSoundTest(std::string_view command, const std::string& path,
+                                                    std::string_view notDone, std::ostream& err) {
+  FileRead file = ReadWholeFile(path);
+  if (file.error != 0) {
+    err << path << ": cannot read: " << ErrorText(file.error) << "\n";
+    return std::nullopt;
+  }
+  CheckResult check = CheckTestBytes(file.bytes);
+  if (!check.problems.empty()) {
+    for (const std::string& problem : check.problems) err << path << ": " << problem << "\n";
+    err << "quilltool " << command << ": " << path << " is not a sound test file; " << notDone << "\n";
+    return std::nullopt;
+  }
+  return DecodeTestFile(file.bytes);
+}
+
 }  // namespace
 
 std::optional<TextFormat> FormatFromExtension(std::string_view path) {
@@ -173,24 +191,14 @@ int Import(const ImportRequest& request, std::ostream& out, std::ostream& err) {
 
 int Export(const std::string& path, TextFormat format, std::ostream& out, std::ostream& err,
            bool byteOrderMark) {
-  FileRead file = ReadWholeFile(path);
-  if (file.error != 0) {
-    err << path << ": cannot read: " << ErrorText(file.error) << "\n";
-    return kExitBadData;
-  }
-  CheckResult check = CheckTestBytes(file.bytes);
-  if (!check.problems.empty()) {
-    for (const std::string& problem : check.problems) err << path << ": " << problem << "\n";
-    err << "quilltool export: " << path << " is not a sound test file; nothing exported\n";
-    return kExitBadData;
-  }
-  std::vector<TestEntry> entries = DecodeTestFile(file.bytes);
+  std::optional<std::vector<TestEntry>> entries = ReadSoundTest("export", path, "nothing exported", err);
+  if (!entries) return kExitBadData;
   if (byteOrderMark) out << "\xEF\xBB\xBF";
   switch (format) {
-    case TextFormat::kCsv: out << WriteTestCsv(entries); break;
-    case TextFormat::kTsv: out << WriteTestCsv(entries, '\t'); break;
-    case TextFormat::kAiken: out << WriteAiken(entries); break;
-    case TextFormat::kGift: out << WriteGift(entries); break;
+    case TextFormat::kCsv: out << WriteTestCsv(*entries); break;
+    case TextFormat::kTsv: out << WriteTestCsv(*entries, '\t'); break;
+    case TextFormat::kAiken: out << WriteAiken(*entries); break;
+    case TextFormat::kGift: out << WriteGift(*entries); break;
   }
   out.flush();
   if (!out) {
@@ -203,21 +211,12 @@ int Export(const std::string& path, TextFormat format, std::ostream& out, std::o
 int Shuffle(const ShuffleRequest& request, std::ostream& out, std::ostream& err) {
   if (std::optional<int> refused = RefusedOutput("shuffle", request.output, request.replace, err))
     return *refused;
-  FileRead file = ReadWholeFile(request.input);
-  if (file.error != 0) {
-    err << request.input << ": cannot read: " << ErrorText(file.error) << "\n";
-    return kExitBadData;
-  }
-  CheckResult check = CheckTestBytes(file.bytes);
-  if (!check.problems.empty()) {
-    for (const std::string& problem : check.problems) err << request.input << ": " << problem << "\n";
-    err << "quilltool shuffle: " << request.input << " is not a sound test file; " << request.output
-        << " was not written\n";
-    return kExitBadData;
-  }
+  std::optional<std::vector<TestEntry>> original =
+      ReadSoundTest("shuffle", request.input, request.output + " was not written", err);
+  if (!original) return kExitBadData;
   std::uint64_t seed =
       request.seed ? *request.seed : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
-  std::vector<TestEntry> entries = ShuffleChoices(DecodeTestFile(file.bytes), seed);
+  std::vector<TestEntry> entries = ShuffleChoices(*original, seed);
   if (int code = WriteTest(request.output, entries, request.replace, err); code != kExitOk) return code;
   out << request.output << ": " << Count(entries.size(), "question", "questions") << " from " << request.input
       << ", choices shuffled with --seed " << seed << "\n";
