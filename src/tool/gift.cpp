@@ -34,6 +34,22 @@ using Chars = std::vector<Char>;
 
 bool Is(const Char& c, char byte) { return c.byte == byte && !c.escaped; }
 
+// The number between the percent signs of a weighted answer: 50, -33.3.
+bool IsWeight(std::string_view text) {
+  if (text.starts_with('-')) text.remove_prefix(1);
+  bool digits = false, point = false;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      digits = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digits;
+}
+
 void AppendLine(const SourceLine& line, Chars& out) {
   int column = 0;
   for (std::size_t i = 0; i < line.text.size(); ++i) {
@@ -42,7 +58,9 @@ void AppendLine(const SourceLine& line, Chars& out) {
     SourcePos pos{line.number, column};
     if (c == '\\' && i + 1 < line.text.size()) {
       char next = line.text[i + 1];
-      if (kSpecial.find(next) != std::string_view::npos || next == '\\') {
+      // \% too, which the export writes before an answer that starts with
+      // what would read as a weight.
+      if (kSpecial.find(next) != std::string_view::npos || next == '\\' || next == '%') {
         out.push_back({next, pos, true});
         ++i;
         ++column;
@@ -79,7 +97,21 @@ SourceText TextOf(const Chars& c, std::size_t begin, std::size_t end, SourcePos 
   text.start = begin < c.size() ? c[begin].pos : start;
   for (std::size_t i = begin; i < end; ++i) text.Append(c[i].byte, c[i].pos);
   JoinLines(text);
-  return Trimmed(text);
+  // A no-break space at either end is a blank like the others: the format
+  // has no way to write one there.
+  constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
+  for (;;) {
+    text = Trimmed(text);
+    if (text.text.starts_with(kNoBreakSpace)) {
+      text.text.erase(0, kNoBreakSpace.size());
+      text.where.erase(text.where.begin(), text.where.begin() + kNoBreakSpace.size());
+    } else if (text.text.ends_with(kNoBreakSpace)) {
+      text.text.resize(text.text.size() - kNoBreakSpace.size());
+      text.where.resize(text.where.size() - kNoBreakSpace.size());
+    } else {
+      return text;
+    }
+  }
 }
 
 // A text as an HTML question holds it: a paragraph around it all is
@@ -207,13 +239,15 @@ class AnswerReader {
         std::size_t percent = k + 1;
         std::string weight;
         while (percent < answer.end && !Is(c_[percent], '%')) weight += c_[percent++].byte;
-        // A full weight on the right answer and none on a wrong one say
-        // nothing more than = and ~ do.
-        if (percent >= answer.end || weight != (answer.right ? "100" : "0"))
-          return Fault(
-              "an answer with a weight (%" + weight +
-              "%) belongs to a question with several right answers, not a multiple-choice test question");
-        answer.begin = percent + 1;
+        if (percent < answer.end && IsWeight(weight)) {
+          // A full weight on the right answer and none on a wrong one say
+          // nothing more than = and ~ do.
+          if (weight != (answer.right ? "100" : "0"))
+            return Fault(
+                "an answer with a weight (%" + weight +
+                "%) belongs to a question with several right answers, not a multiple-choice test question");
+          answer.begin = percent + 1;
+        }
       }
     }
     if (wrong == 0 && matching) return Fault("a matching question (->) is not a multiple-choice question");
@@ -390,7 +424,8 @@ std::string WriteGift(std::span<const TestEntry> entries) {
     for (std::size_t j = 0; j < entry.choices.size(); ++j) {
       block += j == 0 && gap != std::string::npos ? "" : apart;
       block += right == static_cast<char>('1' + j) ? '=' : '~';
-      block += Escaped(Utf8FromCp437(entry.choices[j].view()));
+      std::string choice = Escaped(Utf8FromCp437(entry.choices[j].view()));
+      block += choice.starts_with('%') ? "\\" + choice : choice;
     }
     block += gap == std::string::npos ? "\n}" : "}";
     std::string line = gap == std::string::npos

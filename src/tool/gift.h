@@ -27,7 +27,7 @@ namespace quill::tool {
 // [plain], [markdown], [html]); a question may run over several lines,
 // joined with one space. Braces with text after them make a gap question:
 // the gap marker stands where the braces were. A backslash before one of
-// ~ = # { } : or before itself stands for that character. Feedback (#...) and $CATEGORY: lines are
+// ~ = # { } : % or before itself stands for that character. Feedback (#...) and $CATEGORY: lines are
 // dropped with a note. Every other kind of question is a fault at the line
 // where it starts, and so is an HTML tag in a text.
 

@@ -97,6 +97,12 @@ TEST(Gift, TakesTheMultipleChoiceFormInItsWrittenForms) {
        '1',
        1},
       {"weights saying no more than = and ~", "Q? {~%0%a =%100%b ~c ~d}", "Q?", {"a", "b", "c", "d"}, '2', 0},
+      {"a percent sign that is no weight; no-break spaces at the ends are blanks",
+       "Q {=%c ~\\%50%\u00A0 ~c ~\u00A0d}",
+       "Q",
+       {"%c", "%50%", "c", "d"},
+       '1',
+       0},
       {"an arrow in a choice", "Q? {=a -> b ~c ~d ~e}", "Q?", {"a -> b", "c", "d", "e"}, '1', 0},
   };
   for (const Case& c : cases) {
@@ -161,7 +167,7 @@ TEST(Gift, ComesBackAsItWasWritten) {
       "\n"
       "I {~is =am ~are ~be} happy.\n"
       "\n"
-      "\\{braces\\}, \\= \\~ \\# a\\:b and \\\\ {\n~x\\=y\n~\\{z\\}\n~caf\xC3\xA9\n=\xC2\xBFQu\xC3\xA9?\n}\n";
+      "\\{braces\\}, \\= \\~ \\# a\\:b and \\\\ {\n~x\\=y\n~\\{z\\}\n~\\%50% off\n=\xC2\xBFQu\xC3\xA9?\n}\n";
   quill::testing::TempFolder folder;
   folder.Write("in.gift", kGift);
   std::ostringstream out, err, text;
