@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "support/joined.h"
 #include "support/program_fixture.h"
 #include "support/test_data.h"
 
@@ -90,7 +91,7 @@ TEST(LoadTest, SizesOfTheFile) {
     if (c.entries > 0) {
       EXPECT_EQ(s.entryTable[0].question, "Q1");
       EXPECT_EQ(s.entryTable[static_cast<std::size_t>(c.entries - 1)].question,
-                "Q" + std::to_string(c.entries));
+                testing::Joined({"Q", std::to_string(c.entries)}));
       EXPECT_EQ(s.entryTable[0].choices[2], "three");
       EXPECT_EQ(s.entryTable[0].answer, "1");
     }
