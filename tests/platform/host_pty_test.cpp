@@ -8,6 +8,8 @@
 #include <string>
 
 #include "platform/pty_process.h"
+#include "support/temp_folder.h"
+#include "support/test_data.h"
 
 namespace quill {
 namespace {
@@ -139,7 +141,8 @@ TEST(HostProgram, CtrlCEndsWith255AndRestoresTheTerminal) {
 }
 
 TEST(HostProgram, SignalsFromOutsideRestoreTheTerminal) {
-  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT}) {
+  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGILL, SIGUSR1, SIGALRM, SIGPIPE,
+                     SIGXCPU, SIGRTMIN + 1}) {
     SCOPED_TRACE(strsignal(signal));
     Started started;
     started.process.Signal(signal);
@@ -149,6 +152,35 @@ TEST(HostProgram, SignalsFromOutsideRestoreTheTerminal) {
     EXPECT_EQ(WTERMSIG(*status), signal);
     ExpectTerminalRestored(started.process);
   }
+}
+
+// Under a file-size limit the log cannot grow: the append fails as a full
+// disk does, its message shows, and the program goes on to an orderly exit.
+TEST(HostProgram, AFileSizeLimitFailsTheAppendWithAMessage) {
+  testing::TempFolder folder;
+  folder.Write("QUIZ.TST", testing::EntryBytes("Brief?", {"terse", "long", "wet", "kind"}, "1"));
+  const std::string earlier = testing::ScoreRecordBytes("ann lee", "QUIZ", " 50.00");
+  folder.Write("QUILL.SCR", earlier);
+
+  PtyProcess::Options options;
+  options.folder = folder.path();
+  options.fileSizeLimit = static_cast<long long>(earlier.size());
+  PtyProcess process(options);
+  constexpr auto kStep = 20s;
+  ASSERT_TRUE(process.WaitForText(kStatus, kStep)) << process.screen().Dump();
+  process.Send("\r\rquiz\rtt");  // Open QUIZ, then Test
+  ASSERT_TRUE(process.WaitForText("Type in your full name:", kStep)) << process.screen().Dump();
+  process.Send("bo\r1");
+  ASSERT_TRUE(process.WaitForText("Drive not ready", kStep)) << process.screen().Dump();
+  process.Send("\x1b");
+  ASSERT_TRUE(process.WaitForText(kStatus, kStep)) << process.screen().Dump();
+  process.Send("ee");
+  std::optional<int> status = process.WaitExit(kStep);
+  ASSERT_TRUE(status);
+  ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  ExpectTerminalRestored(process);
+  EXPECT_EQ(folder.Read("QUILL.SCR"), earlier);
 }
 
 TEST(HostProgram, SuspendRestoresAndContinueRepaints) {
