@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 
 #include "platform/pty_process.h"
@@ -181,6 +185,34 @@ TEST(HostProgram, AFileSizeLimitFailsTheAppendWithAMessage) {
   EXPECT_EQ(WEXITSTATUS(*status), 0);
   ExpectTerminalRestored(process);
   EXPECT_EQ(folder.Read("QUILL.SCR"), earlier);
+}
+
+// The processor time the process has used so far, in milliseconds.
+long CpuMs(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // Fields after the command name, which is in parentheses: state is the
+  // first, user and system time the 12th and 13th, in clock ticks.
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string skip;
+  for (int i = 0; i < 11; ++i) fields >> skip;
+  long user = 0, system = 0;
+  fields >> user >> system;
+  return (user + system) * 1000 / sysconf(_SC_CLK_TCK);
+}
+
+// More Esc bytes than the decoder holds, pasted while the title shows:
+// the pause still sleeps, though an Esc is left unsettled behind the bytes
+// that wait their turn.
+TEST(HostProgram, EscBytesPastedDuringAPauseLeaveItIdle) {
+  Started started;
+  PtyProcess& process = started.process;
+  long before = CpuMs(process.pid());
+  process.Send(std::string(2000, '\x1b'));
+  process.Run(1000ms);  // the title stays for a second and a half
+  long used = CpuMs(process.pid()) - before;
+  EXPECT_LT(used, 300) << "milliseconds of processor time in a second of pause";
+  EXPECT_TRUE(process.WaitForText(kStatus)) << process.screen().Dump();
 }
 
 TEST(HostProgram, SuspendRestoresAndContinueRepaints) {
