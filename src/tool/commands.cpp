@@ -9,6 +9,7 @@
 #include "tool/aiken.h"
 #include "tool/checks.h"
 #include "tool/files.h"
+#include "tool/printable.h"
 #include "tool/scores.h"
 #include "tool/test_builder.h"
 #include "tool/test_csv.h"
@@ -52,7 +53,7 @@ void ReportProblems(const std::string& file, std::vector<Problem> problems, std:
     return a.pos.line != b.pos.line ? a.pos.line < b.pos.line : a.pos.column < b.pos.column;
   });
   for (const Problem& problem : problems)
-    err << Located(file, problem.pos) << ": " << problem.message << "\n";
+    err << Located(file, problem.pos) << ": " << Printable(problem.message) << "\n";
 }
 
 // A name in the output's folder that is the output's name in another case:
@@ -141,7 +142,7 @@ int Export(const std::string& path, TextFormat format, std::ostream& out, std::o
   }
   CheckResult check = CheckTestBytes(file.bytes);
   if (!check.problems.empty()) {
-    for (const std::string& problem : check.problems) err << path << ": " << problem << "\n";
+    for (const std::string& problem : check.problems) err << path << ": " << Printable(problem) << "\n";
     err << "quilltool export: " << path << " is not a sound test file; nothing exported\n";
     return kExitBadData;
   }
@@ -176,7 +177,7 @@ int Check(std::span<const std::string> paths, std::ostream& out, std::ostream& e
       result.problems.insert(result.problems.begin(),
                              "the program cannot open this name; a test is named with 1 to 8 letters or "
                              "digits and .TST");
-    for (const std::string& problem : result.problems) out << path << ": " << problem << "\n";
+    for (const std::string& problem : result.problems) out << path << ": " << Printable(problem) << "\n";
     if (result.problems.empty())
       out << path << ": ok ("
           << (isTest ? Count(result.count, "entry", "entries") : Count(result.count, "record", "records"))
