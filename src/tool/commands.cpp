@@ -65,6 +65,14 @@ std::optional<std::string> OtherCaseOf(const std::string& path) {
   return std::nullopt;
 }
 
+// What each kind of file may hold at most. A test's source text, however
+// it is laid out, has 50 questions of at most 174 characters: 1 MiB is
+// room enough and keeps the tool's memory small. A score log grows by 62
+// bytes a test; 64 MiB is over a million records.
+constexpr ReadLimit kSourceLimit{1 << 20, "a test's source text"};
+constexpr ReadLimit kTestLimit{kMaxTestEntries * TestEntry::kSize, "a test of 50 entries"};
+constexpr ReadLimit kScoreLogLimit{64 << 20, "a score log the tool reads"};
+
 bool Exists(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0;
@@ -101,9 +109,9 @@ int Import(const ImportRequest& request, std::ostream& out, std::ostream& err) {
     return kExitBadData;
   }
 
-  FileRead input = ReadWholeFile(request.input);
-  if (input.error != 0) {
-    err << request.input << ": cannot read: " << ErrorText(input.error) << "\n";
+  FileRead input = ReadWholeFile(request.input, kSourceLimit);
+  if (!input.ok()) {
+    err << request.input << ": cannot read: " << input.FailureText() << "\n";
     return kExitBadData;
   }
   SourceRead read = *format == TextFormat::kCsv ? ReadTestCsv(input.bytes) : ReadAiken(input.bytes);
@@ -135,9 +143,9 @@ int Import(const ImportRequest& request, std::ostream& out, std::ostream& err) {
 }
 
 int Export(const std::string& path, TextFormat format, std::ostream& out, std::ostream& err) {
-  FileRead file = ReadWholeFile(path);
-  if (file.error != 0) {
-    err << path << ": cannot read: " << ErrorText(file.error) << "\n";
+  FileRead file = ReadWholeFile(path, kTestLimit);
+  if (!file.ok()) {
+    err << path << ": cannot read: " << file.FailureText() << "\n";
     return kExitBadData;
   }
   CheckResult check = CheckTestBytes(file.bytes);
@@ -166,9 +174,9 @@ int Check(std::span<const std::string> paths, std::ostream& out, std::ostream& e
       faults = true;
       continue;
     }
-    FileRead file = ReadWholeFile(path, !isTest);
-    if (file.error != 0) {
-      err << path << ": cannot read: " << ErrorText(file.error) << "\n";
+    FileRead file = ReadWholeFile(path, isTest ? kTestLimit : kScoreLogLimit, !isTest);
+    if (!file.ok()) {
+      err << path << ": cannot read: " << file.FailureText() << "\n";
       faults = true;
       continue;
     }
@@ -223,9 +231,9 @@ int Scores(const std::optional<std::string>& path, bool csv, std::ostream& out, 
     std::sort(found.begin(), found.end());
     if (!found.empty() && std::find(found.begin(), found.end(), file) == found.end()) file = found.front();
   }
-  FileRead read = ReadWholeFile(file, true);
-  if (read.error != 0) {
-    err << file << ": cannot read: " << ErrorText(read.error) << "\n";
+  FileRead read = ReadWholeFile(file, kScoreLogLimit, true);
+  if (!read.ok()) {
+    err << file << ": cannot read: " << read.FailureText() << "\n";
     if (read.error == ENOENT && !path)
       err << "quilltool scores: make an empty score log with quilltool new-log\n";
     return kExitBadData;
