@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "support/lock_holder.h"
 #include "support/program_fixture.h"
 #include "support/test_data.h"
 
@@ -160,41 +161,12 @@ TEST(FileRules, FilesPastFourGibibytes) {
   }
 }
 
-// Another program holds the log's lock and never lets go.
-struct LockHolder {
-  explicit LockHolder(const std::string& path) {
-    if (pipe(ready) != 0) return;
-    pid = fork();
-    if (pid == 0) {
-      int fd = open(path.c_str(), O_RDWR);
-      struct flock lock {};
-      lock.l_type = F_WRLCK;
-      lock.l_whence = SEEK_SET;
-      if (fd < 0 || fcntl(fd, F_SETLK, &lock) != 0) _exit(1);
-      (void)!write(ready[1], "x", 1);
-      pause();
-      _exit(0);
-    }
-    char byte;
-    held = read(ready[0], &byte, 1) == 1;
-  }
-  ~LockHolder() {
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    close(ready[0]);
-    close(ready[1]);
-  }
-  int ready[2] = {-1, -1};
-  pid_t pid = -1;
-  bool held = false;
-};
-
 TEST(FileRules, ALockHeldForEverIsWaitedForAFewSecondsThenReported) {
   ScriptedProgram p;
   p.StartUp();
   const std::string earlier = RecordBytes();
   p.folder.Write("QUILL.SCR", earlier);
-  LockHolder holder(p.folder.PathOf("QUILL.SCR"));
+  testing::LockHolder holder(p.folder.PathOf("QUILL.SCR"));
   ASSERT_TRUE(holder.held);
 
   // Esc for the message, typed only once it shows: keys typed during the

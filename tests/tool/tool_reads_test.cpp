@@ -11,6 +11,7 @@
 #include <functional>
 #include <sstream>
 
+#include "support/lock_holder.h"
 #include "support/temp_folder.h"
 #include "tool/commands.h"
 #include "tool_support.h"
@@ -96,26 +97,9 @@ TEST(ToolReads, OnlyRegularFilesOfAtMostTheirKindsSize) {
 TEST(ToolReads, ALogLockedForEverIsReportedAfterAWhile) {
   TempFolder folder;
   folder.Write("QUILL.SCR", testing::ScoreBytes("ann", "QUIZ", "100.00"));
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  pid_t holder = fork();
-  if (holder == 0) {
-    int fd = open(folder.PathOf("QUILL.SCR").c_str(), O_RDWR);
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    if (fd < 0 || fcntl(fd, F_SETLK, &lock) != 0) _exit(1);
-    (void)!write(ready[1], "x", 1);
-    pause();
-    _exit(0);
-  }
-  char byte;
-  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  quill::testing::LockHolder holder(folder.PathOf("QUILL.SCR"));
+  ASSERT_TRUE(holder.held);
   Outcome outcome = RunOn(kScores, folder.PathOf("QUILL.SCR"));
-  kill(holder, SIGKILL);
-  waitpid(holder, nullptr, 0);
-  close(ready[0]);
-  close(ready[1]);
   EXPECT_EQ(outcome.code, kExitBadData);
   EXPECT_NE(outcome.err.find("another program holds it locked"), std::string::npos) << outcome.err;
 }
