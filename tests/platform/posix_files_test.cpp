@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -118,6 +120,17 @@ TEST(PosixFiles, OnlyARegularFileOfTheFolderIsOpened) {
   if (geteuid() != 0) {  // root may write whatever the mode says
     EXPECT_EQ(files.Open("RO.TST", FileAccess::kReadWrite, handle), io::kAccessDenied);
   }
+}
+
+// A device node named like the log (a copy of /dev/null): refused like
+// the rest, not written to.
+TEST(PosixFiles, ADeviceNamedLikeTheLogIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root: only root may make a device node";
+  TempFolder folder;
+  ASSERT_EQ(mknod(folder.PathOf("QUILL.SCR").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+  PosixFiles files(folder.path());
+  FileHandle handle = -1;
+  EXPECT_EQ(files.Open("QUILL.SCR", FileAccess::kReadWrite, handle), io::kAccessDenied);
 }
 
 // The current folder removed from under the program: the folder is
