@@ -11,6 +11,7 @@
 #include "tool/checks.h"
 #include "tool/files.h"
 #include "tool/gift.h"
+#include "tool/printable.h"
 #include "tool/scores.h"
 #include "tool/shuffle.h"
 #include "tool/test_builder.h"
@@ -58,7 +59,7 @@ void ReportProblems(const std::string& file, std::vector<Problem> problems, std:
   });
   std::size_t listed = std::min(problems.size(), kMaxListedProblems);
   for (std::size_t i = 0; i < listed; ++i)
-    err << Located(file, problems[i].pos) << ": " << kind << problems[i].message << "\n";
+    err << Located(file, problems[i].pos) << ": " << kind << Printable(problems[i].message) << "\n";
   if (problems.size() > listed) err << file << ": and " << problems.size() - listed << " more\n";
 }
 
@@ -80,6 +81,14 @@ std::optional<std::string> OtherCaseOf(const std::string& path) {
     if (found != name) return found;
   return std::nullopt;
 }
+
+// What each kind of file may hold at most. A test's source text, however
+// it is laid out, has 50 questions of at most 174 characters: 1 MiB is
+// room enough and keeps the tool's memory small. A score log grows by 62
+// bytes a test; 64 MiB is over a million records.
+constexpr ReadLimit kSourceLimit{1 << 20, "a test's source text"};
+constexpr ReadLimit kTestLimit{kMaxTestEntries * TestEntry::kSize, "a test of 50 entries"};
+constexpr ReadLimit kScoreLogLimit{64 << 20, "a score log the tool reads"};
 
 bool Exists(const std::string& path) {
   struct stat st;
@@ -126,14 +135,14 @@ int WriteTest(const std::string& output, std::span<const TestEntry> entries, boo
 // faults told and then what the command did not do.
 std::optional<std::vector<TestEntry>> ReadSoundTest(std::string_view command, const std::string& path,
                                                     std::string_view notDone, std::ostream& err) {
-  FileRead file = ReadWholeFile(path);
-  if (file.error != 0) {
-    err << path << ": cannot read: " << ErrorText(file.error) << "\n";
+  FileRead file = ReadWholeFile(path, kTestLimit);
+  if (!file.ok()) {
+    err << path << ": cannot read: " << file.FailureText() << "\n";
     return std::nullopt;
   }
   CheckResult check = CheckTestBytes(file.bytes);
   if (!check.problems.empty()) {
-    for (const std::string& problem : check.problems) err << path << ": " << problem << "\n";
+    for (const std::string& problem : check.problems) err << path << ": " << Printable(problem) << "\n";
     err << "quilltool " << command << ": " << path << " is not a sound test file; " << notDone << "\n";
     return std::nullopt;
   }
@@ -161,9 +170,9 @@ int Import(const ImportRequest& request, std::ostream& out, std::ostream& err) {
   if (std::optional<int> refused = RefusedOutput("import", request.output, request.replace, err))
     return *refused;
 
-  FileRead input = ReadWholeFile(request.input);
-  if (input.error != 0) {
-    err << request.input << ": cannot read: " << ErrorText(input.error) << "\n";
+  FileRead input = ReadWholeFile(request.input, kSourceLimit);
+  if (!input.ok()) {
+    err << request.input << ": cannot read: " << input.FailureText() << "\n";
     return kExitBadData;
   }
   SourceRead read = ReadSource(*format, input.bytes);
@@ -233,9 +242,9 @@ int Check(std::span<const std::string> paths, std::ostream& out, std::ostream& e
       faults = true;
       continue;
     }
-    FileRead file = ReadWholeFile(path, !isTest);
-    if (file.error != 0) {
-      err << path << ": cannot read: " << ErrorText(file.error) << "\n";
+    FileRead file = ReadWholeFile(path, isTest ? kTestLimit : kScoreLogLimit, !isTest);
+    if (!file.ok()) {
+      err << path << ": cannot read: " << file.FailureText() << "\n";
       faults = true;
       continue;
     }
@@ -244,7 +253,7 @@ int Check(std::span<const std::string> paths, std::ostream& out, std::ostream& e
       result.problems.insert(result.problems.begin(),
                              "the program cannot open this name; a test is named with 1 to 8 letters or "
                              "digits and .TST");
-    for (const std::string& problem : result.problems) out << path << ": " << problem << "\n";
+    for (const std::string& problem : result.problems) out << path << ": " << Printable(problem) << "\n";
     if (result.problems.empty())
       out << path << ": ok ("
           << (isTest ? Count(result.count, "entry", "entries") : Count(result.count, "record", "records"))
@@ -290,9 +299,9 @@ int Scores(const std::optional<std::string>& path, bool csv, std::ostream& out, 
     std::sort(found.begin(), found.end());
     if (!found.empty() && std::find(found.begin(), found.end(), file) == found.end()) file = found.front();
   }
-  FileRead read = ReadWholeFile(file, true);
-  if (read.error != 0) {
-    err << file << ": cannot read: " << ErrorText(read.error) << "\n";
+  FileRead read = ReadWholeFile(file, kScoreLogLimit, true);
+  if (!read.ok()) {
+    err << file << ": cannot read: " << read.FailureText() << "\n";
     if (read.error == ENOENT && !path)
       err << "quilltool scores: make an empty score log with quilltool new-log\n";
     return kExitBadData;
