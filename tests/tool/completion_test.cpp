@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
+#include <sstream>
 
 #include "support/temp_folder.h"
 
@@ -40,8 +43,10 @@ TEST(QuilltoolCompletion, CompletesCommandsOptionsValuesAndFilesOfTheirKind) {
     at = end + 1;
   }
   ASSERT_EQ(lines.size(), 8u) << out;
+  std::istringstream listed(lines[0]);
+  std::vector<std::string> commands{std::istream_iterator<std::string>(listed), {}};
   for (std::string_view command : {"import", "export", "shuffle", "check", "new-log", "scores"})
-    EXPECT_NE((" " + lines[0] + " ").find(" " + std::string(command) + " "), std::string::npos) << lines[0];
+    EXPECT_NE(std::find(commands.begin(), commands.end(), command), commands.end()) << lines[0];
   EXPECT_EQ(lines[1], "import");
   EXPECT_EQ(lines[2], "week1.csv week2.GIFT");
   EXPECT_EQ(lines[3], "WEEK1.TST");
