@@ -8,8 +8,9 @@
 //       what CMD writes until it is quiet for QUIET-MS, saved to OUT; prints
 //       its size and the page faults CMD took
 //   quillmark_pty_bench startup RUNS BYTES-A BYTES-B -- CMD-A... -- CMD-B...
-//       median microseconds from fork and exec to the first BYTES of
-//       output, RUNS runs of each, taken in turn
+//       median and minimum microseconds from fork and exec to the first
+//       BYTES of output (A's median, B's median, A's minimum, B's minimum),
+//       RUNS runs of each, interleaved, each first in every other pair
 //   quillmark_pty_bench whole-run -- CMD...
 //       types the whole run, waiting for the screen to settle after each
 //       key; peak resident size before the sound library is loaded and
@@ -166,15 +167,24 @@ double TimeToOutput(const std::vector<char*>& command, std::size_t bytes) {
   return us;
 }
 
+// Runs of the two programs interleaved, in turn first, so that whatever
+// else the machine does falls on both alike. Median and minimum of each.
 int Startup(int runs, std::size_t bytesA, std::size_t bytesB, std::vector<char*> a, std::vector<char*> b) {
   std::vector<double> timesA, timesB;
   TimeToOutput(a, bytesA);  // the files in the page cache, for both
   TimeToOutput(b, bytesB);
   for (int run = 0; run < runs; ++run) {
-    timesA.push_back(TimeToOutput(a, bytesA));
-    timesB.push_back(TimeToOutput(b, bytesB));
+    if (run % 2 == 0) {
+      timesA.push_back(TimeToOutput(a, bytesA));
+      timesB.push_back(TimeToOutput(b, bytesB));
+    } else {
+      timesB.push_back(TimeToOutput(b, bytesB));
+      timesA.push_back(TimeToOutput(a, bytesA));
+    }
   }
-  std::printf("%.0f %.0f\n", Median(timesA), Median(timesB));
+  std::printf("%.0f %.0f %.0f %.0f\n", Median(timesA), Median(timesB),
+              *std::min_element(timesA.begin(), timesA.end()),
+              *std::min_element(timesB.begin(), timesB.end()));
   return 0;
 }
 
