@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/host/fd_output.h"
+#include "platform/host/group_privilege.h"
 #include "platform/host/host_platform.h"
 #include "platform/host/host_speaker.h"
 #include "shell/program.h"
@@ -30,6 +31,15 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Installed set-group-ID for a class, the program works with its caller's
+  // own group and takes up the install's only to open its files.
+  const quill::GroupPrivilege privilege = quill::GroupPrivilege::OfProcess();
+  privilege.Drop();
+  if (privilege.secure() && geteuid() != getuid()) {
+    std::fputs("quillmark: refusing to run set-user-ID; install it set-group-ID to the class group\n",
+               stderr);
+    return 1;
+  }
   if (argc > 1) {
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
       std::fputs(kUsage, stdout);
@@ -48,10 +58,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   // The speaker comes first: whatever a sound library says on its way up
-  // lands on the main screen, not over the page.
-  std::unique_ptr<quill::Speaker> speaker =
-      quill::MakeHostSpeaker([] { quill::WriteAll(STDOUT_FILENO, std::string_view("\a")); });
-  auto host = std::make_unique<quill::HostPlatform>(speaker.get());
+  // lands on the main screen, not over the page. A privileged program rings
+  // the bell alone: a sound library reads the caller's own configuration,
+  // which may load code of the caller's choosing.
+  std::unique_ptr<quill::Speaker> speaker;
+  if (!privilege.secure())
+    speaker = quill::MakeHostSpeaker([] { quill::WriteAll(STDOUT_FILENO, std::string_view("\a")); });
+  auto host = std::make_unique<quill::HostPlatform>(privilege, speaker.get());
   quill::Program program(host->platform());
   program.Run();
 }

@@ -29,20 +29,19 @@ TerminalProfile DetectTerminalProfile() {
   if (environment.term != nullptr) {
     colours = LookUpTerminfoColours(
         environment.term,
-        TerminfoFolders(std::getenv("TERMINFO"), std::getenv("HOME"), std::getenv("TERMINFO_DIRS")));
+        TerminfoFolders(secure_getenv("TERMINFO"), secure_getenv("HOME"), secure_getenv("TERMINFO_DIRS")));
   }
   return ChooseTerminalProfile(environment, colours);
 }
 
-HostPlatform::HostPlatform(Speaker* speaker)
+HostPlatform::HostPlatform(const GroupPrivilege& privilege, Speaker* speaker)
     : profile_(DetectTerminalProfile()),
       sink_(STDOUT_FILENO),
       presenter_(sink_, profile_.ColourModeFor(profile_.videoModeByte()), QueryTerminalSize(STDOUT_FILENO)),
       bell_(STDOUT_FILENO),
       session_(STDIN_FILENO, STDOUT_FILENO),
       console_(session_, presenter_, page_, speaker != nullptr ? *speaker : bell_, profile_.escDelayMs),
-      files_("."),
-      directory_(".") {
+      folder_(".", privilege) {
   FillBlank(page_);
   session_.Enter();
 }
