@@ -124,6 +124,11 @@ int Import(const ImportRequest& request, std::ostream& out, std::ostream& err) {
     err << request.output << ": already exists and is kept; give --force to replace it\n";
     return kExitBadData;
   }
+  if (error == EPERM && request.replace) {
+    err << request.output << ": cannot give the new test the owner and group of the one it replaces; it is "
+        << "kept (replace it as its owner or as root)\n";
+    return kExitBadData;
+  }
   if (error != 0) {
     err << request.output << ": cannot write: " << ErrorText(error) << "\n";
     return kExitBadData;
