@@ -8,6 +8,7 @@
 
 #include "tool/aiken.h"
 #include "tool/checks.h"
+#include "tool/class_layout.h"
 #include "tool/files.h"
 #include "tool/scores.h"
 #include "tool/test_builder.h"
@@ -28,11 +29,6 @@ std::string ExtensionOf(std::string_view path) {
   std::string_view name = NameOf(path);
   std::size_t dot = name.rfind('.');
   return dot == std::string_view::npos ? std::string() : Lower(name.substr(dot + 1));
-}
-
-std::string JoinPath(const std::string& folder, std::string_view name) {
-  if (folder.empty() || folder == ".") return std::string(name);
-  return folder + (folder.back() == '/' ? "" : "/") + std::string(name);
 }
 
 std::string Located(const std::string& file, const SourcePos& pos) {
@@ -160,33 +156,47 @@ int Export(const std::string& path, TextFormat format, std::ostream& out, std::o
   return kExitOk;
 }
 
+namespace {
+
+// Checks one test file or score log; true when it is faulty.
+bool CheckFile(const std::string& path, std::ostream& out, std::ostream& err) {
+  std::string extension = ExtensionOf(path);
+  bool isTest = extension == "tst";
+  if (!isTest && extension != "scr") {
+    out << path << ": not a test file (.TST) or a score log (.SCR)\n";
+    return true;
+  }
+  FileRead file = ReadWholeFile(path, !isTest);
+  if (file.error != 0) {
+    err << path << ": cannot read: " << ErrorText(file.error) << "\n";
+    return true;
+  }
+  CheckResult result = isTest ? CheckTestBytes(file.bytes) : CheckScoreBytes(file.bytes);
+  if (isTest && !IsTestFileName(path))
+    result.problems.insert(result.problems.begin(),
+                           "the program cannot open this name; a test is named with 1 to 8 letters or "
+                           "digits and .TST");
+  for (const std::string& problem : result.problems) out << path << ": " << problem << "\n";
+  if (result.problems.empty())
+    out << path << ": ok ("
+        << (isTest ? Count(result.count, "entry", "entries") : Count(result.count, "record", "records"))
+        << ")\n";
+  return !result.problems.empty();
+}
+
+}  // namespace
+
 int Check(std::span<const std::string> paths, std::ostream& out, std::ostream& err) {
   bool faults = false;
   for (const std::string& path : paths) {
-    std::string extension = ExtensionOf(path);
-    bool isTest = extension == "tst";
-    if (!isTest && extension != "scr") {
-      out << path << ": not a test file (.TST) or a score log (.SCR)\n";
-      faults = true;
+    // A folder: its layout, then each test and score log in it.
+    if (IsFolder(path)) {
+      for (const std::string& warning : FolderWarnings(path)) out << path << ": warning: " << warning << "\n";
+      for (const std::string& file : ProgramFilesIn(path)) faults = CheckFile(file, out, err) || faults;
       continue;
     }
-    FileRead file = ReadWholeFile(path, !isTest);
-    if (file.error != 0) {
-      err << path << ": cannot read: " << ErrorText(file.error) << "\n";
-      faults = true;
-      continue;
-    }
-    CheckResult result = isTest ? CheckTestBytes(file.bytes) : CheckScoreBytes(file.bytes);
-    if (isTest && !IsTestFileName(path))
-      result.problems.insert(result.problems.begin(),
-                             "the program cannot open this name; a test is named with 1 to 8 letters or "
-                             "digits and .TST");
-    for (const std::string& problem : result.problems) out << path << ": " << problem << "\n";
-    if (result.problems.empty())
-      out << path << ": ok ("
-          << (isTest ? Count(result.count, "entry", "entries") : Count(result.count, "record", "records"))
-          << ")\n";
-    faults = faults || !result.problems.empty();
+    faults = CheckFile(path, out, err) || faults;
+    for (const std::string& warning : FileWarnings(path)) out << path << ": warning: " << warning << "\n";
   }
   return faults ? kExitBadData : kExitOk;
 }

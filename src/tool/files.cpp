@@ -139,6 +139,11 @@ std::string_view NameOf(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
+std::string JoinPath(const std::string& folder, std::string_view name) {
+  if (folder.empty() || folder == ".") return std::string(name);
+  return folder + (folder.back() == '/' ? "" : "/") + std::string(name);
+}
+
 std::vector<std::string> NamesIgnoringCase(const std::string& folder, std::string_view name) {
   std::vector<std::string> names;
   DIR* dir = opendir(folder.c_str());

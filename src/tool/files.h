@@ -22,6 +22,8 @@ FileRead ReadWholeFile(const std::string& path, bool shared = false);
 // The folder part of a path ("." when there is none) and the name part.
 std::string FolderOf(std::string_view path);
 std::string_view NameOf(std::string_view path);
+// The name in the folder: the name alone for ".".
+std::string JoinPath(const std::string& folder, std::string_view name);
 
 // The names in `folder` that equal `name` without regard to case, the way
 // the program finds its files; empty when there is none or the folder

@@ -1,6 +1,7 @@
 #include "platform/pty_process.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -36,7 +37,8 @@ std::vector<std::string> CleanEnvironment(const std::vector<std::string>& extra)
   return environment;
 }
 
-[[noreturn]] void Exec(const std::vector<std::string>& arguments, const std::vector<std::string>& extra) {
+[[noreturn]] void Exec(const std::vector<std::string>& arguments, const std::vector<std::string>& extra,
+                       const std::string& executable = QUILL_EXECUTABLE) {
   // No core files from the signal tests.
   rlimit none{0, 0};
   setrlimit(RLIMIT_CORE, &none);
@@ -45,10 +47,10 @@ std::vector<std::string> CleanEnvironment(const std::vector<std::string>& extra)
   sigset_t all;
   sigemptyset(&all);
   sigprocmask(SIG_SETMASK, &all, nullptr);
-  std::vector<std::string> argv = {QUILL_EXECUTABLE};
+  std::vector<std::string> argv = {executable};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   std::vector<std::string> envp = CleanEnvironment(extra);
-  execve(QUILL_EXECUTABLE, Pointers(argv).data(), Pointers(envp).data());
+  execve(executable.c_str(), Pointers(argv).data(), Pointers(envp).data());
   _exit(127);
 }
 
@@ -65,8 +67,12 @@ PtyProcess::PtyProcess(const Options& options) : screen_(options.columns, option
   if (pid_ == 0) {
     close(master_);
     login_tty(slave_);
+    if (options.user &&
+        (setgroups(0, nullptr) != 0 || setgid(options.user->second) != 0 || setuid(options.user->first) != 0))
+      _exit(125);
     if (!options.folder.empty() && chdir(options.folder.c_str()) != 0) _exit(126);
-    Exec(options.arguments, options.environment);
+    Exec(options.arguments, options.environment,
+         options.executable.empty() ? std::string(QUILL_EXECUTABLE) : options.executable);
   }
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/vterm_screen.h"
@@ -26,6 +27,11 @@ class PtyProcess {
     std::vector<std::string> arguments;
     // The folder the program runs in; the test's own when empty.
     std::string folder;
+    // The program to run; the built quillmark when empty.
+    std::string executable;
+    // When set, the program runs as this user and group alone (the test
+    // must be root).
+    std::optional<std::pair<uid_t, gid_t>> user;
   };
 
   explicit PtyProcess(const Options& options);
