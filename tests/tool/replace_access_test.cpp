@@ -65,7 +65,7 @@ TEST(ReplaceAccess, ForceKeepsOwnerGroupAndMode) {
   }
 }
 
-TEST(ReplaceAccess, AGroupThatCannotBeKeptKeepsTheOldTest) {
+TEST(ReplaceAccess, AGroupTheCallerLacksIsKeptOnlyWhereTheFolderGivesIt) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root: a file of a group the caller is not in";
   TempFolder folder;
   folder.Write("in.csv", kCsv);
@@ -85,6 +85,24 @@ TEST(ReplaceAccess, AGroupThatCannotBeKeptKeepsTheOldTest) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(folder.Read("OUT.TST"), "old");
   EXPECT_EQ(StatOf(folder.PathOf("OUT.TST")).st_gid, 4210u);
+
+  // In a class folder, which hands its group to new files, the teacher
+  // replaces the test without being in the group.
+  ASSERT_EQ(chown(folder.path().c_str(), kTeacher, 4210), 0);
+  ASSERT_EQ(chmod(folder.path().c_str(), 02751), 0);
+  ASSERT_EQ(chmod(folder.PathOf("OUT.TST").c_str(), 0640), 0);
+  child = fork();
+  if (child == 0) {
+    if (setgroups(0, nullptr) != 0 || setgid(kTeacher) != 0 || setuid(kTeacher) != 0) _exit(100);
+    _exit(ImportForced(folder) == kExitOk ? 0 : 101);
+  }
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  struct stat replaced = StatOf(folder.PathOf("OUT.TST"));
+  EXPECT_NE(folder.Read("OUT.TST"), "old");
+  EXPECT_EQ(replaced.st_uid, kTeacher);
+  EXPECT_EQ(replaced.st_gid, 4210u);
+  EXPECT_EQ(replaced.st_mode & 07777, 0640u);
 }
 
 TEST(ReplaceAccess, NewFilesInAClassFolderAreTheGroupsOnly) {
