@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/version.h"
 #include "tool/class_setup.h"
 #include "tool/commands.h"
 
