@@ -116,6 +116,16 @@ class Process {
     std::abort();
   }
 
+  // Work that must not be cut short, such as recording a finished test:
+  // from HoldEnd to ReleaseEnd a hang-up, a request to terminate or a
+  // keyboard break is held instead of ending the process at once. Once one
+  // is held the console waits no more: a key read gives Esc, a pause ends
+  // at once, so the work runs to its end without anyone at the keys.
+  virtual void HoldEnd() = 0;
+  // Ends the process as the request held since HoldEnd would have; returns
+  // when none came.
+  virtual void ReleaseEnd() = 0;
+
  protected:
   virtual void EndProcess(int exitCode) = 0;
 };

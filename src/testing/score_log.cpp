@@ -28,4 +28,10 @@ IoResult ScoreLog::Append(const ScoreRecord& record) {
   return result != io::kOk ? result : closed;
 }
 
+IoResult ScoreLog::CheckWritable() {
+  FileHandle file = -1;
+  if (IoResult opened = files_.Open(kFileName, file); opened != io::kOk) return opened;
+  return files_.Close(file);
+}
+
 }  // namespace quill

@@ -82,7 +82,7 @@ PtyProcess::~PtyProcess() {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
-  close(master_);
+  if (master_ >= 0) close(master_);
   close(slave_);
 }
 
@@ -98,6 +98,12 @@ void PtyProcess::Send(std::string_view bytes) {
 }
 
 void PtyProcess::Signal(int signal) { kill(pid_, signal); }
+
+void PtyProcess::CloseTerminal() {
+  Pump(0);
+  close(master_);
+  master_ = -1;
+}
 
 void PtyProcess::Resize(int columns, int rows) {
   Pump(0);

@@ -41,6 +41,9 @@ class PtyProcess {
 
   void Send(std::string_view bytes);
   void Signal(int signal);
+  // Closes the terminal, as when its window is closed: the program's reads
+  // fail and it gets SIGHUP.
+  void CloseTerminal();
   void Resize(int columns, int rows);
 
   // Pumps output until `done` holds or `timeout` passes; false on timeout.

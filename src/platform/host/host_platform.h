@@ -43,6 +43,8 @@ class HostPlatform final : public Display, public Process {
  private:
   // Process
   void EndProcess(int exitCode) override { console_.End(exitCode); }
+  void HoldEnd() override { console_.HoldEnd(); }
+  void ReleaseEnd() override { console_.ReleaseEnd(); }
 
   TerminalProfile profile_;
   TextPage page_{};

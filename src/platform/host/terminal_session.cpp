@@ -5,6 +5,7 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <string_view>
 
 #include "platform/host/fd_output.h"
@@ -23,8 +24,10 @@ struct SavedTerminal {
   termios modes{};
 };
 SavedTerminal g_saved;
-volatile std::sig_atomic_t g_rawMode = 0;  // 1 while the terminal is ours to restore
-volatile std::sig_atomic_t g_events = 0;   // TerminalSession::Event bits, from the event handlers
+volatile std::sig_atomic_t g_rawMode = 0;     // 1 while the terminal is ours to restore
+volatile std::sig_atomic_t g_events = 0;      // TerminalSession::Event bits, from the event handlers
+volatile std::sig_atomic_t g_holdEnd = 0;     // 1 while terminating signals are held
+volatile std::sig_atomic_t g_heldSignal = 0;  // the terminating signal held, 0 for none
 
 // Alternate screen; no mouse reports in any encoding; no bracketed paste;
 // no autowrap, so that the last cell of a row never scrolls the screen.
@@ -77,6 +80,16 @@ extern "C" void OnEndingSignal(int signal) {
   sigprocmask(SIG_UNBLOCK, &only, nullptr);
 }
 
+void Install(int signal, void (*handler)(int), int flags);
+
+extern "C" void OnTerminatingSignal(int signal) {
+  if (g_holdEnd == 0) return OnEndingSignal(signal);
+  // Held: noted for the program to act on once its work is done, and the
+  // handler put back for a second request.
+  if (g_heldSignal == 0) g_heldSignal = signal;
+  Install(signal, OnTerminatingSignal, SA_RESETHAND);
+}
+
 extern "C" void OnEventSignal(int signal) {
   int event = signal == SIGWINCH  ? TerminalSession::kResized
               : signal == SIGTSTP ? TerminalSession::kSuspend
@@ -109,7 +122,7 @@ TerminalSession::TerminalSession(int inputFd, int outputFd) : inputFd_(inputFd),
   waitMask_ = previousMask_;
   for (int s : kEventSignals) sigdelset(&waitMask_, s);
 
-  for (int s : kTerminatingSignals) Install(s, OnEndingSignal, SA_RESETHAND);
+  for (int s : kTerminatingSignals) Install(s, OnTerminatingSignal, SA_RESETHAND);
   for (int s : kFatalSignals) Install(s, OnEndingSignal, SA_RESETHAND);
   for (int s : kEventSignals) Install(s, OnEventSignal, SA_RESTART);
 }
@@ -140,6 +153,31 @@ int TerminalSession::TakeEvents() {
   int events = g_events;
   g_events = 0;
   return events;
+}
+
+void TerminalSession::HoldEnd() {
+  g_heldSignal = 0;
+  g_holdEnd = 1;
+}
+
+int TerminalSession::ReleaseEnd() {
+  g_holdEnd = 0;
+  int held = g_heldSignal;
+  g_heldSignal = 0;
+  return held;
+}
+
+int TerminalSession::heldSignal() const { return g_heldSignal; }
+
+void TerminalSession::EndBySignal(int signal) {
+  Leave();
+  std::signal(signal, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal);
+  std::_Exit(128 + signal);
 }
 
 void TerminalSession::Suspend() {
