@@ -215,5 +215,49 @@ TEST_F(ClassInstall, TheProgramLoadsTheTestAndAppendsOneRecordHoldingTheGroupOnl
       << "a privileged program takes no file name from the environment";
 }
 
+TEST_F(ClassInstall, AHangUpAfterTheLastAnswerStillAppendsBeforeItNothing) {
+  GTEST_SKIP() << "TEMPORARY: waits for tests opened for reading only";
+  for (bool afterTheLastAnswer : {false, true}) {
+    PtyProcess process(AsStudent());
+    auto shows = [&](std::string_view text) { return process.WaitForText(text, kStep); };
+    ASSERT_TRUE(shows(kReady)) << process.screen().Dump();
+    process.Send("\r\rweek1\rtt");
+    ASSERT_TRUE(shows("Type in your full name:")) << process.screen().Dump();
+    process.Send("ann lee\r");
+    ASSERT_TRUE(shows("Correct answer is?")) << process.screen().Dump();
+    if (afterTheLastAnswer) {
+      process.Send("2");
+      ASSERT_TRUE(shows("Poor score indicates you should review Learn section")) << process.screen().Dump();
+    }
+    process.CloseTerminal();
+    std::optional<int> status = process.WaitExit(kStep);
+    ASSERT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP) << afterTheLastAnswer;
+    EXPECT_EQ(SizeOf(ClassFile("QUILL.SCR")), afterTheLastAnswer ? 62u : 0u) << afterTheLastAnswer;
+  }
+}
+
+TEST_F(ClassInstall, ALinkOrAFifoNamedLikeATestIsRefusedWithoutWaiting) {
+  GTEST_SKIP() << "TEMPORARY: waits for files that refuse links and FIFOs";
+  ASSERT_EQ(symlink("WEEK1.TST", ClassFile("LINK.TST").c_str()), 0);
+  ASSERT_EQ(mkfifo(ClassFile("PIPE.TST").c_str(), 0660), 0);
+  ASSERT_EQ(chown(ClassFile("PIPE.TST").c_str(), teacher().uid, accounts_->gid()), 0);
+  PtyProcess process(AsStudent());
+  ASSERT_TRUE(process.WaitForText(kReady, kStep)) << process.screen().Dump();
+  for (std::string_view name : {"link", "pipe"}) {
+    process.Send("\r\r");
+    ASSERT_TRUE(process.WaitForText("Name of file to open or create:", kStep)) << process.screen().Dump();
+    process.Send(std::string(name) + "\r");
+    ASSERT_TRUE(process.WaitForText("press ESC", kStep)) << name << " is not refused\n"
+                                                         << process.screen().Dump();
+    process.Send("\x1b");
+    ASSERT_TRUE(process.WaitForText(kReady, kStep)) << process.screen().Dump();
+    // Esc on any further message, then Test: no test is loaded.
+    process.Send("\x1b\x1b\x1btt");
+    ASSERT_TRUE(process.WaitForText("No file opened yet", kStep)) << name << "\n" << process.screen().Dump();
+    process.Send("\x1b\x1b");
+    ASSERT_TRUE(process.WaitForText(kReady, kStep)) << process.screen().Dump();
+  }
+}
+
 }  // namespace
 }  // namespace quill
