@@ -1,6 +1,7 @@
 // Program entry on a POSIX host: the command line, the terminal check, then
 // the program on the host platform.
 
+#include <sys/auxv.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -30,6 +31,13 @@ constexpr const char* kUsage =
     "the monochrome look, ESCDELAY=ms for the Esc key's delay (at most 50).\n";
 
 }  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+// A sanitizer build's leak check stops the process's threads through
+// ptrace, which the kernel refuses for a set-group-ID process; there it
+// would end every run with an error of its own, so it is left out.
+extern "C" const char* __lsan_default_options() { return getauxval(AT_SECURE) != 0 ? "detect_leaks=0" : ""; }
+#endif
 
 int main(int argc, char** argv) {
   // Installed set-group-ID for a class, the program works with its caller's

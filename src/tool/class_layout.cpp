@@ -1,9 +1,11 @@
 #include "tool/class_layout.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -54,15 +56,10 @@ void AccessWarnings(const struct stat& st, bool othersEnter, ClassFileKind kind,
 }
 
 std::vector<std::string> SortedNames(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* dir = opendir(folder.c_str())) {
-    while (dirent* entry = readdir(dir)) {
-      std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(dir);
-  }
-  std::sort(names.begin(), names.end());
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::vector<std::string> names = NamesIn(fd);
+  close(fd);
   return names;
 }
 
@@ -88,6 +85,24 @@ std::vector<std::string> EntryWarnings(const std::string& path, ClassFileKind ki
 }
 
 }  // namespace
+
+std::vector<std::string> NamesIn(int folderFd) {
+  std::vector<std::string> names;
+  int fd = openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return names;
+  DIR* dir = fdopendir(fd);
+  if (dir == nullptr) {
+    close(fd);
+    return names;
+  }
+  while (dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 ClassFileKind KindOfName(const std::string& name) {
   if (IsDosFileName(name, "TST")) return ClassFileKind::kTest;

@@ -23,6 +23,9 @@ inline constexpr mode_t kClassLogMode = 0660;
 
 enum class ClassFileKind { kTest, kLog, kOther };
 
+// The names in an open folder but "." and "..", sorted.
+std::vector<std::string> NamesIn(int folderFd);
+
 // What the program takes a name in its folder for, in any case.
 ClassFileKind KindOfName(const std::string& name);
 

@@ -1,6 +1,5 @@
 #include "tool/class_setup.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
@@ -31,24 +30,6 @@ std::string Upper(std::string text) {
   for (char& c : text)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return text;
-}
-
-std::vector<std::string> Names(int folderFd) {
-  std::vector<std::string> names;
-  int fd = openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return names;
-  DIR* dir = fdopendir(fd);
-  if (dir == nullptr) {
-    close(fd);
-    return names;
-  }
-  while (dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  closedir(dir);
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // The folder, opened without following a link; made when missing.
@@ -180,9 +161,9 @@ int ClassSetup(const ClassSetupRequest& request, std::ostream& out, std::ostream
 
   Setup setup(folderFd, teacher.value_or(geteuid()), gid, out, err);
   setup.Folder(request.folder);
-  setup.MakeMissingLogs(Names(folderFd));
+  setup.MakeMissingLogs(NamesIn(folderFd));
   std::vector<std::string> others;
-  for (const std::string& name : Names(folderFd)) {
+  for (const std::string& name : NamesIn(folderFd)) {
     ClassFileKind kind = KindOfName(name);
     if (kind == ClassFileKind::kOther) {
       others.push_back(name);
