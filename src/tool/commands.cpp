@@ -10,6 +10,7 @@
 #include "tool/checks.h"
 #include "tool/class_layout.h"
 #include "tool/files.h"
+#include "tool/printable.h"
 #include "tool/scores.h"
 #include "tool/test_builder.h"
 #include "tool/test_csv.h"
@@ -48,7 +49,7 @@ void ReportProblems(const std::string& file, std::vector<Problem> problems, std:
     return a.pos.line != b.pos.line ? a.pos.line < b.pos.line : a.pos.column < b.pos.column;
   });
   for (const Problem& problem : problems)
-    err << Located(file, problem.pos) << ": " << problem.message << "\n";
+    err << Located(file, problem.pos) << ": " << Printable(problem.message) << "\n";
 }
 
 // A name in the output's folder that is the output's name in another case:
@@ -59,6 +60,14 @@ std::optional<std::string> OtherCaseOf(const std::string& path) {
     if (found != name) return found;
   return std::nullopt;
 }
+
+// What each kind of file may hold at most. A test's source text, however
+// it is laid out, has 50 questions of at most 174 characters: 1 MiB is
+// room enough and keeps the tool's memory small. A score log grows by 62
+// bytes a test; 64 MiB is over a million records.
+constexpr ReadLimit kSourceLimit{1 << 20, "a test's source text"};
+constexpr ReadLimit kTestLimit{kMaxTestEntries * TestEntry::kSize, "a test of 50 entries"};
+constexpr ReadLimit kScoreLogLimit{64 << 20, "a score log the tool reads"};
 
 bool Exists(const std::string& path) {
   struct stat st;
@@ -96,9 +105,9 @@ int Import(const ImportRequest& request, std::ostream& out, std::ostream& err) {
     return kExitBadData;
   }
 
-  FileRead input = ReadWholeFile(request.input);
-  if (input.error != 0) {
-    err << request.input << ": cannot read: " << ErrorText(input.error) << "\n";
+  FileRead input = ReadWholeFile(request.input, kSourceLimit);
+  if (!input.ok()) {
+    err << request.input << ": cannot read: " << input.FailureText() << "\n";
     return kExitBadData;
   }
   SourceRead read = *format == TextFormat::kCsv ? ReadTestCsv(input.bytes) : ReadAiken(input.bytes);
@@ -135,14 +144,14 @@ int Import(const ImportRequest& request, std::ostream& out, std::ostream& err) {
 }
 
 int Export(const std::string& path, TextFormat format, std::ostream& out, std::ostream& err) {
-  FileRead file = ReadWholeFile(path);
-  if (file.error != 0) {
-    err << path << ": cannot read: " << ErrorText(file.error) << "\n";
+  FileRead file = ReadWholeFile(path, kTestLimit);
+  if (!file.ok()) {
+    err << path << ": cannot read: " << file.FailureText() << "\n";
     return kExitBadData;
   }
   CheckResult check = CheckTestBytes(file.bytes);
   if (!check.problems.empty()) {
-    for (const std::string& problem : check.problems) err << path << ": " << problem << "\n";
+    for (const std::string& problem : check.problems) err << path << ": " << Printable(problem) << "\n";
     err << "quilltool export: " << path << " is not a sound test file; nothing exported\n";
     return kExitBadData;
   }
@@ -166,9 +175,9 @@ bool CheckFile(const std::string& path, std::ostream& out, std::ostream& err) {
     out << path << ": not a test file (.TST) or a score log (.SCR)\n";
     return true;
   }
-  FileRead file = ReadWholeFile(path, !isTest);
-  if (file.error != 0) {
-    err << path << ": cannot read: " << ErrorText(file.error) << "\n";
+  FileRead file = ReadWholeFile(path, isTest ? kTestLimit : kScoreLogLimit, !isTest);
+  if (!file.ok()) {
+    err << path << ": cannot read: " << file.FailureText() << "\n";
     return true;
   }
   CheckResult result = isTest ? CheckTestBytes(file.bytes) : CheckScoreBytes(file.bytes);
@@ -176,7 +185,7 @@ bool CheckFile(const std::string& path, std::ostream& out, std::ostream& err) {
     result.problems.insert(result.problems.begin(),
                            "the program cannot open this name; a test is named with 1 to 8 letters or "
                            "digits and .TST");
-  for (const std::string& problem : result.problems) out << path << ": " << problem << "\n";
+  for (const std::string& problem : result.problems) out << path << ": " << Printable(problem) << "\n";
   if (result.problems.empty())
     out << path << ": ok ("
         << (isTest ? Count(result.count, "entry", "entries") : Count(result.count, "record", "records"))
@@ -189,8 +198,10 @@ bool CheckFile(const std::string& path, std::ostream& out, std::ostream& err) {
 int Check(std::span<const std::string> paths, std::ostream& out, std::ostream& err) {
   bool faults = false;
   for (const std::string& path : paths) {
-    // A folder: its layout, then each test and score log in it.
-    if (IsFolder(path)) {
+    // A folder: its layout, then each test and score log in it. One named
+    // like a test or a log is taken as such, and refused.
+    std::string extension = ExtensionOf(path);
+    if (IsFolder(path) && extension != "tst" && extension != "scr") {
       for (const std::string& warning : FolderWarnings(path)) out << path << ": warning: " << warning << "\n";
       for (const std::string& file : ProgramFilesIn(path)) faults = CheckFile(file, out, err) || faults;
       continue;
@@ -237,9 +248,9 @@ int Scores(const std::optional<std::string>& path, bool csv, std::ostream& out, 
     std::sort(found.begin(), found.end());
     if (!found.empty() && std::find(found.begin(), found.end(), file) == found.end()) file = found.front();
   }
-  FileRead read = ReadWholeFile(file, true);
-  if (read.error != 0) {
-    err << file << ": cannot read: " << ErrorText(read.error) << "\n";
+  FileRead read = ReadWholeFile(file, kScoreLogLimit, true);
+  if (!read.ok()) {
+    err << file << ": cannot read: " << read.FailureText() << "\n";
     if (read.error == ENOENT && !path)
       err << "quilltool scores: make an empty score log with quilltool new-log\n";
     return kExitBadData;

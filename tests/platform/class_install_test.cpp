@@ -168,7 +168,6 @@ TEST_F(ClassInstall, OutsideTheProgramAStudentCanNeitherReadNorWrite) {
 }
 
 TEST_F(ClassInstall, TheProgramLoadsTheTestAndAppendsOneRecordHoldingTheGroupOnlyToOpen) {
-  GTEST_SKIP() << "TEMPORARY: waits for tests opened for reading only";
   const std::string wav = Path("home/run.wav");
   PtyProcess::Options options = AsStudent();
   options.environment.push_back("QUILLMARK_SPEAKER_WAV=" + wav);
@@ -216,7 +215,6 @@ TEST_F(ClassInstall, TheProgramLoadsTheTestAndAppendsOneRecordHoldingTheGroupOnl
 }
 
 TEST_F(ClassInstall, AHangUpAfterTheLastAnswerStillAppendsBeforeItNothing) {
-  GTEST_SKIP() << "TEMPORARY: waits for tests opened for reading only";
   for (bool afterTheLastAnswer : {false, true}) {
     PtyProcess process(AsStudent());
     auto shows = [&](std::string_view text) { return process.WaitForText(text, kStep); };
@@ -237,7 +235,6 @@ TEST_F(ClassInstall, AHangUpAfterTheLastAnswerStillAppendsBeforeItNothing) {
 }
 
 TEST_F(ClassInstall, ALinkOrAFifoNamedLikeATestIsRefusedWithoutWaiting) {
-  GTEST_SKIP() << "TEMPORARY: waits for files that refuse links and FIFOs";
   ASSERT_EQ(symlink("WEEK1.TST", ClassFile("LINK.TST").c_str()), 0);
   ASSERT_EQ(mkfifo(ClassFile("PIPE.TST").c_str(), 0660), 0);
   ASSERT_EQ(chown(ClassFile("PIPE.TST").c_str(), teacher().uid, accounts_->gid()), 0);
@@ -249,12 +246,17 @@ TEST_F(ClassInstall, ALinkOrAFifoNamedLikeATestIsRefusedWithoutWaiting) {
     process.Send(std::string(name) + "\r");
     ASSERT_TRUE(process.WaitForText("press ESC", kStep)) << name << " is not refused\n"
                                                          << process.screen().Dump();
-    process.Send("\x1b");
+    // Esc on each message, one key at a time, then Test: no test is loaded.
+    for (int i = 0; i < 3 && process.screen().Dump().find("press ESC") != std::string::npos; ++i) {
+      process.Send("\x1b");
+      process.Run(300ms);
+    }
     ASSERT_TRUE(process.WaitForText(kReady, kStep)) << process.screen().Dump();
-    // Esc on any further message, then Test: no test is loaded.
-    process.Send("\x1b\x1b\x1btt");
+    process.Send("t");
+    process.Run(100ms);
+    process.Send("t");
     ASSERT_TRUE(process.WaitForText("No file opened yet", kStep)) << name << "\n" << process.screen().Dump();
-    process.Send("\x1b\x1b");
+    process.Send("\x1b");
     ASSERT_TRUE(process.WaitForText(kReady, kStep)) << process.screen().Dump();
   }
 }

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "platform/pty_process.h"
+#include "support/lock_holder.h"
 #include "support/temp_folder.h"
 #include "support/test_data.h"
 
@@ -22,15 +23,16 @@ constexpr auto kStep = 20s;
 
 struct Ending {
   std::string_view what;
+  std::string_view name;  // of the test
   std::function<void(PtyProcess&)> end;
   int signal;  // the signal the process then dies of; 0: it exits with 255
 };
 
 const Ending kEndings[] = {
-    {"SIGHUP", [](PtyProcess& p) { p.Signal(SIGHUP); }, SIGHUP},
-    {"SIGTERM", [](PtyProcess& p) { p.Signal(SIGTERM); }, SIGTERM},
-    {"a closed terminal", [](PtyProcess& p) { p.CloseTerminal(); }, SIGHUP},
-    {"Ctrl-C", [](PtyProcess& p) { p.Send("\x03"); }, 0},
+    {"SIGHUP", "Sighup", [](PtyProcess& p) { p.Signal(SIGHUP); }, SIGHUP},
+    {"SIGTERM", "Sigterm", [](PtyProcess& p) { p.Signal(SIGTERM); }, SIGTERM},
+    {"a closed terminal", "ClosedTerminal", [](PtyProcess& p) { p.CloseTerminal(); }, SIGHUP},
+    {"Ctrl-C", "CtrlC", [](PtyProcess& p) { p.Send("\x03"); }, 0},
 };
 
 // Runs a two-question test to its warning or to its first answer, ends the
@@ -78,12 +80,44 @@ void RunAndEnd(const Ending& ending, bool afterTheLastAnswer) {
   }
 }
 
-TEST(HangUpOnAPty, AfterTheLastAnswerTheRecordIsStillAppended) {
-  for (const Ending& ending : kEndings) RunAndEnd(ending, true);
+// One ending each, so that the runs, some seconds long, go side by side.
+class EndedFromOutside : public ::testing::TestWithParam<int> {};
+
+TEST_P(EndedFromOutside, AfterTheLastAnswerTheRecordIsStillAppended) {
+  RunAndEnd(kEndings[GetParam()], true);
 }
 
-TEST(HangUpOnAPty, BeforeTheLastAnswerNoRecordIsLeft) {
-  for (const Ending& ending : kEndings) RunAndEnd(ending, false);
+TEST_P(EndedFromOutside, BeforeTheLastAnswerNoRecordIsLeft) { RunAndEnd(kEndings[GetParam()], false); }
+
+INSTANTIATE_TEST_SUITE_P(HangUpOnAPty, EndedFromOutside,
+                         ::testing::Range(0, static_cast<int>(std::size(kEndings))),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(kEndings[info.param].name);
+                         });
+
+TEST(HangUpOnAPty, AHeldEndStillWaitsItsTimeForTheLogsLock) {
+  testing::TempFolder folder;
+  folder.Write("QUIZ.TST", testing::TestOfAnswersOne(1));
+  folder.Write("QUILL.SCR", "");
+  PtyProcess::Options options;
+  options.folder = folder.path();
+  PtyProcess process(options);
+  auto shows = [&](std::string_view text) { return process.WaitForText(text, kStep); };
+  ASSERT_TRUE(shows("Quillmark Editor -- no errors detected.")) << process.screen().Dump();
+  process.Send("\r\rquiz\rtt");
+  ASSERT_TRUE(shows("Type in your full name:")) << process.screen().Dump();
+  process.Send("ann lee\r2");
+  ASSERT_TRUE(shows("Poor score indicates you should review Learn section")) << process.screen().Dump();
+  {
+    // Another copy appends meanwhile; the terminated one waits its turn.
+    testing::LockHolder other(folder.PathOf("QUILL.SCR"));
+    ASSERT_TRUE(other.held);
+    process.Signal(SIGTERM);
+    EXPECT_FALSE(process.WaitExit(1500ms)) << "ended without waiting for the lock";
+  }
+  std::optional<int> status = process.WaitExit(kStep);
+  ASSERT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << (status ? *status : -1);
+  EXPECT_EQ(folder.Read("QUILL.SCR").size(), 62u);
 }
 
 }  // namespace

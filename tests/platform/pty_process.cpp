@@ -71,6 +71,10 @@ PtyProcess::PtyProcess(const Options& options) : screen_(options.columns, option
         (setgroups(0, nullptr) != 0 || setgid(options.user->second) != 0 || setuid(options.user->first) != 0))
       _exit(125);
     if (!options.folder.empty() && chdir(options.folder.c_str()) != 0) _exit(126);
+    if (options.fileSizeLimit >= 0) {
+      rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
+    }
     Exec(options.arguments, options.environment,
          options.executable.empty() ? std::string(QUILL_EXECUTABLE) : options.executable);
   }

@@ -32,6 +32,9 @@ class PtyProcess {
     // When set, the program runs as this user and group alone (the test
     // must be root).
     std::optional<std::pair<uid_t, gid_t>> user;
+    // The largest file the program may write (RLIMIT_FSIZE), in bytes;
+    // no limit of its own when negative.
+    long long fileSizeLimit = -1;
   };
 
   explicit PtyProcess(const Options& options);

@@ -27,10 +27,10 @@ bool IsClassFileName(std::string_view name) {
   return IsDosFileName(name, "TST") || SameNoCase(name, "QUILL.SCR") || SameNoCase(name, "QUILL.ANS");
 }
 
-IoResult PrivilegedFiles::Open(std::string_view name, FileHandle& handle) {
+IoResult PrivilegedFiles::Open(std::string_view name, FileAccess access, FileHandle& handle) {
   if (privilege_.secure() && !IsClassFileName(name)) return io::kFileNotFound;
   GroupPrivilege::Held held = privilege_.Hold();
-  return inner_.Open(name, handle);
+  return inner_.Open(name, access, handle);
 }
 
 bool PrivilegedDirectory::FindFirst(std::string_view pattern, SearchRecord& record) {

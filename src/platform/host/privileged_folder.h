@@ -23,19 +23,16 @@ class PrivilegedFiles final : public Files {
  public:
   PrivilegedFiles(Files& inner, const GroupPrivilege& privilege) : inner_(inner), privilege_(privilege) {}
 
-  IoResult Open(std::string_view name, FileHandle& handle) override;
+  IoResult Open(std::string_view name, FileAccess access, FileHandle& handle) override;
   IoResult Read(FileHandle handle, std::span<std::uint8_t> bytes) override {
     return inner_.Read(handle, bytes);
   }
   IoResult Write(FileHandle handle, std::span<const std::uint8_t> bytes) override {
     return inner_.Write(handle, bytes);
   }
-  IoResult Seek(FileHandle handle, std::int32_t offset) override { return inner_.Seek(handle, offset); }
-  IoResult Position(FileHandle handle, std::int32_t& offset) override {
-    return inner_.Position(handle, offset);
-  }
-  IoResult Size(FileHandle handle, std::int32_t& size) override { return inner_.Size(handle, size); }
-  IoResult Lock(FileHandle handle) override { return inner_.Lock(handle); }
+  IoResult Seek(FileHandle handle, std::int64_t offset) override { return inner_.Seek(handle, offset); }
+  IoResult Size(FileHandle handle, std::int64_t& size) override { return inner_.Size(handle, size); }
+  IoResult TryLock(FileHandle handle) override { return inner_.TryLock(handle); }
   IoResult Flush(FileHandle handle) override { return inner_.Flush(handle); }
   IoResult Close(FileHandle handle) override { return inner_.Close(handle); }
 

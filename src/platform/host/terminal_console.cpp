@@ -57,6 +57,7 @@ std::uint8_t TerminalConsole::ReadKey() {
 
 bool TerminalConsole::KeyReady() {
   Drain();
+  if (EndHeld()) return false;
   if (inputStart_ == inputEnd_) decoder_.Expire(NowMs());
   if (decoder_.HasCode()) return true;
   // A program that polls for keys still gets its screen shown.
@@ -127,7 +128,15 @@ void TerminalConsole::HangUp() {
 
 void TerminalConsole::Wait(std::optional<std::int64_t> untilMs, bool forKey) {
   for (;;) {
-    if (EndHeld()) return;
+    if (EndHeld()) {
+      // Nobody is at the keys, but a pause still takes its time: the
+      // program may be waiting for another copy to let go of the log.
+      for (std::int64_t left = untilMs ? *untilMs - NowMs() : 0; left > 0; left = *untilMs - NowMs()) {
+        timespec pause{static_cast<time_t>(left / 1000), static_cast<long>(left % 1000) * 1000000L};
+        nanosleep(&pause, nullptr);
+      }
+      return;
+    }
     HandleEvents();
     Drain();
     std::int64_t now = NowMs();
@@ -137,7 +146,10 @@ void TerminalConsole::Wait(std::optional<std::int64_t> untilMs, bool forKey) {
     if (untilMs && now >= *untilMs) return;
     std::int64_t timeout = -1;
     if (untilMs) timeout = *untilMs - now;
-    if (auto deadline = decoder_.Deadline()) {
+    // With bytes still queued behind a full decoder the Esc cannot be
+    // settled yet, so its deadline is no reason to wake: waking for it would
+    // spin until the program takes keys again.
+    if (auto deadline = decoder_.Deadline(); deadline && inputStart_ == inputEnd_) {
       std::int64_t left = std::max<std::int64_t>(*deadline - now, 0);
       timeout = timeout < 0 ? left : std::min(timeout, left);
     }
