@@ -40,12 +40,27 @@ std::string GroupWithMembers(const struct stat& st) {
   return "group " + GroupName(st.st_gid) + " (" + Joined(members) + ")";
 }
 
-void AccessWarnings(const struct stat& st, bool othersEnter, ClassFileKind kind,
+// Who may pass through the folder to its files: others, and the members of
+// a file's group (through the folder's group permission when it is the same
+// group, as others otherwise).
+struct FolderEntry {
+  bool others = false;
+  bool group = false;
+};
+
+FolderEntry EntryTo(const struct stat& folder, const struct stat& file) {
+  bool others = (folder.st_mode & S_IXOTH) != 0;
+  return {others, folder.st_gid == file.st_gid ? (folder.st_mode & S_IXGRP) != 0 : others};
+}
+
+void AccessWarnings(const struct stat& st, const struct stat& folder, ClassFileKind kind,
                     std::vector<std::string>& out) {
   const bool test = kind == ClassFileKind::kTest;
   const std::string what = test ? "change the test" : "forge or wipe the scores";
   const std::string read = test ? "read the answers" : "read the scores";
-  std::string group = GroupWithMembers(st);
+  const FolderEntry entry = EntryTo(folder, st);
+  const bool othersEnter = entry.others;
+  std::string group = entry.group ? GroupWithMembers(st) : std::string();
   if ((st.st_mode & S_IWOTH) != 0) out.push_back("writable by everyone: anyone can " + what);
   if ((st.st_mode & S_IWGRP) != 0 && !group.empty())
     out.push_back("writable by " + group + ": they can " + what + " without the program");
@@ -63,23 +78,19 @@ std::vector<std::string> SortedNames(const std::string& folder) {
   return names;
 }
 
-bool OthersEnter(const std::string& folder) {
-  struct stat st;
-  return stat(folder.c_str(), &st) == 0 && (st.st_mode & S_IXOTH) != 0;
-}
-
 // Warnings for one name of the program's in a folder, by lstat: a link is
 // named as one, not followed.
-std::vector<std::string> EntryWarnings(const std::string& path, ClassFileKind kind, bool othersEnter) {
+std::vector<std::string> EntryWarnings(const std::string& path, ClassFileKind kind) {
   std::vector<std::string> out;
   struct stat st;
-  if (lstat(path.c_str(), &st) != 0) return out;
+  struct stat folder;
+  if (lstat(path.c_str(), &st) != 0 || stat(FolderOf(path).c_str(), &folder) != 0) return out;
   if (S_ISLNK(st.st_mode)) {
     out.push_back("a symbolic link, which the program does not follow: put a copy of the file here");
   } else if (!S_ISREG(st.st_mode)) {
     out.push_back("not a regular file, which the program refuses: remove it");
   } else {
-    AccessWarnings(st, othersEnter, kind, out);
+    AccessWarnings(st, folder, kind, out);
   }
   return out;
 }
@@ -162,7 +173,7 @@ std::vector<std::string> FolderWarnings(const std::string& folder) {
     std::string path = JoinPath(folder, name);
     ClassFileKind kind = KindOfName(name);
     if (kind != ClassFileKind::kOther) {
-      for (const std::string& w : EntryWarnings(path, kind, othersEnter)) out.push_back(name + ": " + w);
+      for (const std::string& w : EntryWarnings(path, kind)) out.push_back(name + ": " + w);
       continue;
     }
     // A teacher's source text of a test holds the answers as well.
@@ -180,7 +191,7 @@ std::vector<std::string> FileWarnings(const std::string& path) {
   ClassFileKind kind = KindOfName(name);
   if (kind == ClassFileKind::kOther)
     kind = Upper(name).ends_with(".SCR") ? ClassFileKind::kLog : ClassFileKind::kTest;
-  return EntryWarnings(path, kind, OthersEnter(FolderOf(path)));
+  return EntryWarnings(path, kind);
 }
 
 }  // namespace quill::tool

@@ -11,6 +11,7 @@
 
 #include "support/scratch_accounts.h"
 #include "support/temp_folder.h"
+#include "tool/class_layout.h"
 #include "tool/commands.h"
 #include "tool_support.h"
 
@@ -47,7 +48,13 @@ TEST(CheckLayout, WarnsAboutWhatOthersCanDoWithTheFolder) {
        "quill.scr: readable by everyone who can enter the folder: anyone can read the scores"},
       {0711, "week1.csv", 0644, "week1.csv: readable by everyone who can enter the folder; keep sources"},
   };
+  // The files take the caller's own group; where users belong to it, they
+  // could read the files of the class layout too, and that is said.
+  const bool groupHasMembers = !MembersOf(getegid(), geteuid()).empty();
   for (const Case& c : cases) {
+    std::string warning(c.warning);
+    if (warning.empty() && c.folderMode == 02751 && groupHasMembers)
+      warning = std::string(c.file) + ": readable by group";
     TempFolder folder;
     const std::string path = folder.PathOf("c");
     ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
@@ -59,11 +66,11 @@ TEST(CheckLayout, WarnsAboutWhatOthersCanDoWithTheFolder) {
     std::vector<std::string> paths = {path};
     Check(paths, out, err);
     const std::string report = out.str();
-    if (c.warning.empty()) {
+    if (warning.empty()) {
       EXPECT_EQ(report.find("warning"), std::string::npos) << report;
     } else {
-      EXPECT_NE(report.find(std::string(path) + ": warning: " + std::string(c.warning)), std::string::npos)
-          << c.warning << "\n"
+      EXPECT_NE(report.find(std::string(path) + ": warning: " + warning), std::string::npos)
+          << warning << "\n"
           << report;
     }
   }
