@@ -35,27 +35,42 @@ const Ending kEndings[] = {
     {"Ctrl-C", "CtrlC", [](PtyProcess& p) { p.Send("\x03"); }, 0},
 };
 
+// The program in a fresh folder with a test of `entries` questions, that
+// Start takes to its first question.
+struct TestUnderWay {
+  explicit TestUnderWay(int entries) {
+    folder.Write("QUIZ.TST", testing::TestOfAnswersOne(entries));
+    folder.Write("QUILL.SCR", "");
+    PtyProcess::Options options;
+    options.folder = folder.path();
+    process.emplace(options);
+  }
+  bool Shows(std::string_view text) { return process->WaitForText(text, kStep); }
+  void Start() {
+    ASSERT_TRUE(Shows("Quillmark Editor -- no errors detected.")) << process->screen().Dump();
+    process->Send("\r\rquiz\rtt");  // Open, then Test
+    ASSERT_TRUE(Shows("Type in your full name:")) << process->screen().Dump();
+    process->Send("ann lee\r");
+    ASSERT_TRUE(Shows("Correct answer is?")) << process->screen().Dump();
+  }
+
+  testing::TempFolder folder;
+  std::optional<PtyProcess> process;
+};
+
 // Runs a two-question test to its warning or to its first answer, ends the
 // program from outside, and checks how it ended and what the log holds.
 void RunAndEnd(const Ending& ending, bool afterTheLastAnswer) {
-  testing::TempFolder folder;
-  folder.Write("QUIZ.TST", testing::TestOfAnswersOne(2));
-  folder.Write("QUILL.SCR", "");
-  PtyProcess::Options options;
-  options.folder = folder.path();
-  PtyProcess process(options);
-  auto shows = [&](std::string_view text) { return process.WaitForText(text, kStep); };
-  ASSERT_TRUE(shows("Quillmark Editor -- no errors detected.")) << process.screen().Dump();
-  process.Send("\r\rquiz\rtt");  // Open, then Test
-  ASSERT_TRUE(shows("Type in your full name:")) << process.screen().Dump();
-  process.Send("ann lee\r");
-  ASSERT_TRUE(shows("Correct answer is?")) << process.screen().Dump();
+  TestUnderWay run(2);
+  ASSERT_NO_FATAL_FAILURE(run.Start());
+  PtyProcess& process = *run.process;
+  testing::TempFolder& folder = run.folder;
   if (afterTheLastAnswer) {
     process.Send("22");  // both wrong: the poor-score warning waits for Esc
-    ASSERT_TRUE(shows("Poor score indicates you should review Learn section")) << process.screen().Dump();
+    ASSERT_TRUE(run.Shows("Poor score indicates you should review Learn section")) << process.screen().Dump();
   } else {
     process.Send("1");
-    ASSERT_TRUE(shows("100.00")) << process.screen().Dump();
+    ASSERT_TRUE(run.Shows("100.00")) << process.screen().Dump();
   }
   ending.end(process);
   std::optional<int> status = process.WaitExit(kStep);
@@ -96,18 +111,12 @@ INSTANTIATE_TEST_SUITE_P(HangUpOnAPty, EndedFromOutside,
                          });
 
 TEST(HangUpOnAPty, AHeldEndStillWaitsItsTimeForTheLogsLock) {
-  testing::TempFolder folder;
-  folder.Write("QUIZ.TST", testing::TestOfAnswersOne(1));
-  folder.Write("QUILL.SCR", "");
-  PtyProcess::Options options;
-  options.folder = folder.path();
-  PtyProcess process(options);
-  auto shows = [&](std::string_view text) { return process.WaitForText(text, kStep); };
-  ASSERT_TRUE(shows("Quillmark Editor -- no errors detected.")) << process.screen().Dump();
-  process.Send("\r\rquiz\rtt");
-  ASSERT_TRUE(shows("Type in your full name:")) << process.screen().Dump();
-  process.Send("ann lee\r2");
-  ASSERT_TRUE(shows("Poor score indicates you should review Learn section")) << process.screen().Dump();
+  TestUnderWay run(1);
+  ASSERT_NO_FATAL_FAILURE(run.Start());
+  PtyProcess& process = *run.process;
+  testing::TempFolder& folder = run.folder;
+  process.Send("2");
+  ASSERT_TRUE(run.Shows("Poor score indicates you should review Learn section")) << process.screen().Dump();
   {
     // Another copy appends meanwhile; the terminated one waits its turn.
     testing::LockHolder other(folder.PathOf("QUILL.SCR"));
