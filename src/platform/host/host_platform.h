@@ -18,8 +18,8 @@ namespace quill {
 // The platform on a POSIX host: the page shown on the terminal that
 // standard input and output belong to, files in the current folder, the
 // local clock. It puts the terminal into raw mode on construction; every
-// way the process ends puts it back. The folder is used with `privilege`'s
-// group held only to open and list it, which must outlive the platform.
+// way the process ends puts it back. The group of `privilege`, which must
+// outlive the platform, is held only to list the folder and open its files.
 //
 // Holds the presenter's frame buffer: make one, on the heap, for the
 // process.
