@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tool/aiken.h"
+#include "tool/answers_log.h"
 #include "tool/checks.h"
 #include "tool/files.h"
 #include "tool/scores.h"
@@ -186,7 +187,7 @@ int Check(std::span<const std::string> paths, std::ostream& out, std::ostream& e
   return faults ? kExitBadData : kExitOk;
 }
 
-int NewLog(const std::string& folder, std::ostream& out, std::ostream& err) {
+int NewLog(const std::string& folder, bool answers, std::ostream& out, std::ostream& err) {
   struct stat st;
   if (stat(folder.c_str(), &st) != 0) {
     err << folder << ": " << ErrorText(errno) << "\n";
@@ -196,48 +197,38 @@ int NewLog(const std::string& folder, std::ostream& out, std::ostream& err) {
     err << folder << ": not a folder\n";
     return kExitBadData;
   }
-  std::string path = JoinPath(folder, kScoreLogName);
-  std::vector<std::string> existing = NamesIgnoringCase(folder, kScoreLogName);
-  if (!existing.empty()) {
-    err << JoinPath(folder, existing.front()) << ": a score log is there already; it is kept\n";
-    return kExitBadData;
+  // An answers log is made beside a score log that may be there already.
+  struct Log {
+    std::string_view name;
+    std::string_view what;
+    std::string_view article;
+    bool keep;
+  };
+  std::vector<Log> logs = {{kScoreLogName, "score log", "a", answers}};
+  if (answers) logs.push_back({kAnswersLogName, "answers log", "an", false});
+  for (const Log& log : logs) {
+    std::vector<std::string> existing = NamesIgnoringCase(folder, log.name);
+    if (!existing.empty() && !log.keep) {
+      err << JoinPath(folder, existing.front()) << ": " << log.article << " " << log.what
+          << " is there already; it is kept\n";
+      return kExitBadData;
+    }
   }
-  int error = CreateEmptyFile(path);
-  if (error == EEXIST) {
-    err << path << ": a score log is there already; it is kept\n";
-    return kExitBadData;
+  for (const Log& log : logs) {
+    if (log.keep && !NamesIgnoringCase(folder, log.name).empty()) continue;
+    std::string path = JoinPath(folder, log.name);
+    int error = CreateEmptyFile(path);
+    if (error == EEXIST) {
+      err << path << ": " << log.article << " " << log.what << " is there already; it is kept\n";
+      return kExitBadData;
+    }
+    if (error != 0) {
+      err << path << ": cannot create: " << ErrorText(error) << "\n";
+      return kExitBadData;
+    }
+    out << path << ": empty " << log.what << " created\n";
   }
-  if (error != 0) {
-    err << path << ": cannot create: " << ErrorText(error) << "\n";
-    return kExitBadData;
-  }
-  out << path << ": empty score log created\n";
   return kExitOk;
-}
-
-int Scores(const std::optional<std::string>& path, bool csv, std::ostream& out, std::ostream& err) {
-  std::string file = path.value_or(std::string(kScoreLogName));
-  if (!path) {
-    std::vector<std::string> found = NamesIgnoringCase(".", kScoreLogName);
-    std::sort(found.begin(), found.end());
-    if (!found.empty() && std::find(found.begin(), found.end(), file) == found.end()) file = found.front();
-  }
-  FileRead read = ReadWholeFile(file, true);
-  if (read.error != 0) {
-    err << file << ": cannot read: " << ErrorText(read.error) << "\n";
-    if (read.error == ENOENT && !path)
-      err << "quilltool scores: make an empty score log with quilltool new-log\n";
-    return kExitBadData;
-  }
-  ScoreLog log = DecodeScoreLog(read.bytes);
-  out << (csv ? FormatScoreCsv(log.lines) : FormatScoreTable(log.lines));
-  out.flush();
-  if (log.tornBytes != 0) {
-    err << file << ": the last record is torn (" << Count(log.tornBytes, "byte", "bytes") << " after record "
-        << log.lines.size() << "); it is not listed\n";
-    return kExitBadData;
-  }
-  return out ? kExitOk : kExitBadData;
 }
 
 }  // namespace quill::tool

@@ -40,11 +40,12 @@ int Export(const std::string& path, TextFormat format, std::ostream& out, std::o
 int Check(std::span<const std::string> paths, std::ostream& out, std::ostream& err);
 
 // Creates the empty score log QUILL.SCR in `folder`; an existing one, in
-// any case of its name, is kept.
-int NewLog(const std::string& folder, std::ostream& out, std::ostream& err);
-
-// Lists the score log (by default QUILL.SCR, in any case, in the current
-// folder) as a table or as CSV.
-int Scores(const std::optional<std::string>& path, bool csv, std::ostream& out, std::ostream& err);
+// any case of its name, is kept. With `answers`, the empty answers log
+// QUILL.ANS too, beside a score log that may be there already; an existing
+// answers log is kept.
+int NewLog(const std::string& folder, bool answers, std::ostream& out, std::ostream& err);
+inline int NewLog(const std::string& folder, std::ostream& out, std::ostream& err) {
+  return NewLog(folder, false, out, err);
+}
 
 }  // namespace quill::tool

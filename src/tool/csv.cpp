@@ -143,4 +143,34 @@ void AppendCsvRecord(std::string& out, std::span<const std::string> fields, char
   out.push_back('\n');
 }
 
+namespace {
+
+bool IsPlainNumber(std::string_view text) {
+  if (text.starts_with('-')) text.remove_prefix(1);
+  std::size_t dot = text.find('.');
+  std::string_view whole = text.substr(0, dot);
+  std::string_view fraction = dot == std::string_view::npos ? std::string_view("0") : text.substr(dot + 1);
+  auto digits = [](std::string_view part) {
+    return !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  return digits(whole) && digits(fraction);
+}
+
+}  // namespace
+
+std::string SpreadsheetCell(std::string_view text) {
+  if (text.empty() || std::string_view("=+-@\t\r").find(text.front()) == std::string_view::npos ||
+      IsPlainNumber(text))
+    return std::string(text);
+  return "'" + std::string(text);
+}
+
+void AppendReportRecord(std::string& out, std::span<const std::string> cells) {
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (i > 0) out.push_back(',');
+    out += CsvQuote(SpreadsheetCell(cells[i]));
+  }
+  out.push_back('\n');
+}
+
 }  // namespace quill::tool

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tool/commands.h"
+#include "tool/log_cli.h"
 
 namespace {
 
@@ -55,14 +56,13 @@ int main(int argc, char** argv) {
   checkCommand->add_option("FILE", checkPaths, "The files to check")->required();
 
   std::string logFolder = ".";
+  bool answersLog = false;
   CLI::App* newLogCommand = app.add_subcommand("new-log", "Create an empty score log QUILL.SCR");
   newLogCommand->add_option("FOLDER", logFolder, "The folder of the tests (default: the current folder)");
+  newLogCommand->add_flag("--answers", answersLog,
+                          "Also create the empty answers log QUILL.ANS (a score log there is kept)");
 
-  std::optional<std::string> scoresPath;
-  bool scoresCsv = false;
-  CLI::App* scoresCommand = app.add_subcommand("scores", "List the score log");
-  scoresCommand->add_option("FILE", scoresPath, "The score log (default: QUILL.SCR in the current folder)");
-  scoresCommand->add_flag("--csv", scoresCsv, "CSV with the header name,test,score, for a spreadsheet");
+  tool::LogCommandLine logCommands(app);
 
   try {
     app.parse(argc, argv);
@@ -78,6 +78,6 @@ int main(int argc, char** argv) {
   if (exportCommand->parsed())
     return tool::Export(exportPath, FormatNamed(exportFormat), std::cout, std::cerr);
   if (checkCommand->parsed()) return tool::Check(checkPaths, std::cout, std::cerr);
-  if (newLogCommand->parsed()) return tool::NewLog(logFolder, std::cout, std::cerr);
-  return tool::Scores(scoresPath, scoresCsv, std::cout, std::cerr);
+  if (newLogCommand->parsed()) return tool::NewLog(logFolder, answersLog, std::cout, std::cerr);
+  return logCommands.Run(std::cout, std::cerr).value_or(tool::kExitBadUsage);
 }
