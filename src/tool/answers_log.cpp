@@ -66,7 +66,7 @@ AnswersLog DecodeAnswersLog(std::string_view bytes, const std::string& source, c
       log.foreignRecords.push_back(i + 1);
       continue;
     }
-    Run run;
+    LoggedRun run;
     run.source = source;
     run.folder = folder;
     run.record = i + 1;
@@ -124,18 +124,18 @@ LoadedRuns LoadRuns(std::span<const LogSource> logs, std::ostream& err) {
                        std::make_move_iterator(decoded.runs.end()));
   }
   std::stable_sort(loaded.runs.begin(), loaded.runs.end(),
-                   [](const Run& a, const Run& b) { return a.finished < b.finished; });
+                   [](const LoggedRun& a, const LoggedRun& b) { return a.finished < b.finished; });
   return loaded;
 }
 
-std::vector<const Run*> SelectRuns(std::span<const Run> runs, const RunFilter& filter) {
-  std::vector<const Run*> byTest;
-  for (const Run& run : runs)
+std::vector<const LoggedRun*> SelectRuns(std::span<const LoggedRun> runs, const RunFilter& filter) {
+  std::vector<const LoggedRun*> byTest;
+  for (const LoggedRun& run : runs)
     if (!filter.test || Folded(run.test) == TestNameOf(*filter.test)) byTest.push_back(&run);
   if (!filter.name) return byTest;
   std::string wanted = Folded(*filter.name);
-  std::vector<const Run*> equal, containing;
-  for (const Run* run : byTest) {
+  std::vector<const LoggedRun*> equal, containing;
+  for (const LoggedRun* run : byTest) {
     std::string name = Folded(run->name);
     if (name == wanted) equal.push_back(run);
     if (name.find(wanted) != std::string::npos) containing.push_back(run);

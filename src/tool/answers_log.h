@@ -19,7 +19,7 @@ inline constexpr std::string_view kAnswersLogName = "QUILL.ANS";
 // One finished run of the answers log, as text for a person (UTF-8): the
 // name without its padding, the test's base name, the finish time as
 // stored, and the questions in the order asked.
-struct Run {
+struct LoggedRun {
   std::string source;      // the log it came from, as named to the tool
   std::string folder;      // the folder of that log, where its tests are
   std::size_t record = 0;  // 1-based within that log
@@ -36,7 +36,7 @@ struct Run {
 };
 
 struct AnswersLog {
-  std::vector<Run> runs;                    // the sound records, oldest first
+  std::vector<LoggedRun> runs;              // the sound records, oldest first
   std::vector<std::size_t> foreignRecords;  // 1-based numbers of records without the magic
   std::size_t tornBytes = 0;                // a partial record at the end
 };
@@ -56,7 +56,7 @@ std::vector<LogSource> ResolveLogs(std::span<const std::string> given, std::stri
 // for equal times). Faults of a log (unreadable, torn, foreign records) are
 // reported on `err` and make `sound` false; what could be read is kept.
 struct LoadedRuns {
-  std::vector<Run> runs;
+  std::vector<LoggedRun> runs;
   bool sound = true;
   bool anyRead = false;
 };
@@ -69,7 +69,7 @@ struct RunFilter {
   std::optional<std::string> name;
   std::optional<std::string> test;
 };
-std::vector<const Run*> SelectRuns(std::span<const Run> runs, const RunFilter& filter);
+std::vector<const LoggedRun*> SelectRuns(std::span<const LoggedRun> runs, const RunFilter& filter);
 
 // A test file as a run took it: found in the run's folder under the run's
 // test name, or else as any test there whose bytes have the run's CRC.

@@ -59,11 +59,18 @@ std::vector<std::string> ItemFlags::Long() const {
   if (keyRejectedFor != 0)
     out.push_back("the best students chose " + std::to_string(keyRejectedFor) +
                   " over the key: is the key right?");
-  for (int choice : unpickedDistractors) out.push_back("nobody picked choice " + std::to_string(choice));
+  if (!unpickedDistractors.empty()) {
+    std::string list;
+    for (std::size_t i = 0; i < unpickedDistractors.size(); ++i) {
+      if (i > 0) list += i + 1 == unpickedDistractors.size() ? " and " : ", ";
+      list += std::to_string(unpickedDistractors[i]);
+    }
+    out.push_back(std::string("nobody picked choice") + (unpickedDistractors.size() > 1 ? "s " : " ") + list);
+  }
   return out;
 }
 
-TestStats AnalyseTest(std::span<const TestEntry> entries, std::span<const Run* const> runs) {
+TestStats AnalyseTest(std::span<const TestEntry> entries, std::span<const LoggedRun* const> runs) {
   TestStats stats;
   const std::size_t k = entries.size();
   const std::size_t n = runs.size();

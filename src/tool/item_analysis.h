@@ -57,6 +57,6 @@ struct TestStats {
 // Item analysis of a test over its runs (each run one attempt; every run
 // must be of this version of the test). A run's score is counted afresh
 // from the entries and its keys.
-TestStats AnalyseTest(std::span<const TestEntry> entries, std::span<const Run* const> runs);
+TestStats AnalyseTest(std::span<const TestEntry> entries, std::span<const LoggedRun* const> runs);
 
 }  // namespace quill::tool

@@ -44,7 +44,7 @@ std::string CrcText(std::uint32_t crc) {
   return text;
 }
 
-std::string RunScore(const Run& run) { return Trimmed(ScoreText(run.right, run.asked).view()); }
+std::string RunScore(const LoggedRun& run) { return Trimmed(ScoreText(run.right, run.asked).view()); }
 
 // Writes a report and says whether it all went out.
 int Emit(std::ostream& out, const std::string& text, const ReportFormat& format, bool sound) {
@@ -66,15 +66,15 @@ std::optional<LoadedRuns> LoadAnswers(std::span<const std::string> logs, std::os
 
 // The one student's runs that a review or a retry is about.
 struct ChosenRun {
-  const Run* run = nullptr;
+  const LoggedRun* run = nullptr;
   std::size_t number = 0;  // 1-based among that student's matching runs
   std::size_t of = 0;
   int exitCode = kExitOk;
 };
-ChosenRun ChooseRun(std::span<const Run> runs, const RunChoice& choice, std::string_view command,
+ChosenRun ChooseRun(std::span<const LoggedRun> runs, const RunChoice& choice, std::string_view command,
                     std::ostream& err) {
   ChosenRun chosen;
-  std::vector<const Run*> matching = SelectRuns(runs, choice.filter);
+  std::vector<const LoggedRun*> matching = SelectRuns(runs, choice.filter);
   std::string asked = "--name '" + choice.filter.name.value_or("") + "'" +
                       (choice.filter.test ? " --test '" + *choice.filter.test + "'" : "");
   if (matching.empty()) {
@@ -83,7 +83,7 @@ ChosenRun ChooseRun(std::span<const Run> runs, const RunChoice& choice, std::str
     return chosen;
   }
   std::set<std::string> names;
-  for (const Run* run : matching) names.insert(run->name);
+  for (const LoggedRun* run : matching) names.insert(run->name);
   if (names.size() > 1) {
     err << "quilltool " << command << ": " << asked << " matches " << names.size() << " students:";
     for (const std::string& name : names) err << " '" << name << "'";
@@ -103,7 +103,7 @@ ChosenRun ChooseRun(std::span<const Run> runs, const RunChoice& choice, std::str
   return chosen;
 }
 
-std::string Describe(const Run& run) {
+std::string Describe(const LoggedRun& run) {
   return run.name + ", " + run.test + ", finished " + ShownTime(run.finished) + " UTC";
 }
 
@@ -162,14 +162,14 @@ int History(std::span<const std::string> logs, const RunFilter& filter, const Re
   std::optional<LoadedRuns> loaded = LoadAnswers(logs, err);
   if (!loaded) return kExitBadData;
   const bool withSource = ResolveLogs(logs, kAnswersLogName).size() > 1;
-  std::vector<const Run*> runs = SelectRuns(loaded->runs, filter);
+  std::vector<const LoggedRun*> runs = SelectRuns(loaded->runs, filter);
 
   std::string text;
   if (format.csv) {
     std::vector<std::string> header = {"finished", "name", "test", "kind", "right", "asked", "score"};
     if (withSource) header.insert(header.begin(), "source");
     AppendReportRecord(text, header);
-    for (const Run* run : runs) {
+    for (const LoggedRun* run : runs) {
       std::vector<std::string> row = {run->finished,
                                       run->name,
                                       run->test,
@@ -186,7 +186,7 @@ int History(std::span<const std::string> logs, const RunFilter& filter, const Re
         {"Score", Align::kRight, 6}};
     if (withSource) columns.insert(columns.begin(), {"Source"});
     TextTable table(std::move(columns));
-    for (const Run* run : runs) {
+    for (const LoggedRun* run : runs) {
       std::vector<std::string> row = {ShownTime(run->finished),
                                       run->name,
                                       run->test,
@@ -206,7 +206,7 @@ int Review(std::span<const std::string> logs, const RunChoice& choice, std::ostr
   if (!loaded) return kExitBadData;
   ChosenRun chosen = ChooseRun(loaded->runs, choice, "review", err);
   if (!chosen.run) return chosen.exitCode;
-  const Run& run = *chosen.run;
+  const LoggedRun& run = *chosen.run;
 
   std::string text = Describe(run) + "\n";
   text += KindText(run.kind) + ", run " + std::to_string(chosen.number) + " of " + std::to_string(chosen.of) +
@@ -247,7 +247,7 @@ int Retry(std::span<const std::string> logs, const RunChoice& choice, const std:
   if (!loaded) return kExitBadData;
   ChosenRun chosen = ChooseRun(loaded->runs, choice, "retry", err);
   if (!chosen.run) return chosen.exitCode;
-  const Run& run = *chosen.run;
+  const LoggedRun& run = *chosen.run;
   std::optional<TakenTest> test = FindTakenTest(run.folder, run.test, run.testCrc);
   if (!test) {
     err << "quilltool retry: the test as taken (" << run.test << ".TST with CRC-32 " << CrcText(run.testCrc)
@@ -298,14 +298,14 @@ int Stats(const std::string& testPath, std::span<const std::string> logs, const 
   LoadedRuns loaded = LoadRuns(ResolveLogs(named, kAnswersLogName), err);
   if (!loaded.anyRead) return kExitBadData;
 
-  std::vector<const Run*> runs;
+  std::vector<const LoggedRun*> runs;
   std::size_t otherVersions = 0;
   std::string testName = std::string(NameOf(testPath));
   testName = testName.substr(0, testName.find('.'));
   RunFilter sameName{std::nullopt, testName};
-  for (const Run* run : SelectRuns(loaded.runs, sameName))
+  for (const LoggedRun* run : SelectRuns(loaded.runs, sameName))
     if (run->IsTest() && run->testCrc != crc) ++otherVersions;
-  for (const Run& run : loaded.runs)
+  for (const LoggedRun& run : loaded.runs)
     if (run.IsTest() && run.testCrc == crc) runs.push_back(&run);
   TestStats stats = AnalyseTest(entries, runs);
 
@@ -374,9 +374,11 @@ int Stats(const std::string& testPath, std::span<const std::string> logs, const 
   }
   text += table.Render();
   std::string lookAt;
-  for (const ItemStats& item : stats.items)
-    for (const std::string& flag : item.flags.Long())
-      lookAt += "  entry " + std::to_string(item.entry) + ": " + flag + "\n";
+  for (const ItemStats& item : stats.items) {
+    std::string flags;
+    for (const std::string& flag : item.flags.Long()) flags += (flags.empty() ? "" : "; ") + flag;
+    if (!flags.empty()) lookAt += "  entry " + std::to_string(item.entry) + ": " + flags + "\n";
+  }
   if (!lookAt.empty()) text += "\nTo look at:\n" + lookAt;
   return Emit(out, text, format, loaded.sound);
 }
@@ -395,7 +397,7 @@ int Report(std::span<const std::string> folders, const std::string& output, std:
   data.runs = std::move(loaded.runs);
   // One section per test version per folder, in order of the first run.
   std::map<std::tuple<std::string, std::string, std::uint32_t>, std::size_t> sectionOf;
-  for (const Run& run : data.runs) {
+  for (const LoggedRun& run : data.runs) {
     if (!run.IsTest()) continue;
     auto key = std::make_tuple(run.folder, run.test, run.testCrc);
     auto [at, added] = sectionOf.try_emplace(key, data.tests.size());

@@ -42,12 +42,12 @@ std::string Fixed(double value, int digits) {
 
 std::string Num(double value) { return Fixed(value, 1); }
 
-std::string Score(const Run& run) {
+std::string Score(const LoggedRun& run) {
   std::string text(ScoreText(run.right, run.asked).view());
   return text.substr(text.find_first_not_of(' '));
 }
 
-double Percent(const Run& run) { return run.asked > 0 ? 100.0 * run.right / run.asked : 0; }
+double Percent(const LoggedRun& run) { return run.asked > 0 ? 100.0 * run.right / run.asked : 0; }
 
 std::string CrcText(std::uint32_t crc) {
   char text[9];
@@ -62,7 +62,7 @@ std::string Question(const ReportTest& test, int entry) {
 // Columns of runs by score: 0-9 %, 10-19 %, ..., 90-100 %.
 void ScoreDistribution(std::string& html, const ReportTest& test) {
   std::array<int, 10> bins{};
-  for (const Run* run : test.runs)
+  for (const LoggedRun* run : test.runs)
     bins[std::min<std::size_t>(9, static_cast<std::size_t>(Percent(*run) / 10))]++;
   int most = std::max(1, *std::max_element(bins.begin(), bins.end()));
   constexpr int kLeft = 30, kBarWidth = 38, kGap = 6, kTop = 12, kHeight = 120;
@@ -160,7 +160,7 @@ std::vector<Confusion> MostConfused(const ReportData& data, std::size_t most) {
   std::map<std::pair<std::string, std::string>, Confusion> pairs;
   for (const ReportTest& test : data.tests) {
     if (!test.file) continue;
-    for (const Run* run : test.runs)
+    for (const LoggedRun* run : test.runs)
       for (const AnsweredQuestion& answer : run->answers) {
         if (answer.entry < 1 || answer.entry > test.file->entries.size()) continue;
         const TestEntry& entry = test.file->entries[answer.entry - 1u];
@@ -215,31 +215,32 @@ std::string Folded(const std::string& name) {
 void StudentTables(std::string& html, const ReportData& data) {
   // Students by name without regard to case, in order of their first run.
   std::vector<std::string> order;
-  std::map<std::string, std::vector<const Run*>> byName;
-  for (const Run& run : data.runs) {
+  std::map<std::string, std::vector<const LoggedRun*>> byName;
+  for (const LoggedRun& run : data.runs) {
     auto [at, added] = byName.try_emplace(Folded(run.name));
     if (added) order.push_back(at->first);
     at->second.push_back(&run);
   }
   for (const std::string& key : order) {
-    const std::vector<const Run*>& runs = byName[key];
+    const std::vector<const LoggedRun*>& runs = byName[key];
     html += "<section class=\"student\"><h3>" + HtmlEscaped(runs.front()->name) + "</h3>\n<table><tr>" +
             std::string(data.multipleSources ? "<th>Source</th>" : "") +
             "<th>Test</th><th>Kind</th><th>Runs</th><th>Dates (UTC)</th><th>Best</th><th>Last</th></tr>\n";
     std::vector<std::tuple<std::string, std::string, RunKind>> groups;
-    for (const Run* run : runs) {
+    for (const LoggedRun* run : runs) {
       auto group = std::make_tuple(run->source, run->test, run->kind);
       if (std::find(groups.begin(), groups.end(), group) == groups.end()) groups.push_back(group);
     }
     for (const auto& [source, test, kind] : groups) {
-      std::vector<const Run*> of;
-      for (const Run* run : runs)
+      std::vector<const LoggedRun*> of;
+      for (const LoggedRun* run : runs)
         if (run->source == source && run->test == test && run->kind == kind) of.push_back(run);
-      const Run* best = *std::max_element(of.begin(), of.end(), [](const Run* a, const Run* b) {
-        return a->right * std::max(1, b->asked) < b->right * std::max(1, a->asked);
-      });
+      const LoggedRun* best =
+          *std::max_element(of.begin(), of.end(), [](const LoggedRun* a, const LoggedRun* b) {
+            return a->right * std::max(1, b->asked) < b->right * std::max(1, a->asked);
+          });
       std::string dates;
-      for (const Run* run : of)
+      for (const LoggedRun* run : of)
         dates += (dates.empty() ? "" : "<br>") + HtmlEscaped(ShownTime(run->finished));
       html += "<tr>" + (data.multipleSources ? "<td>" + HtmlEscaped(source) + "</td>" : std::string()) +
               "<td>" + HtmlEscaped(test) + "</td><td>" + HtmlEscaped(KindText(kind)) +
@@ -279,7 +280,7 @@ std::string RenderReportHtml(const ReportData& data) {
   html += "</style>\n</head>\n<body>\n<h1>Class report</h1>\n";
   std::size_t testRuns = 0;
   std::map<std::string, int> students;
-  for (const Run& run : data.runs) {
+  for (const LoggedRun& run : data.runs) {
     testRuns += run.IsTest();
     students[Folded(run.name)]++;
   }
@@ -295,7 +296,7 @@ std::string RenderReportHtml(const ReportData& data) {
     html += "<section class=\"test\"><h3>" + HtmlEscaped(test.name) +
             (data.multipleSources ? " <small>(" + HtmlEscaped(test.source) + ")</small>" : "") + "</h3>\n";
     double mean = 0;
-    for (const Run* run : test.runs) mean += Percent(*run) / static_cast<double>(test.runs.size());
+    for (const LoggedRun* run : test.runs) mean += Percent(*run) / static_cast<double>(test.runs.size());
     html += "<p>" + std::to_string(test.runs.size()) + " test runs, mean score " + Num(mean) + " %";
     if (test.stats)
       html += ", standard deviation " + Fixed(test.stats->spread, 2) + " questions, KR-20 " +

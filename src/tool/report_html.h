@@ -16,14 +16,14 @@ struct ReportTest {
   std::string source;
   std::uint32_t crc = 0;
   std::optional<TakenTest> file;  // none when that version is no longer there
-  std::vector<const Run*> runs;
+  std::vector<const LoggedRun*> runs;
   std::optional<TestStats> stats;  // with the file
 };
 
 struct ReportData {
   std::vector<std::string> sources;
   bool multipleSources = false;
-  std::vector<Run> runs;  // every run, oldest first
+  std::vector<LoggedRun> runs;  // every run, oldest first
   std::vector<ReportTest> tests;
 };
 
