@@ -9,6 +9,8 @@ namespace {
 constexpr double kAlmostAll = 0.9;
 constexpr double kAlmostNone = 0.1;
 constexpr double kUpperShare = 0.27;
+// With fewer runs some choice is often left unpicked by chance alone.
+constexpr int kRunsToJudgeDistractors = 10;
 
 // Population standard deviation of paired values and their covariance.
 struct Moments {
@@ -138,7 +140,7 @@ TestStats AnalyseTest(std::span<const TestEntry> entries, std::span<const Logged
       flags.almostAllRight = item.facility >= kAlmostAll;
       flags.almostAllWrong = item.facility <= kAlmostNone;
       flags.negativeDiscrimination = item.discrimination && *item.discrimination < 0;
-      for (int choice = 1; choice <= 4; ++choice)
+      for (int choice = 1; choice <= 4 && item.asked >= kRunsToJudgeDistractors; ++choice)
         if (choice != item.key && item.picks[static_cast<std::size_t>(choice - 1)] == 0)
           flags.unpickedDistractors.push_back(choice);
       if (item.key != 0) {

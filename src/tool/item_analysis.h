@@ -16,7 +16,7 @@ struct ItemFlags {
   bool almostAllRight = false;  // facility of 0.9 or more
   bool almostAllWrong = false;  // facility of 0.1 or less
   bool negativeDiscrimination = false;
-  std::vector<int> unpickedDistractors;  // wrong choices nobody picked, 1 to 4
+  std::vector<int> unpickedDistractors;  // wrong choices nobody picked in 10 runs or more, 1 to 4
   int keyRejectedFor = 0;                // the choice the best students preferred to the key, or 0
   bool noKey = false;                    // the entry's answer names no choice: every key is wrong
 

@@ -23,6 +23,7 @@ table { border-collapse: collapse; margin: 0.4em 0; font-size: 0.9em; }
 th, td { border: 1px solid #aab; padding: 2px 8px; text-align: left; vertical-align: top; }
 th { background: #e8ecf2; }
 td.n { text-align: right; font-variant-numeric: tabular-nums; }
+td.q { min-width: 16em; }
 svg { display: block; margin: 0.3em 0; }
 svg text { font-family: "DejaVu Sans", Verdana, sans-serif; font-size: 11px; fill: #111; }
 .bar { fill: #4a78b0; }
@@ -129,7 +130,7 @@ void ItemTable(std::string& html, const ReportTest& test) {
       "<table class=\"items\"><tr><th>Entry</th><th>Question</th><th>Right</th><th>Facility</th>"
       "<th>Discrimination</th><th>1</th><th>2</th><th>3</th><th>4</th><th>To look at</th></tr>\n";
   for (const ItemStats& item : test.stats->items) {
-    html += "<tr><td class=\"n\">" + std::to_string(item.entry) + "</td><td>" +
+    html += "<tr><td class=\"n\">" + std::to_string(item.entry) + "</td><td class=\"q\">" +
             HtmlEscaped(Question(test, item.entry)) + "</td><td class=\"n\">" + std::to_string(item.right) +
             "/" + std::to_string(item.asked) + "</td><td class=\"n\">" + Fixed(item.facility, 2) +
             "</td><td class=\"n\">" + (item.discrimination ? Fixed(*item.discrimination, 2) : "&ndash;") +

@@ -152,20 +152,19 @@ TEST_F(LogCommandsTest, StatsFlagTheWrongKeyAndLeaveOtherVersionsOut) {
             std::string::npos)
       << table;
   EXPECT_NE(table.find("    3  What does 'candid' mean?    2/5      0.40   -0.91  0   3   2*  0   neg, key? "
-                       "2, unused 1+4\n"),
+                       "2\n"),
             std::string::npos)
       << table;
   EXPECT_NE(
       table.find(
           "  entry 3: negative discrimination: weaker students did better on it; the best students chose 2 "
-          "over the key: is the key right?; nobody picked choices 1 and 4\n"),
+          "over the key: is the key right?\n"),
       std::string::npos);
 
   Clear();
   ASSERT_EQ(Stats(folder.PathOf("ENGLISH.TST"), Logs(), {true}, out, err), kExitOk);
-  EXPECT_NE(
-      out.str().find("\n3,What does 'candid' mean?,5,2,0.40,-0.91,0,3,2,0,3,\"neg, key? 2, unused 1+4\"\n"),
-      std::string::npos)
+  EXPECT_NE(out.str().find("\n3,What does 'candid' mean?,5,2,0.40,-0.91,0,3,2,0,3,\"neg, key? 2\"\n"),
+            std::string::npos)
       << out.str();
 }
 
