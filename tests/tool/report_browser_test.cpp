@@ -41,8 +41,10 @@ struct BrowserRun {
 // Runs headless Chromium on a page of the folder, with a profile of its
 // own there and nothing reaching out to the network.
 BrowserRun Browse(const std::string& chromium, const TempFolder& folder, const std::string& arguments) {
+  // Its home and caches in the folder too, so nothing is written elsewhere.
+  const std::string home = "'" + folder.PathOf("home") + "'";
   std::string command =
-      "timeout 120 " + chromium +
+      "HOME=" + home + " XDG_CONFIG_HOME=" + home + " XDG_CACHE_HOME=" + home + " timeout 120 " + chromium +
       " --headless --disable-gpu --disable-quic --no-first-run --disable-background-networking"
       " --disable-component-update --disable-sync --disable-extensions"
       " --enable-logging=stderr --v=0 --user-data-dir='" +
