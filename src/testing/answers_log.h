@@ -1,0 +1,29 @@
+#pragma once
+
+#include "messages/messages.h"
+#include "platform/platform.h"
+#include "testing/answers_record.h"
+
+namespace quill {
+
+// Appends one answers record per finished run to QUILL.ANS, but only when
+// the teacher has made that file: without it nothing happens. The append
+// is made as the score log's is, under an exclusive lock and flushed to
+// disk; a record torn at the end is overwritten by the next.
+class AnswersLog {
+ public:
+  static constexpr std::string_view kFileName = "QUILL.ANS";
+
+  AnswersLog(Files& files, Messages& messages) : files_(files), messages_(messages) {}
+
+  // Any failure but a missing log is reported with the one message that
+  // the answers could not be saved. Returns the first failure's I/O
+  // result; 0 when the record is on disk or there is no log.
+  IoResult Append(const AnswersRecord& record);
+
+ private:
+  Files& files_;
+  Messages& messages_;
+};
+
+}  // namespace quill
