@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "testfile/test_entry.h"
+#include "testing/answers_record.h"
 #include "testing/score_record.h"
 #include "tool/cp437.h"
 #include "tool/test_builder.h"
@@ -110,6 +111,40 @@ CheckResult CheckScoreBytes(std::string_view bytes) {
       problems.push_back(where + "kind " + Shown(kind.chars) + " (must be " + std::string(kTestScoreKind) +
                          ")");
     CheckField(FieldAt(record, ScoreRecord::kScoreOffset, 6), "score", 6, 6, where, problems);
+  }
+  return result;
+}
+
+CheckResult CheckAnswersBytes(std::string_view bytes) {
+  CheckResult result;
+  constexpr std::size_t kSize = AnswersRecord::kSize;
+  result.count = bytes.size() / kSize;
+  if (bytes.size() % kSize != 0) result.problems.push_back(TornTail(bytes.size(), kSize, "record"));
+  for (std::size_t k = 0; k < result.count; ++k) {
+    std::string_view record = bytes.substr(k * kSize, kSize);
+    std::string where = "record " + std::to_string(k + 1) + ": ";
+    std::vector<std::string>& problems = result.problems;
+    if (!record.starts_with(AnswersRecord::kMagic) ||
+        static_cast<std::uint8_t>(record[AnswersRecord::kVersionOffset]) != AnswersRecord::kVersion) {
+      problems.push_back(where + "not an answers record of version 1");
+      continue;
+    }
+    CheckField(FieldAt(record, AnswersRecord::kNameOffset, 40), "name", 40, 40, where, problems);
+    CheckField(FieldAt(record, AnswersRecord::kTestNameOffset, 8), "test name", 1, 8, where, problems);
+    auto asked = static_cast<std::uint8_t>(record[AnswersRecord::kAskedOffset]);
+    auto right = static_cast<std::uint8_t>(record[AnswersRecord::kRightOffset]);
+    if (asked > AnswersRecord::kMaxQuestions)
+      problems.push_back(where + std::to_string(asked) + " questions asked (at most 50)");
+    if (right > asked) problems.push_back(where + "more right (" + std::to_string(right) + ") than asked");
+    for (std::size_t i = 0; i < std::min<std::size_t>(asked, AnswersRecord::kMaxQuestions); ++i) {
+      auto entry = static_cast<std::uint8_t>(record[AnswersRecord::kAnswersOffset + 2 * i]);
+      auto key = static_cast<std::uint8_t>(record[AnswersRecord::kAnswersOffset + 2 * i + 1]);
+      if (entry < 1 || entry > AnswersRecord::kMaxQuestions || key < '1' || key > '4') {
+        problems.push_back(where + "question " + std::to_string(i + 1) + " has entry " +
+                           std::to_string(entry) + " and key code " + std::to_string(key));
+        break;
+      }
+    }
   }
   return result;
 }

@@ -161,8 +161,9 @@ int Check(std::span<const std::string> paths, std::ostream& out, std::ostream& e
   for (const std::string& path : paths) {
     std::string extension = ExtensionOf(path);
     bool isTest = extension == "tst";
-    if (!isTest && extension != "scr") {
-      out << path << ": not a test file (.TST) or a score log (.SCR)\n";
+    bool isAnswers = extension == "ans";
+    if (!isTest && !isAnswers && extension != "scr") {
+      out << path << ": not a test file (.TST), a score log (.SCR) or an answers log (.ANS)\n";
       faults = true;
       continue;
     }
@@ -172,7 +173,9 @@ int Check(std::span<const std::string> paths, std::ostream& out, std::ostream& e
       faults = true;
       continue;
     }
-    CheckResult result = isTest ? CheckTestBytes(file.bytes) : CheckScoreBytes(file.bytes);
+    CheckResult result = isTest      ? CheckTestBytes(file.bytes)
+                         : isAnswers ? CheckAnswersBytes(file.bytes)
+                                     : CheckScoreBytes(file.bytes);
     if (isTest && !IsTestFileName(path))
       result.problems.insert(result.problems.begin(),
                              "the program cannot open this name; a test is named with 1 to 8 letters or "

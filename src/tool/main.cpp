@@ -1,6 +1,7 @@
 // quilltool: the teacher's side of Quillmark. Makes test files from CSV or
-// Aiken text and back, checks test files and score logs, creates the
-// score log and lists it.
+// Aiken text and back, checks test files and logs, creates the score and
+// answers logs, and reads them back: scores, history, reviews, retries,
+// item analysis and the class report.
 
 #include <CLI/CLI.hpp>
 #include <iostream>
@@ -53,7 +54,8 @@ int main(int argc, char** argv) {
       ->transform(CLI::IsMember({"csv", "aiken"}, CLI::ignore_case));
 
   std::vector<std::string> checkPaths;
-  CLI::App* checkCommand = app.add_subcommand("check", "Check test files (.TST) and score logs (.SCR)");
+  CLI::App* checkCommand =
+      app.add_subcommand("check", "Check test files (.TST), score logs (.SCR) and answers logs (.ANS)");
   checkCommand->add_option("FILE", checkPaths, "The files to check")->required();
 
   std::string logFolder = ".";
