@@ -2,11 +2,9 @@
 
 #include <array>
 
-namespace quill {
+#include "testing/record_append.h"
 
-namespace {
-constexpr std::int32_t kRecordSize = static_cast<std::int32_t>(AnswersRecord::kSize);
-}  // namespace
+namespace quill {
 
 IoResult AnswersLog::Append(const AnswersRecord& record) {
   FileHandle file = -1;
@@ -15,14 +13,8 @@ IoResult AnswersLog::Append(const AnswersRecord& record) {
   if (result == io::kOk) {
     std::array<std::uint8_t, AnswersRecord::kSize> bytes{};
     record.Write(bytes);
-    std::int32_t size = 0;
-    result = files_.Lock(file);
-    if (result == io::kOk) result = files_.Size(file, size);
-    if (result == io::kOk) result = files_.Seek(file, size / kRecordSize * kRecordSize);
-    if (result == io::kOk) result = files_.Write(file, bytes);
-    if (result == io::kOk) result = files_.Flush(file);
-    const IoResult closed = files_.Close(file);
-    if (result == io::kOk) result = closed;
+    const AppendResult appended = AppendRecord(files_, file, bytes);
+    result = appended.append != io::kOk ? appended.append : appended.close;
   }
   // The I/O code alone would not say which file failed.
   if (result != io::kOk) messages_.ReportMessage(msg::kAnswersNotSaved);

@@ -8,8 +8,7 @@ namespace quill {
 
 // Appends one answers record per finished run to QUILL.ANS, but only when
 // the teacher has made that file: without it nothing happens. The append
-// is made as the score log's is, under an exclusive lock and flushed to
-// disk; a record torn at the end is overwritten by the next.
+// is the score log's (AppendRecord).
 class AnswersLog {
  public:
   static constexpr std::string_view kFileName = "QUILL.ANS";

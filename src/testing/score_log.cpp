@@ -2,11 +2,9 @@
 
 #include <array>
 
-namespace quill {
+#include "testing/record_append.h"
 
-namespace {
-constexpr std::int32_t kRecordSize = static_cast<std::int32_t>(ScoreRecord::kSize);
-}  // namespace
+namespace quill {
 
 IoResult ScoreLog::Append(const ScoreRecord& record) {
   FileHandle file = -1;
@@ -14,18 +12,10 @@ IoResult ScoreLog::Append(const ScoreRecord& record) {
 
   std::array<std::uint8_t, ScoreRecord::kSize> bytes{};
   record.Write(bytes);
-  // The size is taken under the lock, so no other copy can write between
-  // it and this record.
-  std::int32_t size = 0;
-  IoResult result = files_.Lock(file);
-  if (result == io::kOk) result = files_.Size(file, size);
-  if (result == io::kOk) result = files_.Seek(file, size / kRecordSize * kRecordSize);
-  if (result == io::kOk) result = files_.Write(file, bytes);
-  if (result == io::kOk) result = files_.Flush(file);
-  messages_.ReportMessage(result);
-  const IoResult closed = files_.Close(file);
-  messages_.ReportMessage(closed);
-  return result != io::kOk ? result : closed;
+  const AppendResult result = AppendRecord(files_, file, bytes);
+  messages_.ReportMessage(result.append);
+  messages_.ReportMessage(result.close);
+  return result.append != io::kOk ? result.append : result.close;
 }
 
 }  // namespace quill

@@ -7,9 +7,8 @@
 namespace quill {
 
 // Appends one score record per finished test to QUILL.SCR, which must
-// already exist. Several copies of the program may share the log: the
-// move to its end and the write are made under an exclusive lock, and the
-// record is on disk before the lock goes.
+// already exist, as AppendRecord does: safe for several copies of the
+// program at once.
 class ScoreLog {
  public:
   static constexpr std::string_view kFileName = "QUILL.SCR";

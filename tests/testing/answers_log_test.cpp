@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <map>
 #include <set>
@@ -178,32 +176,17 @@ TEST(AnswersLog, CopiesFinishingAtOnceLeaveWholeRecordsInBothLogs) {
   folder.Write("T.TST", testing::TestOfAnswersOne(3));
   folder.Write("QUILL.SCR", "");
   folder.Write("QUILL.ANS", "");
-  std::vector<pid_t> children;
-  for (int copy = 0; copy < kCopies; ++copy) {
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      int result = 0;
-      try {
-        testing::ProgramInFolder q(folder.path());
-        q.platform.Type("t\r");
-        if (q.Drive([&] { q.program.testFiles.OpenCommand(); }) != 0) result = 1;
-        for (int i = 0; i < kRuns && result == 0; ++i) {
-          q.platform.Type("copy " + std::to_string(copy) + " run " + std::to_string(i) + "\r111");
-          if (q.Drive([&] { q.program.testRun.RunTest(); }) != 0) result = 2;
-        }
-      } catch (...) {
-        result = 3;
-      }
-      _exit(result);
+  const int failed = testing::FailedCopies(kCopies, [&](int copy) {
+    testing::ProgramInFolder q(folder.path());
+    q.platform.Type("t\r");
+    if (q.Drive([&] { q.program.testFiles.OpenCommand(); }) != 0) return 1;
+    for (int i = 0; i < kRuns; ++i) {
+      q.platform.Type("copy " + std::to_string(copy) + " run " + std::to_string(i) + "\r111");
+      if (q.Drive([&] { q.program.testRun.RunTest(); }) != 0) return 2;
     }
-    children.push_back(child);
-  }
-  for (pid_t child : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+    return 0;
+  });
+  EXPECT_EQ(failed, 0);
 
   const std::string scores = folder.Read("QUILL.SCR");
   const std::string answers = folder.Read("QUILL.ANS");
