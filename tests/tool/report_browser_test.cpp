@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <sstream>
 
 #include "answers_fixture.h"
@@ -101,17 +100,20 @@ TEST(ReportInBrowser, LoadsWithoutErrorAndDrawsItsCharts) {
   const std::string html = folder.Read("report.html");
   EXPECT_EQ(html.find("<script"), std::string::npos);
   EXPECT_EQ(html.find("<b>Chan"), std::string::npos) << "a name is text, not markup";
-  EXPECT_EQ(std::regex_search(html, std::regex(R"((src|href)\s*=)")), false) << "nothing is fetched";
+  for (std::string_view fetch : {"src=", "href=", "url("})
+    EXPECT_EQ(html.find(fetch), std::string::npos) << "nothing is fetched: " << fetch;
 
   folder.Write("harness.html", kHarness);
   BrowserRun measured =
       Browse(chromium, folder,
              "--allow-file-access-from-files --dump-dom 'file://" + folder.PathOf("harness.html") + "'");
   ASSERT_EQ(measured.code, 0) << measured.err;
-  std::smatch result;
-  ASSERT_TRUE(std::regex_search(measured.out, result, std::regex(R"(<pre id="result">([^<]*)</pre>)")))
-      << measured.out;
-  EXPECT_EQ(result[1].str(),
+  const std::string opening = "<pre id=\"result\">";
+  const std::size_t begin = measured.out.find(opening);
+  const std::size_t end = measured.out.find("</pre>", begin);
+  ASSERT_TRUE(begin != std::string::npos && end != std::string::npos) << measured.out;
+  const std::string result = measured.out.substr(begin + opening.size(), end - begin - opening.size());
+  EXPECT_EQ(result,
             "chart distribution svg=true drawn=true bars=4\n"
             "chart facility svg=true drawn=true bars=4\n"
             "chart confused svg=true drawn=true bars=4\n"
