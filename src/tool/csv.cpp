@@ -162,7 +162,9 @@ std::string SpreadsheetCell(std::string_view text) {
   if (text.empty() || std::string_view("=+-@\t\r").find(text.front()) == std::string_view::npos ||
       IsPlainNumber(text))
     return std::string(text);
-  return "'" + std::string(text);
+  std::string cell = "'";
+  cell += text;
+  return cell;
 }
 
 void AppendReportRecord(std::string& out, std::span<const std::string> cells) {

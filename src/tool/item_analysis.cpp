@@ -46,7 +46,10 @@ std::string ItemFlags::Short() const {
   if (keyRejectedFor != 0) add("key? " + std::to_string(keyRejectedFor));
   if (!unpickedDistractors.empty()) {
     std::string list;
-    for (int choice : unpickedDistractors) list += (list.empty() ? "" : "+") + std::to_string(choice);
+    for (int choice : unpickedDistractors) {
+      if (!list.empty()) list += '+';
+      list += std::to_string(choice);
+    }
     add("unused " + list);
   }
   return out;
