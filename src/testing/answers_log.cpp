@@ -8,12 +8,12 @@ namespace quill {
 
 IoResult AnswersLog::Append(const AnswersRecord& record) {
   FileHandle file = -1;
-  IoResult result = files_.Open(kFileName, file);
+  IoResult result = files_.Open(kFileName, FileAccess::kReadWrite, file);
   if (result == io::kFileNotFound) return io::kOk;  // the teacher keeps no answers log
   if (result == io::kOk) {
     std::array<std::uint8_t, AnswersRecord::kSize> bytes{};
     record.Write(bytes);
-    const AppendResult appended = AppendRecord(files_, file, bytes);
+    const AppendResult appended = AppendRecord(files_, console_, file, bytes);
     result = appended.append != io::kOk ? appended.append : appended.close;
   }
   // The I/O code alone would not say which file failed.

@@ -13,7 +13,8 @@ class AnswersLog {
  public:
   static constexpr std::string_view kFileName = "QUILL.ANS";
 
-  AnswersLog(Files& files, Messages& messages) : files_(files), messages_(messages) {}
+  AnswersLog(Files& files, Console& console, Messages& messages)
+      : files_(files), console_(console), messages_(messages) {}
 
   // Any failure but a missing log is reported with the one message that
   // the answers could not be saved. Returns the first failure's I/O
@@ -22,6 +23,7 @@ class AnswersLog {
 
  private:
   Files& files_;
+  Console& console_;
   Messages& messages_;
 };
 

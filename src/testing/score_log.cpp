@@ -2,17 +2,16 @@
 
 #include <array>
 
-#include "testing/record_append.h"
-
 namespace quill {
 
 IoResult ScoreLog::Append(const ScoreRecord& record) {
   FileHandle file = -1;
-  if (IoResult opened = files_.Open(kFileName, file); messages_.ReportMessage(opened)) return opened;
+  if (IoResult opened = files_.Open(kFileName, FileAccess::kReadWrite, file); messages_.ReportMessage(opened))
+    return opened;
 
   std::array<std::uint8_t, ScoreRecord::kSize> bytes{};
   record.Write(bytes);
-  const AppendResult result = AppendRecord(files_, file, bytes);
+  const AppendResult result = AppendRecord(files_, console_, file, bytes);
   messages_.ReportMessage(result.append);
   messages_.ReportMessage(result.close);
   return result.append != io::kOk ? result.append : result.close;

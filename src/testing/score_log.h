@@ -2,18 +2,22 @@
 
 #include "messages/messages.h"
 #include "platform/platform.h"
+#include "testing/record_append.h"
 #include "testing/score_record.h"
 
 namespace quill {
 
 // Appends one score record per finished test to QUILL.SCR, which must
 // already exist, as AppendRecord does: safe for several copies of the
-// program at once.
+// program at once. A lock held by another copy longer than a few seconds
+// means the record is not written and the student is told (33).
 class ScoreLog {
  public:
   static constexpr std::string_view kFileName = "QUILL.SCR";
+  static constexpr int kLockWaitMs = quill::kLockWaitMs;
 
-  ScoreLog(Files& files, Messages& messages) : files_(files), messages_(messages) {}
+  ScoreLog(Files& files, Console& console, Messages& messages)
+      : files_(files), console_(console), messages_(messages) {}
 
   // Writes the record at the end of the log, counted in whole records.
   // Every failure is reported and ends the append; returns the first
@@ -22,6 +26,7 @@ class ScoreLog {
 
  private:
   Files& files_;
+  Console& console_;
   Messages& messages_;
 };
 

@@ -23,8 +23,8 @@ class TestRun {
           Messages& messages, TestState& state)
       : signIn(screen, windows, keyboard, statusLine, state),
         shuffle(platform.clock),
-        scoreLog(platform.files, messages),
-        answersLog(platform.files, messages),
+        scoreLog(platform.files, platform.console, messages),
+        answersLog(platform.files, platform.console, messages),
         console_(platform.console),
         clock_(platform.clock),
         screen_(screen),

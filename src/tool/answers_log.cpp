@@ -9,6 +9,7 @@
 #include "common/crc32.h"
 #include "tool/cp437.h"
 #include "tool/files.h"
+#include "tool/printable.h"
 #include "tool/test_file_io.h"
 
 namespace quill::tool {
@@ -73,9 +74,10 @@ AnswersLog DecodeAnswersLog(std::string_view bytes, const std::string& source, c
     run.kind = record.kind;
     std::string_view name = record.name.view();
     while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-    run.name = Utf8FromCp437(name);
-    run.test = Utf8FromCp437(record.testName.view());
-    run.finished = Utf8FromCp437(record.finishedText());
+    // Printable: a forged record must not reach the terminal as controls.
+    run.name = Printable(Utf8FromCp437(name));
+    run.test = Printable(Utf8FromCp437(record.testName.view()));
+    run.finished = Printable(Utf8FromCp437(record.finishedText()));
     run.testCrc = record.testCrc;
     run.asked = record.askedCount;
     run.right = record.rightCount;
@@ -106,9 +108,9 @@ std::vector<LogSource> ResolveLogs(std::span<const std::string> given, std::stri
 LoadedRuns LoadRuns(std::span<const LogSource> logs, std::ostream& err) {
   LoadedRuns loaded;
   for (const LogSource& log : logs) {
-    FileRead read = ReadWholeFile(log.path, true);
-    if (read.error != 0) {
-      err << log.path << ": cannot read: " << ErrorText(read.error) << "\n";
+    FileRead read = ReadWholeFile(log.path, kAnswersLogLimit, true);
+    if (!read.ok()) {
+      err << log.path << ": cannot read: " << read.FailureText() << "\n";
       loaded.sound = false;
       continue;
     }
@@ -155,8 +157,8 @@ std::optional<TakenTest> FindTakenTest(const std::string& folder, std::string_vi
                         [&](const std::string& name) { return TestNameOf(name) == TestNameOf(testName); });
   for (const std::string& name : names) {
     std::string path = JoinPath(folder, name);
-    FileRead read = ReadWholeFile(path);
-    if (read.error != 0 || TestCrcOf(read.bytes) != crc) continue;
+    FileRead read = ReadWholeFile(path, kTestLimit);
+    if (!read.ok() || TestCrcOf(read.bytes) != crc) continue;
     TakenTest test{path, std::move(read.bytes), {}};
     test.entries = DecodeTestFile(test.bytes);
     return test;

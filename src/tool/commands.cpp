@@ -10,6 +10,7 @@
 #include "tool/answers_log.h"
 #include "tool/checks.h"
 #include "tool/files.h"
+#include "tool/printable.h"
 #include "tool/scores.h"
 #include "tool/test_builder.h"
 #include "tool/test_csv.h"
@@ -53,7 +54,7 @@ void ReportProblems(const std::string& file, std::vector<Problem> problems, std:
     return a.pos.line != b.pos.line ? a.pos.line < b.pos.line : a.pos.column < b.pos.column;
   });
   for (const Problem& problem : problems)
-    err << Located(file, problem.pos) << ": " << problem.message << "\n";
+    err << Located(file, problem.pos) << ": " << Printable(problem.message) << "\n";
 }
 
 // A name in the output's folder that is the output's name in another case:
@@ -64,6 +65,11 @@ std::optional<std::string> OtherCaseOf(const std::string& path) {
     if (found != name) return found;
   return std::nullopt;
 }
+
+// A test's source text, however it is laid out, has 50 questions of at
+// most 174 characters: 1 MiB is room enough and keeps the tool's memory
+// small.
+constexpr ReadLimit kSourceLimit{1 << 20, "a test's source text"};
 
 bool Exists(const std::string& path) {
   struct stat st;
@@ -101,9 +107,9 @@ int Import(const ImportRequest& request, std::ostream& out, std::ostream& err) {
     return kExitBadData;
   }
 
-  FileRead input = ReadWholeFile(request.input);
-  if (input.error != 0) {
-    err << request.input << ": cannot read: " << ErrorText(input.error) << "\n";
+  FileRead input = ReadWholeFile(request.input, kSourceLimit);
+  if (!input.ok()) {
+    err << request.input << ": cannot read: " << input.FailureText() << "\n";
     return kExitBadData;
   }
   SourceRead read = *format == TextFormat::kCsv ? ReadTestCsv(input.bytes) : ReadAiken(input.bytes);
@@ -135,14 +141,14 @@ int Import(const ImportRequest& request, std::ostream& out, std::ostream& err) {
 }
 
 int Export(const std::string& path, TextFormat format, std::ostream& out, std::ostream& err) {
-  FileRead file = ReadWholeFile(path);
-  if (file.error != 0) {
-    err << path << ": cannot read: " << ErrorText(file.error) << "\n";
+  FileRead file = ReadWholeFile(path, kTestLimit);
+  if (!file.ok()) {
+    err << path << ": cannot read: " << file.FailureText() << "\n";
     return kExitBadData;
   }
   CheckResult check = CheckTestBytes(file.bytes);
   if (!check.problems.empty()) {
-    for (const std::string& problem : check.problems) err << path << ": " << problem << "\n";
+    for (const std::string& problem : check.problems) err << path << ": " << Printable(problem) << "\n";
     err << "quilltool export: " << path << " is not a sound test file; nothing exported\n";
     return kExitBadData;
   }
@@ -167,9 +173,13 @@ int Check(std::span<const std::string> paths, std::ostream& out, std::ostream& e
       faults = true;
       continue;
     }
-    FileRead file = ReadWholeFile(path, !isTest);
-    if (file.error != 0) {
-      err << path << ": cannot read: " << ErrorText(file.error) << "\n";
+    FileRead file = ReadWholeFile(path,
+                                  isTest      ? kTestLimit
+                                  : isAnswers ? kAnswersLogLimit
+                                              : kScoreLogLimit,
+                                  !isTest);
+    if (!file.ok()) {
+      err << path << ": cannot read: " << file.FailureText() << "\n";
       faults = true;
       continue;
     }
@@ -180,7 +190,7 @@ int Check(std::span<const std::string> paths, std::ostream& out, std::ostream& e
       result.problems.insert(result.problems.begin(),
                              "the program cannot open this name; a test is named with 1 to 8 letters or "
                              "digits and .TST");
-    for (const std::string& problem : result.problems) out << path << ": " << problem << "\n";
+    for (const std::string& problem : result.problems) out << path << ": " << Printable(problem) << "\n";
     if (result.problems.empty())
       out << path << ": ok ("
           << (isTest ? Count(result.count, "entry", "entries") : Count(result.count, "record", "records"))

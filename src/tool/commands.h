@@ -48,4 +48,8 @@ inline int NewLog(const std::string& folder, std::ostream& out, std::ostream& er
   return NewLog(folder, false, out, err);
 }
 
+// Lists one score log (by default QUILL.SCR, in any case, in the current
+// folder) as a table or as CSV; log_commands.h lists several at once.
+int Scores(const std::optional<std::string>& path, bool csv, std::ostream& out, std::ostream& err);
+
 }  // namespace quill::tool

@@ -132,9 +132,9 @@ int Scores(std::span<const std::string> logs, const ReportFormat& format, std::o
   std::vector<std::string> torn;
   bool sound = true, anyRead = false;
   for (const LogSource& source : sources) {
-    FileRead read = ReadWholeFile(source.path, true);
-    if (read.error != 0) {
-      err << source.path << ": cannot read: " << ErrorText(read.error) << "\n";
+    FileRead read = ReadWholeFile(source.path, kScoreLogLimit, true);
+    if (!read.ok()) {
+      err << source.path << ": cannot read: " << read.FailureText() << "\n";
       if (read.error == ENOENT && logs.empty())
         err << "quilltool scores: make an empty score log with quilltool new-log\n";
       sound = false;
@@ -155,6 +155,12 @@ int Scores(std::span<const std::string> logs, const ReportFormat& format, std::o
                   format, sound);
   for (const std::string& line : torn) err << line;
   return code;
+}
+
+int Scores(const std::optional<std::string>& path, bool csv, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> logs;
+  if (path) logs.push_back(*path);
+  return Scores(logs, ReportFormat{csv}, out, err);
 }
 
 int History(std::span<const std::string> logs, const RunFilter& filter, const ReportFormat& format,
@@ -282,9 +288,9 @@ int Retry(std::span<const std::string> logs, const RunChoice& choice, const std:
 
 int Stats(const std::string& testPath, std::span<const std::string> logs, const ReportFormat& format,
           std::ostream& out, std::ostream& err) {
-  FileRead file = ReadWholeFile(testPath);
-  if (file.error != 0) {
-    err << testPath << ": cannot read: " << ErrorText(file.error) << "\n";
+  FileRead file = ReadWholeFile(testPath, kTestLimit);
+  if (!file.ok()) {
+    err << testPath << ": cannot read: " << file.FailureText() << "\n";
     return kExitBadData;
   }
   if (file.bytes.empty() || file.bytes.size() % TestEntry::kSize != 0) {

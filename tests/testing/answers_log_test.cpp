@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <map>
 #include <set>
@@ -178,6 +179,10 @@ TEST(AnswersLog, CopiesFinishingAtOnceLeaveWholeRecordsInBothLogs) {
   folder.Write("QUILL.ANS", "");
   const int failed = testing::FailedCopies(kCopies, [&](int copy) {
     testing::ProgramInFolder q(folder.path());
+    // Waiting for another copy's lock takes real time, as on a host.
+    q.platform.onPause = [](int ms) {
+      if (ms == kLockRetryMs) usleep(static_cast<useconds_t>(ms) * 1000);
+    };
     q.platform.Type("t\r");
     if (q.Drive([&] { q.program.testFiles.OpenCommand(); }) != 0) return 1;
     for (int i = 0; i < kRuns; ++i) {

@@ -120,6 +120,9 @@ TEST(ScoreLog, CopiesAppendingAtOnceLoseNoRecord) {
   folder.Write("QUILL.SCR", "");
   const int failed = testing::FailedCopies(kCopies, [&](int copy) {
     testing::ProgramInFolder q(folder.path());
+    // The wait for another copy's lock takes real time here, as on a
+    // host: the copies really do hold it.
+    q.platform.onPause = [](int ms) { usleep(static_cast<useconds_t>(ms) * 1000); };
     ScoreRecord r;
     r.testName.Assign("COPY" + std::to_string(copy));
     r.kind.Assign(kTestScoreKind);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "support/joined.h"
 #include "support/temp_folder.h"
 #include "tool/commands.h"
 #include "tool/test_file_io.h"
@@ -51,7 +52,7 @@ std::string Repeat(char c, std::size_t n) { return std::string(n, c); }
 TEST_F(ImportTest, EachFaultIsNamedByLineAndColumnAndNothingIsWritten) {
   std::string header(kHeader);
   std::string fiftyOne = header;
-  for (int i = 1; i <= 51; ++i) fiftyOne += "Q" + std::to_string(i) + ",a,b,c,d,1\n";
+  for (int i = 1; i <= 51; ++i) fiftyOne += quill::testing::Joined({"Q", std::to_string(i), ",a,b,c,d,1\n"});
   struct Case {
     std::string_view name;
     std::string text;

@@ -42,7 +42,7 @@ TEST(RoundTrip, SamplesComeBackAsTheyWereWritten) {
     TempFolder folder;
     RoundTrip trip = ImportAndExport(folder, c.sample, c.name, c.format);
     EXPECT_EQ(trip.tst.size(), c.entries * TestEntry::kSize) << c.sample;
-    EXPECT_EQ(trip.text, ReadWholeFile(SamplePath(c.sample)).bytes) << c.sample;
+    EXPECT_EQ(trip.text, ReadWholeFile(SamplePath(c.sample), {1 << 20, "a sample"}).bytes) << c.sample;
   }
 }
 
