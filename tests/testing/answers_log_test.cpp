@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 
 #include "common/crc32.h"
+#include "support/lock_holder.h"
 #include "support/program_fixture.h"
 #include "support/test_data.h"
 #include "tool/answers_log.h"
@@ -129,31 +131,59 @@ TEST(AnswersLog, TheScoreRecordAndTheScreensAreTheSameWithOrWithoutIt) {
 }
 
 TEST(AnswersLog, AFailureHasItsOwnMessageAndTheScoreIsKept) {
-  ScriptedProgram p;
-  p.folder.Write("T.TST", kTest);
-  p.folder.Write("QUILL.SCR", "");
-  ASSERT_EQ(mkdir(p.folder.PathOf("QUILL.ANS").c_str(), 0755), 0);  // cannot be written as a file
-  std::vector<std::string> messages;
-  p.platform.onPause = [&](int) {};
-  p.StartUp();
-  p.platform.Type("t\r");
-  ASSERT_EQ(p.Drive([&] { p.program.testFiles.OpenCommand(); }), 0);
-  p.platform.onKeyRead = [&] {
-    if (p.platform.KeysLeft() > 0) return;
-    std::string message = MessageShown(p.platform);
-    if (message.empty()) return p.platform.Type("1");
-    messages.push_back(message);
-    // The score is on disk before the answers are tried.
-    if (message == "Answers could not be saved") {
-      EXPECT_EQ(p.folder.Read("QUILL.SCR").size(), 62u);
-    }
-    p.platform.Type("\x1b");
+  enum class Fault { kFolder, kLink, kLocked };
+  struct Case {
+    const char* what;
+    Fault fault;
   };
-  p.platform.Type("ann lee\r");
-  ASSERT_EQ(p.Drive([&] { p.program.testRun.RunTest(); }), 0);
-  EXPECT_EQ(messages, (std::vector<std::string>{"Poor score indicates you should review Learn section",
-                                                "Answers could not be saved"}));
-  EXPECT_EQ(p.folder.Read("QUILL.SCR").size(), 62u);
+  for (Case c : {Case{"a folder named like the log", Fault::kFolder},
+                 Case{"a symbolic link named like the log", Fault::kLink},
+                 Case{"the log locked by another program for ever", Fault::kLocked}}) {
+    SCOPED_TRACE(c.what);
+    ScriptedProgram p;
+    p.folder.Write("T.TST", kTest);
+    p.folder.Write("QUILL.SCR", "");
+    const std::string kept(192, 'k');
+    std::unique_ptr<testing::LockHolder> holder;
+    switch (c.fault) {
+      case Fault::kFolder: ASSERT_EQ(mkdir(p.folder.PathOf("QUILL.ANS").c_str(), 0755), 0); break;
+      case Fault::kLink:
+        p.folder.Write("other.ans", kept);
+        ASSERT_EQ(symlink("other.ans", p.folder.PathOf("QUILL.ANS").c_str()), 0);
+        break;
+      case Fault::kLocked:
+        p.folder.Write("QUILL.ANS", kept);
+        holder = std::make_unique<testing::LockHolder>(p.folder.PathOf("QUILL.ANS"));
+        ASSERT_TRUE(holder->held);
+        break;
+    }
+    p.StartUp();
+    p.platform.Type("t\r");
+    ASSERT_EQ(p.Drive([&] { p.program.testFiles.OpenCommand(); }), 0);
+    std::vector<std::string> messages;
+    p.platform.onKeyRead = [&] {
+      if (p.platform.KeysLeft() > 0) return;
+      std::string message = MessageShown(p.platform);
+      if (message.empty()) return p.platform.Type("1");
+      messages.push_back(message);
+      // The score is on disk before the answers are tried.
+      if (message == "Answers could not be saved") {
+        EXPECT_EQ(p.folder.Read("QUILL.SCR").size(), 62u);
+      }
+      p.platform.Type("\x1b");
+    };
+    p.platform.Type("ann lee\r");
+    ASSERT_EQ(p.Drive([&] { p.program.testRun.RunTest(); }), 0);
+    EXPECT_EQ(messages, (std::vector<std::string>{"Poor score indicates you should review Learn section",
+                                                  "Answers could not be saved"}));
+    EXPECT_EQ(p.folder.Read("QUILL.SCR").size(), 62u);
+    if (c.fault == Fault::kLink) {
+      EXPECT_EQ(p.folder.Read("other.ans"), kept);
+    }
+    if (c.fault == Fault::kLocked) {
+      EXPECT_EQ(p.folder.Read("QUILL.ANS"), kept);
+    }
+  }
 }
 
 TEST(AnswersLog, EscDuringTheTestWritesNothing) {
