@@ -2,7 +2,8 @@
 # Builds everything and runs every test: once plain, once under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and once in the optimised
 # release that the README installs (whose optimiser warns where the others
-# do not), so that it too compiles without warnings and passes.
+# do not), so that it too compiles without warnings and passes; then the
+# release's Debian package, whose files and programs are checked.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
@@ -19,3 +20,5 @@ for variant in plain asan release; do
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 done
+echo "== package"
+scripts/check-package.sh build/release

@@ -3,15 +3,16 @@
 namespace quill::tool {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// A blank that is not the separator: around a field, not between two.
+bool IsPadding(char c, char separator) { return IsBlank(c) && c != separator; }
 
 // Walks the text byte by byte and knows the line and character column.
 class Cursor {
  public:
   explicit Cursor(std::string_view text) : text_(text) {
-    if (text_.starts_with(kByteOrderMark)) at_ = kByteOrderMark.size();
+    if (text_.starts_with(kUtf8ByteOrderMark)) at_ = kUtf8ByteOrderMark.size();
   }
   bool Done() const { return at_ >= text_.size(); }
   char Peek(std::size_t ahead = 0) const { return at_ + ahead < text_.size() ? text_[at_ + ahead] : '\0'; }
@@ -42,18 +43,6 @@ class Cursor {
   int column_ = 0;
 };
 
-void TrimBlanks(SourceText& field) {
-  std::size_t begin = 0;
-  std::size_t end = field.text.size();
-  while (begin < end && IsBlank(field.text[begin])) ++begin;
-  while (end > begin && IsBlank(field.text[end - 1])) --end;
-  if (begin == 0 && end == field.text.size()) return;
-  SourceText trimmed;
-  trimmed.start = begin < field.where.size() ? field.where[begin] : field.start;
-  for (std::size_t i = begin; i < end; ++i) trimmed.Append(field.text[i], field.where[i]);
-  field = std::move(trimmed);
-}
-
 }  // namespace
 
 bool CsvRecord::Blank() const {
@@ -73,7 +62,7 @@ CsvRead ReadCsv(std::string_view text, char separator) {
       field.value.start = in.Pos();
       // Blanks before an opening quote are not part of anything.
       std::size_t blanks = 0;
-      while (IsBlank(in.Peek(blanks))) ++blanks;
+      while (IsPadding(in.Peek(blanks), separator)) ++blanks;
       if (in.Peek(blanks) == '"') {
         for (std::size_t i = 0; i < blanks; ++i) in.Take();
         SourcePos opening = in.Pos();
@@ -95,7 +84,7 @@ CsvRead ReadCsv(std::string_view text, char separator) {
             break;
           }
         }
-        while (IsBlank(in.Peek())) in.Take();
+        while (IsPadding(in.Peek(), separator)) in.Take();
         if (!in.Done() && !in.AtLineEnd() && in.Peek() != separator) {
           result.problem = Problem{
               in.Pos(), "text after a closing quote; a quote inside a quoted field is written twice (\"\")"};
@@ -106,7 +95,7 @@ CsvRead ReadCsv(std::string_view text, char separator) {
           SourcePos pos = in.Pos();
           field.value.Append(in.Take(), pos);
         }
-        TrimBlanks(field.value);
+        field.value = Trimmed(field.value);
       }
       record.fields.push_back(std::move(field));
       if (in.Peek() == separator && !in.Done()) {

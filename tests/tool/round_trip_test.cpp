@@ -67,6 +67,22 @@ TEST(RoundTrip, SpanishAccentsAreCodePage437Letters) {
   EXPECT_NE(trip.text.find("¿Cómo se dice"), std::string::npos);
 }
 
+TEST(RoundTrip, ByteOrderMarkOnRequestAndEachFormatReadsBack) {
+  TempFolder folder;
+  RoundTrip trip = ImportAndExport(folder, "SPANISH.txt", "SPANISH.TST", TextFormat::kCsv);
+  for (TextFormat format : {TextFormat::kCsv, TextFormat::kTsv, TextFormat::kAiken, TextFormat::kGift}) {
+    std::ostringstream text, err;
+    ASSERT_EQ(Export(folder.PathOf("SPANISH.TST"), format, text, err, true), kExitOk) << err.str();
+    ASSERT_TRUE(text.str().starts_with("\xEF\xBB\xBF")) << static_cast<int>(format);
+    folder.Write("again.txt", text.str());
+    std::ostringstream out;
+    ASSERT_EQ(Import({folder.PathOf("again.txt"), folder.PathOf("AGAIN.TST"), format, true}, out, err),
+              kExitOk)
+        << err.str();
+    EXPECT_EQ(folder.Read("AGAIN.TST"), trip.tst) << static_cast<int>(format);
+  }
+}
+
 TEST(RoundTrip, ExportRefusesADamagedTest) {
   TempFolder folder;
   folder.Write("BAD.TST", quill::testing::GoodEntry() + "torn");
