@@ -41,14 +41,24 @@ struct BrowserRun {
 // own there and nothing reaching out to the network.
 BrowserRun Browse(const std::string& chromium, const TempFolder& folder, const std::string& arguments) {
   // Its home and caches in the folder too, so nothing is written elsewhere.
-  const std::string home = "'" + folder.PathOf("home") + "'";
-  std::string command =
-      "HOME=" + home + " XDG_CONFIG_HOME=" + home + " XDG_CACHE_HOME=" + home + " timeout 120 " + chromium +
+  auto quoted = [](const std::string& path) {
+    std::string text = "'";
+    text += path;
+    text += '\'';
+    return text;
+  };
+  const std::string home = quoted(folder.PathOf("home"));
+  std::string command = "HOME=";
+  command += home;
+  command += " XDG_CONFIG_HOME=" + home + " XDG_CACHE_HOME=" + home + " timeout 120 " + chromium;
+  command +=
       " --headless --disable-gpu --disable-quic --no-first-run --disable-background-networking"
       " --disable-component-update --disable-sync --disable-extensions"
-      " --enable-logging=stderr --v=0 --user-data-dir='" +
-      folder.PathOf("profile") + "'" + (geteuid() == 0 ? " --no-sandbox" : "") + " " + arguments + " >'" +
-      folder.PathOf("browser.out") + "' 2>'" + folder.PathOf("browser.err") + "'";
+      " --enable-logging=stderr --v=0 --user-data-dir=";
+  command += quoted(folder.PathOf("profile"));
+  if (geteuid() == 0) command += " --no-sandbox";
+  command += " " + arguments + " >" + quoted(folder.PathOf("browser.out")) + " 2>" +
+             quoted(folder.PathOf("browser.err"));
   int status = std::system(command.c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, folder.Read("browser.out"),
           folder.Read("browser.err")};
