@@ -94,9 +94,26 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-// Why a test may not be written to `output`, as the exit code, with the
-// reason told on `err`: a name the program cannot open, another file the
-// program takes for it, or one that is kept.
+// The entries of a test file that passes `check`; otherwise none, its
+// faults told and then what the command did not do.
+std::optional<std::vector<TestEntry>> ReadSoundTest(std::string_view command, const std::string& path,
+                                                    std::string_view notDone, std::ostream& err) {
+  FileRead file = ReadWholeFile(path, kTestLimit);
+  if (!file.ok()) {
+    err << path << ": cannot read: " << file.FailureText() << "\n";
+    return std::nullopt;
+  }
+  CheckResult check = CheckTestBytes(file.bytes);
+  if (!check.problems.empty()) {
+    for (const std::string& problem : check.problems) err << path << ": " << Printable(problem) << "\n";
+    err << "quilltool " << command << ": " << path << " is not a sound test file; " << notDone << "\n";
+    return std::nullopt;
+  }
+  return DecodeTestFile(file.bytes);
+}
+
+}  // namespace
+
 std::optional<int> RefusedOutput(std::string_view command, const std::string& output, bool replace,
                                  std::ostream& err) {
   if (!IsTestFileName(output)) {
@@ -129,26 +146,6 @@ int WriteTest(const std::string& output, std::span<const TestEntry> entries, boo
   }
   return kExitOk;
 }
-
-// The entries of a test file that passes `check`; otherwise none, its
-// faults told and then what the command did not do.
-std::optional<std::vector<TestEntry>> ReadSoundTest(std::string_view command, const std::string& path,
-                                                    std::string_view notDone, std::ostream& err) {
-  FileRead file = ReadWholeFile(path, kTestLimit);
-  if (!file.ok()) {
-    err << path << ": cannot read: " << file.FailureText() << "\n";
-    return std::nullopt;
-  }
-  CheckResult check = CheckTestBytes(file.bytes);
-  if (!check.problems.empty()) {
-    for (const std::string& problem : check.problems) err << path << ": " << Printable(problem) << "\n";
-    err << "quilltool " << command << ": " << path << " is not a sound test file; " << notDone << "\n";
-    return std::nullopt;
-  }
-  return DecodeTestFile(file.bytes);
-}
-
-}  // namespace
 
 std::optional<TextFormat> FormatFromExtension(std::string_view path) {
   std::string extension = ExtensionOf(path);

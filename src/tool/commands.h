@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "testfile/test_entry.h"
+
 namespace quill::tool {
 
 // The teacher's commands, each writing its report to the given streams and
@@ -18,6 +20,15 @@ enum ExitCode : int {
 };
 
 enum class TextFormat { kCsv, kTsv, kAiken, kGift };
+
+// Why a test may not be written to `output`, as the exit code, with the
+// reason told on `err`: a name the program cannot open, another file the
+// program takes for it, or one that is kept (unless `replace`).
+std::optional<int> RefusedOutput(std::string_view command, const std::string& output, bool replace,
+                                 std::ostream& err);
+
+// Writes the test whole; the exit code, a failure told on `err`.
+int WriteTest(const std::string& output, std::span<const TestEntry> entries, bool replace, std::ostream& err);
 
 // .csv is CSV, .tsv tab-separated; .txt and .aiken are Aiken; .gift is
 // GIFT; any case.

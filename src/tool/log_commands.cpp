@@ -244,11 +244,7 @@ int Review(std::span<const std::string> logs, const RunChoice& choice, std::ostr
 
 int Retry(std::span<const std::string> logs, const RunChoice& choice, const std::string& output, bool replace,
           std::ostream& out, std::ostream& err) {
-  if (!IsTestFileName(output)) {
-    err << "quilltool retry: the program cannot open a test named " << NameOf(output)
-        << "; give 1 to 8 letters or digits and .TST, for example RETRY1.TST\n";
-    return kExitBadUsage;
-  }
+  if (std::optional<int> refused = RefusedOutput("retry", output, replace, err)) return *refused;
   std::optional<LoadedRuns> loaded = LoadAnswers(logs, err);
   if (!loaded) return kExitBadData;
   ChosenRun chosen = ChooseRun(loaded->runs, choice, "retry", err);
@@ -272,15 +268,7 @@ int Retry(std::span<const std::string> logs, const RunChoice& choice, const std:
   }
   std::vector<TestEntry> entries;
   for (int entry : missed) entries.push_back(test->entries[static_cast<std::size_t>(entry - 1)]);
-  int error = WriteTestFile(output, entries, replace);
-  if (error == EEXIST) {
-    err << output << ": already exists and is kept; give --force to replace it\n";
-    return kExitBadData;
-  }
-  if (error != 0) {
-    err << output << ": cannot write: " << ErrorText(error) << "\n";
-    return kExitBadData;
-  }
+  if (int code = WriteTest(output, entries, replace, err); code != kExitOk) return code;
   out << output << ": " << Count(entries.size(), "question", "questions") << " missed in " << Describe(run)
       << "\n";
   return kExitOk;
