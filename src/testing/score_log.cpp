@@ -17,4 +17,11 @@ IoResult ScoreLog::Append(const ScoreRecord& record) {
   return result.append != io::kOk ? result.append : result.close;
 }
 
+IoResult ScoreLog::CheckWritable() {
+  FileHandle file = -1;
+  if (IoResult opened = files_.Open(kFileName, FileAccess::kReadWrite, file); opened != io::kOk)
+    return opened;
+  return files_.Close(file);
+}
+
 }  // namespace quill

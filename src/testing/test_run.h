@@ -27,6 +27,7 @@ class TestRun {
         answersLog(platform.files, platform.console, messages),
         console_(platform.console),
         clock_(platform.clock),
+        process_(platform.process),
         screen_(screen),
         windows_(windows),
         messages_(messages),
@@ -48,6 +49,7 @@ class TestRun {
 
   Console& console_;
   Clock& clock_;
+  Process& process_;
   Screen& screen_;
   Windows& windows_;
   Messages& messages_;

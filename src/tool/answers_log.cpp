@@ -31,11 +31,6 @@ std::string TestNameOf(std::string_view given) {
   return name;
 }
 
-std::string JoinPath(const std::string& folder, std::string_view name) {
-  if (folder.empty() || folder == ".") return std::string(name);
-  return folder + (folder.back() == '/' ? "" : "/") + std::string(name);
-}
-
 bool IsFolder(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
