@@ -42,6 +42,8 @@ void TestRun::RunTest() {
   CountedString<25> firstName(FirstWord(state_.studentName));  // cut to 25
   int rightCount = 0;
   int askedCount = 0;
+  // What was asked and answered, for the answers log.
+  AnswersRecord answers;
 
   const ColourScheme& s = screen_.scheme();
   windows_.OpenWindow(kTestWindow);
@@ -66,6 +68,8 @@ void TestRun::RunTest() {
       windows_.CloseWindow(kTestWindow);
       return;
     }
+    answers.answers[static_cast<std::size_t>(i - 1)] = {
+        static_cast<std::uint8_t>(state_.questionOrder[i - 1]), answer};
     // The last answer makes the score final: from here a hang-up no longer
     // ends the run before its record is kept.
     if (i == state_.entryCount) process_.HoldEnd();
@@ -82,6 +86,7 @@ void TestRun::RunTest() {
     screen_.PutAt(kVerdictColumn, kVerdictRow, s.attrText, "            ");
     ShowScore(rightCount, askedCount);
   }
+  answers.SetFinished(clock_.UtcNow());
 
   int whole = WholePercentage(rightCount, askedCount);
   CountedString<20> rating = RatingFor(whole);
@@ -102,6 +107,15 @@ void TestRun::RunTest() {
   record.kind = CountedString<4>(kTestScoreKind);
   record.score = ScoreText(rightCount, askedCount);
   scoreLog.Append(record);
+
+  // After the score, which never waits for it or suffers from its failure.
+  answers.kind = RunKind::kTest;
+  answers.name = state_.studentName;
+  answers.testName = state_.testBaseName;
+  answers.testCrc = state_.testFileCrc;
+  answers.askedCount = static_cast<std::uint8_t>(askedCount);
+  answers.rightCount = static_cast<std::uint8_t>(rightCount);
+  answersLog.Append(answers);
   windows_.CloseWindow(kTestWindow);
   process_.ReleaseEnd();
 }

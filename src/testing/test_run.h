@@ -8,13 +8,15 @@
 #include "screen/windows.h"
 #include "testfile/test_entry.h"
 #include "testfile/test_state.h"
+#include "testing/answers_log.h"
 #include "testing/score_log.h"
 #include "testing/shuffle.h"
 #include "testing/sign_in.h"
 
 namespace quill {
 
-// The Test command: sign-in, the questions, the score and the score log.
+// The Test command: sign-in, the questions, the score, the score log and
+// the answers log.
 class TestRun {
  public:
   TestRun(Platform platform, Screen& screen, Windows& windows, Keyboard& keyboard, StatusLine& statusLine,
@@ -22,7 +24,9 @@ class TestRun {
       : signIn(screen, windows, keyboard, statusLine, state),
         shuffle(platform.clock),
         scoreLog(platform.files, platform.console, messages),
+        answersLog(platform.files, platform.console, messages),
         console_(platform.console),
+        clock_(platform.clock),
         process_(platform.process),
         screen_(screen),
         windows_(windows),
@@ -34,6 +38,7 @@ class TestRun {
   StudentSignIn signIn;
   QuestionShuffle shuffle;
   ScoreLog scoreLog;
+  AnswersLog answersLog;
 
  private:
   // Shows one entry in place of the one before.
@@ -43,6 +48,7 @@ class TestRun {
   void ShowScore(int rightCount, int askedCount);
 
   Console& console_;
+  Clock& clock_;
   Process& process_;
   Screen& screen_;
   Windows& windows_;
