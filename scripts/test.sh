@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: once plain, once under
 # AddressSanitizer and UndefinedBehaviorSanitizer; and builds the optimised
-# release that the README installs, so that it too compiles without warnings.
+# release that the README installs, so that it too compiles without warnings;
+# between them, each fuzz target runs for a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
@@ -17,6 +18,9 @@ for variant in plain asan; do
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 done
+# A short run of every fuzz target, so an input that breaks a reader again
+# is caught (skipped when clang is not installed).
+fuzz/run.sh 20
 echo "== release build"
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DQUILL_TESTS=OFF >/dev/null
 cmake --build build/release -j "$jobs"
