@@ -36,7 +36,8 @@ std::vector<std::string> CleanEnvironment(const std::vector<std::string>& extra)
   return environment;
 }
 
-[[noreturn]] void Exec(const std::vector<std::string>& arguments, const std::vector<std::string>& extra) {
+[[noreturn]] void Exec(const std::vector<std::string>& launcher, const std::vector<std::string>& arguments,
+                       const std::vector<std::string>& extra) {
   // No core files from the signal tests.
   rlimit none{0, 0};
   setrlimit(RLIMIT_CORE, &none);
@@ -45,10 +46,11 @@ std::vector<std::string> CleanEnvironment(const std::vector<std::string>& extra)
   sigset_t all;
   sigemptyset(&all);
   sigprocmask(SIG_SETMASK, &all, nullptr);
-  std::vector<std::string> argv = {QUILL_EXECUTABLE};
+  std::vector<std::string> argv = launcher;
+  argv.push_back(QUILL_EXECUTABLE);
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   std::vector<std::string> envp = CleanEnvironment(extra);
-  execve(QUILL_EXECUTABLE, Pointers(argv).data(), Pointers(envp).data());
+  execve(argv.front().c_str(), Pointers(argv).data(), Pointers(envp).data());
   _exit(127);
 }
 
@@ -66,7 +68,7 @@ PtyProcess::PtyProcess(const Options& options) : screen_(options.columns, option
     close(master_);
     login_tty(slave_);
     if (!options.folder.empty() && chdir(options.folder.c_str()) != 0) _exit(126);
-    Exec(options.arguments, options.environment);
+    Exec(options.launcher, options.arguments, options.environment);
   }
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
 }
@@ -179,7 +181,7 @@ PipeResult RunWithPipes(const std::vector<std::string>& arguments) {
     dup2(err[1], 2);
     close(out[0]);
     close(err[0]);
-    Exec(arguments, {});
+    Exec({}, arguments, {});
   }
   close(out[1]);
   close(err[1]);
