@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 
+#include "common/version.h"
 #include "platform/host/fd_output.h"
 #include "platform/host/host_platform.h"
 #include "platform/host/host_speaker.h"
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-      std::puts("quillmark 1.1");
+      std::puts("quillmark " QUILL_VERSION);
       return 0;
     }
     std::fprintf(stderr, "quillmark: unknown argument '%s'; usage: quillmark [--help | --version]\n",

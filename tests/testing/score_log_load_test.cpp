@@ -46,15 +46,14 @@ pid_t StartCopy(const std::string& folder, int copy) {
   int failed = 0;
   try {
     testing::ProgramInFolder q(folder);
-    ScoreRecord& r = q.program.testRun.scoreLog.scoreRecord;
+    ScoreRecord r;
     r.testName.Assign("LOAD");
     r.kind.Assign(kTestScoreKind);
     for (int i = 0; i < kAppends; ++i) {
       r.name.Assign(NameOf(copy, i));
       r.score.Assign(ScoreOf(copy, i));
-      if (q.Drive([&] { q.program.testRun.scoreLog.AppendScore(); }) != 0 ||
-          q.program.messages.lastMessageCode != 0)
-        ++failed;
+      IoResult result = io::kOk;
+      if (q.Drive([&] { result = q.program.testRun.scoreLog.Append(r); }) != 0 || result != io::kOk) ++failed;
     }
   } catch (...) {
     failed = kAppends;
@@ -176,13 +175,14 @@ TEST(ScoreLogLoad, CopiesKilledAtRandomLeaveWholeRecordsAndTheNextAppendFollowsT
 
   // The next append starts where the whole records end, over a torn tail.
   testing::ProgramInFolder next(folder.path());
-  ScoreRecord& r = next.program.testRun.scoreLog.scoreRecord;
+  ScoreRecord r;
   r.name.Assign(NameOf(0, log.appendsOf[0]));
   r.testName.Assign("LOAD");
   r.kind.Assign(kTestScoreKind);
   r.score.Assign(ScoreOf(0, log.appendsOf[0]));
-  ASSERT_EQ(next.Drive([&] { next.program.testRun.scoreLog.AppendScore(); }), 0);
-  EXPECT_EQ(next.program.messages.lastMessageCode, 0);
+  IoResult result = io::kOk;
+  ASSERT_EQ(next.Drive([&] { result = next.program.testRun.scoreLog.Append(r); }), 0);
+  EXPECT_EQ(result, io::kOk);
   const std::string after = folder.Read("QUILL.SCR");
   const std::size_t wholeBytes = log.wholeRecords * ScoreRecord::kSize;
   ASSERT_EQ(after.size(), wholeBytes + ScoreRecord::kSize);
