@@ -25,9 +25,9 @@ namespace {
 using testing::EntryBytes;
 using testing::TempFolder;
 
-// Under the sanitizers each key costs many times as much: a tenth of them.
+// Under the sanitizers each key costs a few times as much: a quarter of them.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr std::size_t kDefaultKeys = 100'000;
+constexpr std::size_t kDefaultKeys = 250'000;
 #else
 constexpr std::size_t kDefaultKeys = 1'000'000;
 #endif
