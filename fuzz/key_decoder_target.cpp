@@ -19,12 +19,17 @@ using quill::KeyDecoder;
 // codes stay together: a 0 is always followed by its scan code.
 class CodeReader {
  public:
-  void Drain(KeyDecoder& decoder) {
-    while (decoder.HasCode()) {
+  // The codes taken; one byte fed or one Expire adds no more than the
+  // decoder promises room for.
+  std::size_t Drain(KeyDecoder& decoder) {
+    std::size_t taken = 0;
+    for (; decoder.HasCode(); ++taken) {
       std::uint8_t code = decoder.TakeCode();
       codes.push_back(code);
       afterZero_ = !afterZero_ && code == 0;
     }
+    FUZZ_CHECK(taken <= KeyDecoder::kMostCodesPerByte);
+    return taken;
   }
   // True when no extended key is waiting for its second code.
   bool Whole() const { return !afterZero_; }
@@ -87,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     atOnce.Feed(data[i], 0);
     atOnceCodes.Drain(atOnce);
     split.Feed(data[i], 0);
+    splitCodes.Drain(split);
     split.Expire(0);
     splitCodes.Drain(split);
   }

@@ -6,6 +6,7 @@
 #include "fuzz/fuzz_check.h"
 #include "testing/score_record.h"
 #include "tool/checks.h"
+#include "tool/csv.h"
 #include "tool/scores.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -18,8 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   quill::tool::CheckResult check = quill::tool::CheckScoreBytes(bytes);
   FUZZ_CHECK(check.count == log.lines.size());
   quill::tool::FormatScoreTable(log.lines);
-  std::string csv = quill::tool::FormatScoreCsv(log.lines);
-  FUZZ_CHECK(!csv.empty());
+  // The spreadsheet's rows: the header and one of three fields per record.
+  quill::tool::CsvRead rows = quill::tool::ReadCsv(quill::tool::FormatScoreCsv(log.lines));
+  FUZZ_CHECK(!rows.problem && rows.records.size() == log.lines.size() + 1);
+  for (const quill::tool::CsvRecord& row : rows.records) FUZZ_CHECK(row.fields.size() == 3);
 
   // A record read and written again reads as the same record, and its
   // bytes past each field's length are zeros.
