@@ -18,7 +18,6 @@
 namespace quill {
 namespace {
 
-using testing::EntryBytes;
 using testing::PtyProcess;
 using testing::TempFolder;
 
@@ -40,10 +39,7 @@ TEST(Valgrind, AWholeRunOfTheProgramIsClean) {
 #endif
   if (access(kValgrind, X_OK) != 0) GTEST_SKIP() << "valgrind is not installed";
   TempFolder folder;
-  folder.Write("WORDS.TST", EntryBytes("big", {"large", "small", "old", "new"}, "1") +
-                                EntryBytes("fast", {"quick", "slow", "late", "low"}, "1") +
-                                EntryBytes("glad", {"happy", "sad", "cross", "tired"}, "1") +
-                                EntryBytes("end", {"finish", "start", "middle", "top"}, "1"));
+  folder.Write("WORDS.TST", testing::TestOfAnswersOne(4));
   folder.Write("QUILL.SCR", "");
   const std::string report = folder.PathOf("valgrind.log");
 
@@ -100,7 +96,8 @@ TEST(Valgrind, AWholeRunOfTheProgramIsClean) {
   EXPECT_LE(indirectly, 0) << log;
   std::printf(
       "valgrind: whole run in %.1f s, exit %d; %lld errors; lost definitely %lld, indirectly %lld, possibly "
-      "%lld bytes (%d of its records outside the sound library); still reachable %lld bytes; %lld allocations; "
+      "%lld bytes (%d of its records outside the sound library); still reachable %lld bytes; %lld "
+      "allocations; "
       "descriptors open at exit: %s (the standard three, the two on the program's folder, the checker's log "
       "and what the test runner passed on)\n",
       seconds, WIFEXITED(*status) ? WEXITSTATUS(*status) : -1, errors, std::max(definitely, 0LL),

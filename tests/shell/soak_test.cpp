@@ -18,7 +18,6 @@
 namespace quill {
 namespace {
 
-using testing::EntryBytes;
 using testing::TempFolder;
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -74,10 +73,7 @@ int OneRun(const std::string& folder) {
 
 TEST(Soak, TenThousandWholeRunsKeepMemoryAndDescriptorsFlat) {
   TempFolder folder;
-  folder.Write("WORDS.TST", EntryBytes("big", {"large", "small", "old", "new"}, "1") +
-                                EntryBytes("fast", {"quick", "slow", "late", "low"}, "1") +
-                                EntryBytes("glad", {"happy", "sad", "cross", "tired"}, "1") +
-                                EntryBytes("end", {"finish", "start", "middle", "top"}, "1"));
+  folder.Write("WORDS.TST", testing::TestOfAnswersOne(4));
   folder.Write("QUILL.SCR", "");
 
   auto start = std::chrono::steady_clock::now();
