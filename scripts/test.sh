@@ -20,7 +20,7 @@ for variant in plain asan; do
 done
 # A short run of every fuzz target, so an input that breaks a reader again
 # is caught (skipped when clang is not installed).
-fuzz/run.sh 20
+QUILL_BUILD_JOBS=$jobs fuzz/run.sh 20
 echo "== release build"
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DQUILL_TESTS=OFF >/dev/null
 cmake --build build/release -j "$jobs"
