@@ -1,14 +1,10 @@
 // A test file's bytes, opened and taken to the end by a whole program on the
 // scripted platform, and checked and listed by quilltool.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/run_folder.h"
 #include "platform/scripted_platform.h"
 #include "shell/program.h"
 #include "testing/score_record.h"
@@ -16,32 +12,6 @@
 #include "tool/test_file_io.h"
 
 namespace {
-
-// The folder the program's files live in for the whole fuzzing run: made
-// fresh at the start, removed at the end.
-class RunFolder {
- public:
-  RunFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quill-fuzz.XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-  }
-  ~RunFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& path() const { return path_; }
-  void Write(const std::string& name, std::string_view bytes) const {
-    std::ofstream(path_ + "/" + name, std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(path_ + "/" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-
- private:
-  std::string path_;
-};
 
 // Opens the test, signs in and answers every question, pressing Esc at
 // whatever message or warning comes.
@@ -58,7 +28,7 @@ void TakeTest(quill::ScriptedPlatform& platform) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using quill::ScoreRecord;
   using quill::TestEntry;
-  static RunFolder folder;
+  static quill::fuzz::RunFolder folder;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   folder.Write("FUZZ.TST", bytes);
   folder.Write("QUILL.SCR", "");
