@@ -12,7 +12,6 @@ cd "$(dirname "$0")/.."
 seconds=${1:-20}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(test_file key_decoder csv_import aiken_import score_log)
 jobs=${QUILL_FUZZ_JOBS:-4}
 cxx=${QUILL_FUZZ_CXX:-clang++-14}
 
@@ -25,6 +24,9 @@ fi
 cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUILL_FUZZ=ON -DQUILL_TESTS=OFF -DQUILL_SANITIZE=ON -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
 cmake --build build/fuzz --target fuzz_targets -j "${QUILL_BUILD_JOBS:-6}" >/dev/null
+if [ ${#targets[@]} -eq 0 ]; then  # every target fuzz/CMakeLists.txt builds
+  for exe in build/fuzz/fuzz/fuzz_*; do targets+=("${exe##*/fuzz_}"); done
+fi
 
 # Each fuzzer's new inputs, logs and temporary files go to a fresh folder.
 work=$(mktemp -d "${TMPDIR:-/tmp}/quill-fuzz-run.XXXXXX")
