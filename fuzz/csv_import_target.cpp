@@ -9,7 +9,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  quill::fuzz::CheckImport(text, quill::tool::ReadTestCsv, quill::tool::WriteTestCsv);
+  // Read as the header tells; written back with each separator the tool
+  // writes, and read again as its header tells.
+  for (char separator : {',', ';', '\t'})
+    quill::fuzz::CheckImport(
+        text, [](std::string_view t) { return quill::tool::ReadTestCsv(t); },
+        [separator](std::span<const quill::TestEntry> entries) {
+          return quill::tool::WriteTestCsv(entries, separator);
+        });
 
   // The plain reader, on either separator: a field's places are one per
   // byte, and what it read comes back the same through the tool's own

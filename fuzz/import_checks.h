@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,17 +14,18 @@
 
 namespace quill::fuzz {
 
-using WriteText = std::string (*)(std::span<const TestEntry>);
-using ReadText = tool::SourceRead (*)(std::string_view);
+using WriteText = std::function<std::string(std::span<const TestEntry>)>;
+using ReadText = std::function<tool::SourceRead(std::string_view)>;
 
 // What an importer made of a text: a test is made only from a text without
 // problems, holds 1 to 50 entries that the tool's check finds whole, and
 // comes back byte for byte through the test file and through the format's
 // own writer and reader (the tool's export, then import).
-inline void CheckImport(std::string_view text, ReadText read, WriteText write) {
+inline void CheckImport(std::string_view text, const ReadText& read, const WriteText& write) {
   tool::SourceRead source = read(text);
-  for (const tool::Problem& problem : source.problems)
-    FUZZ_CHECK(problem.pos.line >= 0 && problem.pos.column >= 0 && !problem.message.empty());
+  for (const auto* list : {&source.problems, &source.notes})
+    for (const tool::Problem& problem : *list)
+      FUZZ_CHECK(problem.pos.line >= 0 && problem.pos.column >= 0 && !problem.message.empty());
   tool::BuiltTest built = tool::BuildTest(source.questions);
   if (!source.problems.empty() || !built.problems.empty()) return;
 

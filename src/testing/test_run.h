@@ -21,7 +21,7 @@ class TestRun {
           Messages& messages, TestState& state)
       : signIn(screen, windows, keyboard, statusLine, state),
         shuffle(platform.clock),
-        scoreLog(platform.files, messages),
+        scoreLog(platform.files, platform.console, messages),
         console_(platform.console),
         screen_(screen),
         windows_(windows),

@@ -29,6 +29,9 @@ class PtyProcess {
     // A program the executable is run under, with its options (the first
     // entry a full path), such as a memory checker.
     std::vector<std::string> launcher;
+    // The largest file the program may write (RLIMIT_FSIZE), in bytes;
+    // no limit of its own when negative.
+    long long fileSizeLimit = -1;
   };
 
   explicit PtyProcess(const Options& options);
