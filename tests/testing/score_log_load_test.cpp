@@ -46,6 +46,8 @@ pid_t StartCopy(const std::string& folder, int copy) {
   int failed = 0;
   try {
     testing::ProgramInFolder q(folder);
+    // A copy that finds the log locked waits in real time, as on the host.
+    q.platform.onPause = [](int ms) { usleep(static_cast<useconds_t>(ms) * 1000); };
     ScoreRecord r;
     r.testName.Assign("LOAD");
     r.kind.Assign(kTestScoreKind);
