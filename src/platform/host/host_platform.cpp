@@ -25,19 +25,22 @@ TerminalProfile DetectTerminalProfile() {
   environment.noColor = std::getenv("NO_COLOR");
   environment.colorTerm = std::getenv("COLORTERM");
   environment.escDelay = std::getenv("ESCDELAY");
-  std::optional<int> colours;
+  std::optional<TerminfoFacts> facts;
   if (environment.term != nullptr) {
-    colours = LookUpTerminfoColours(
-        environment.term,
-        TerminfoFolders(std::getenv("TERMINFO"), std::getenv("HOME"), std::getenv("TERMINFO_DIRS")));
+    facts = LookUpTerminfo(environment.term, TerminfoFolders(std::getenv("TERMINFO"), std::getenv("HOME"),
+                                                             std::getenv("TERMINFO_DIRS")));
   }
-  return ChooseTerminalProfile(environment, colours);
+  TerminalProfile profile =
+      ChooseTerminalProfile(environment, facts ? std::optional<int>(facts->colours) : std::nullopt);
+  profile.eraseToBackground = facts && facts->backColourErase;
+  return profile;
 }
 
 HostPlatform::HostPlatform(Speaker* speaker)
     : profile_(DetectTerminalProfile()),
       sink_(STDOUT_FILENO),
-      presenter_(sink_, profile_.ColourModeFor(profile_.videoModeByte()), QueryTerminalSize(STDOUT_FILENO)),
+      presenter_(sink_, profile_.ColourModeFor(profile_.videoModeByte()), QueryTerminalSize(STDOUT_FILENO),
+                 profile_.eraseToBackground),
       bell_(STDOUT_FILENO),
       session_(STDIN_FILENO, STDOUT_FILENO),
       console_(session_, presenter_, page_, speaker != nullptr ? *speaker : bell_, profile_.escDelayMs),

@@ -19,6 +19,9 @@ struct TerminalProfile {
   bool colour = true;
   bool trueColour = false;
   int escDelayMs = 0;
+  // Erasing fills with the current background (terminfo's "bce"); not
+  // taken for granted where the entry is missing.
+  bool eraseToBackground = false;
 
   // What the display kind gives on this terminal: 3 for colour, 7 for
   // monochrome, as the BIOS mode byte would.

@@ -13,6 +13,7 @@ namespace {
 constexpr int kLegacyMagic = 0432;     // numbers of 16 bits
 constexpr int kExtendedMagic = 01036;  // numbers of 32 bits
 constexpr int kColoursIndex = 13;      // "colors" among the numeric capabilities
+constexpr int kBceIndex = 28;          // "bce" among the booleans
 
 int Short(std::span<const unsigned char> bytes, std::size_t at) {
   return static_cast<std::int16_t>(bytes[at] | (bytes[at + 1] << 8));
@@ -46,6 +47,19 @@ std::optional<int> TerminfoColours(std::span<const unsigned char> entry) {
   return static_cast<int>(value);
 }
 
+std::optional<TerminfoFacts> ReadTerminfo(std::span<const unsigned char> entry) {
+  std::optional<int> colours = TerminfoColours(entry);
+  if (!colours) return std::nullopt;
+  TerminfoFacts facts;
+  facts.colours = *colours;
+  // The booleans follow the 12-byte header and the names, one byte each.
+  int namesBytes = Short(entry, 2);
+  int booleans = Short(entry, 4);
+  std::size_t at = 12 + static_cast<std::size_t>(namesBytes) + kBceIndex;
+  facts.backColourErase = booleans > kBceIndex && at < entry.size() && entry[at] == 1;
+  return facts;
+}
+
 std::vector<std::string> TerminfoFolders(const char* terminfo, const char* home, const char* terminfoDirs) {
   std::vector<std::string> folders;
   if (terminfo != nullptr && *terminfo != '\0') folders.emplace_back(terminfo);
@@ -74,7 +88,7 @@ std::vector<std::string> TerminfoFolders(const char* terminfo, const char* home,
   return folders;
 }
 
-std::optional<int> LookUpTerminfoColours(std::string_view term, const std::vector<std::string>& folders) {
+std::optional<TerminfoFacts> LookUpTerminfo(std::string_view term, const std::vector<std::string>& folders) {
   if (term.empty() || term.find('/') != std::string_view::npos) return std::nullopt;
   std::array<char, 3> hex{};
   std::snprintf(hex.data(), hex.size(), "%02x", static_cast<unsigned char>(term[0]));
@@ -88,7 +102,7 @@ std::optional<int> LookUpTerminfoColours(std::string_view term, const std::vecto
       ssize_t n = read(fd, entry.data(), entry.size());
       close(fd);
       if (n <= 0) continue;
-      return TerminfoColours(std::span(entry.data(), static_cast<std::size_t>(n)));
+      return ReadTerminfo(std::span(entry.data(), static_cast<std::size_t>(n)));
     }
   }
   return std::nullopt;
