@@ -10,7 +10,8 @@ constexpr std::int64_t kRecordSize = static_cast<std::int64_t>(ScoreRecord::kSiz
 
 IoResult ScoreLog::Append(const ScoreRecord& record) {
   FileHandle file = -1;
-  if (IoResult opened = files_.Open(kFileName, FileAccess::kReadWrite, file); messages_.ReportMessage(opened)) return opened;
+  if (IoResult opened = files_.Open(kFileName, FileAccess::kReadWrite, file); messages_.ReportMessage(opened))
+    return opened;
 
   std::array<std::uint8_t, ScoreRecord::kSize> bytes{};
   record.Write(bytes);
@@ -26,6 +27,13 @@ IoResult ScoreLog::Append(const ScoreRecord& record) {
   const IoResult closed = files_.Close(file);
   messages_.ReportMessage(closed);
   return result != io::kOk ? result : closed;
+}
+
+IoResult ScoreLog::CheckWritable() {
+  FileHandle file = -1;
+  if (IoResult opened = files_.Open(kFileName, FileAccess::kReadWrite, file); opened != io::kOk)
+    return opened;
+  return files_.Close(file);
 }
 
 IoResult ScoreLog::LockWaiting(FileHandle file) {

@@ -35,6 +35,8 @@ void TestRun::RunTest() {
     messages_.ReportMessage(msg::kNoQuestions);
     return;
   }
+  // No student answers a whole test for a score that cannot be kept.
+  if (messages_.ReportMessage(scoreLog.CheckWritable())) return;
   shuffle.ShuffleOrder(state_);
   signIn.SignIn();
   CountedString<25> firstName(FirstWord(state_.studentName));  // cut to 25
@@ -64,6 +66,9 @@ void TestRun::RunTest() {
       windows_.CloseWindow(kTestWindow);
       return;
     }
+    // The last answer makes the score final: from here a hang-up no longer
+    // ends the run before its record is kept.
+    if (i == state_.entryCount) process_.HoldEnd();
     const char keyText[] = {static_cast<char>(answer)};
     if (entry.answer == std::string_view(keyText, 1)) {
       ++rightCount;
@@ -98,6 +103,7 @@ void TestRun::RunTest() {
   record.score = ScoreText(rightCount, askedCount);
   scoreLog.Append(record);
   windows_.CloseWindow(kTestWindow);
+  process_.ReleaseEnd();
 }
 
 void TestRun::ShowEntry(const TestEntry& entry) {

@@ -23,6 +23,7 @@ class TestRun {
         shuffle(platform.clock),
         scoreLog(platform.files, platform.console, messages),
         console_(platform.console),
+        process_(platform.process),
         screen_(screen),
         windows_(windows),
         messages_(messages),
@@ -42,6 +43,7 @@ class TestRun {
   void ShowScore(int rightCount, int askedCount);
 
   Console& console_;
+  Process& process_;
   Screen& screen_;
   Windows& windows_;
   Messages& messages_;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/vterm_screen.h"
@@ -29,6 +30,11 @@ class PtyProcess {
     // A program the executable is run under, with its options (the first
     // entry a full path), such as a memory checker.
     std::vector<std::string> launcher;
+    // The program to run; the built quillmark when empty.
+    std::string executable;
+    // When set, the program runs as this user and group alone (the test
+    // must be root).
+    std::optional<std::pair<uid_t, gid_t>> user;
     // The largest file the program may write (RLIMIT_FSIZE), in bytes;
     // no limit of its own when negative.
     long long fileSizeLimit = -1;
@@ -41,6 +47,9 @@ class PtyProcess {
 
   void Send(std::string_view bytes);
   void Signal(int signal);
+  // Closes the terminal, as when its window is closed: the program's reads
+  // fail and it gets SIGHUP.
+  void CloseTerminal();
   void Resize(int columns, int rows);
 
   // Pumps output until `done` holds or `timeout` passes; false on timeout.

@@ -27,8 +27,8 @@ TerminalProfile DetectTerminalProfile() {
   environment.escDelay = std::getenv("ESCDELAY");
   std::optional<TerminfoFacts> facts;
   if (environment.term != nullptr) {
-    facts = LookUpTerminfo(environment.term, TerminfoFolders(std::getenv("TERMINFO"), std::getenv("HOME"),
-                                                             std::getenv("TERMINFO_DIRS")));
+    facts = LookUpTerminfo(environment.term, TerminfoFolders(secure_getenv("TERMINFO"), secure_getenv("HOME"),
+                                                             secure_getenv("TERMINFO_DIRS")));
   }
   TerminalProfile profile =
       ChooseTerminalProfile(environment, facts ? std::optional<int>(facts->colours) : std::nullopt);
@@ -36,7 +36,7 @@ TerminalProfile DetectTerminalProfile() {
   return profile;
 }
 
-HostPlatform::HostPlatform(Speaker* speaker)
+HostPlatform::HostPlatform(const GroupPrivilege& privilege, Speaker* speaker)
     : profile_(DetectTerminalProfile()),
       sink_(STDOUT_FILENO),
       presenter_(sink_, profile_.ColourModeFor(profile_.videoModeByte()), QueryTerminalSize(STDOUT_FILENO),
@@ -44,8 +44,7 @@ HostPlatform::HostPlatform(Speaker* speaker)
       bell_(STDOUT_FILENO),
       session_(STDIN_FILENO, STDOUT_FILENO),
       console_(session_, presenter_, page_, speaker != nullptr ? *speaker : bell_, profile_.escDelayMs),
-      files_("."),
-      directory_(".") {
+      folder_(".", privilege) {
   FillBlank(page_);
   session_.Enter();
 }
