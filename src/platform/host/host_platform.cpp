@@ -17,6 +17,10 @@ void FillBlank(TextPage& page) {
   }
 }
 
+std::vector<std::string> TerminfoFoldersFromEnvironment() {
+  return TerminfoFolders(std::getenv("TERMINFO"), std::getenv("HOME"), std::getenv("TERMINFO_DIRS"));
+}
+
 }  // namespace
 
 TerminalProfile DetectTerminalProfile() {
@@ -27,11 +31,19 @@ TerminalProfile DetectTerminalProfile() {
   environment.escDelay = std::getenv("ESCDELAY");
   std::optional<int> colours;
   if (environment.term != nullptr) {
-    colours = LookUpTerminfoColours(
-        environment.term,
-        TerminfoFolders(std::getenv("TERMINFO"), std::getenv("HOME"), std::getenv("TERMINFO_DIRS")));
+    colours = LookUpTerminfoColours(environment.term, TerminfoFoldersFromEnvironment());
   }
   return ChooseTerminalProfile(environment, colours);
+}
+
+bool TerminalPlacesCursor() {
+  const char* term = std::getenv("TERM");
+  std::optional<bool> cursorAddressing;
+  if (term != nullptr) {
+    if (std::optional<TerminfoEntry> entry = FindTerminfoEntry(term, TerminfoFoldersFromEnvironment()))
+      cursorAddressing = TerminfoCursorAddressing(entry->view());
+  }
+  return PlacesCursor(term, cursorAddressing);
 }
 
 HostPlatform::HostPlatform(Speaker* speaker)

@@ -58,4 +58,8 @@ class HostPlatform final : public Display, public Process {
 // database.
 TerminalProfile DetectTerminalProfile();
 
+// Whether this terminal, as TERM and the terminfo database describe it, can
+// show the page (see PlacesCursor).
+bool TerminalPlacesCursor();
+
 }  // namespace quill

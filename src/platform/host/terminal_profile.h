@@ -34,6 +34,12 @@ struct TerminalProfile {
 TerminalProfile ChooseTerminalProfile(const TerminalEnvironment& environment,
                                       std::optional<int> terminfoColours);
 
+// Whether the page can be drawn on terminal `term` at all: it must place
+// the cursor, or the page would come out as escape codes among the text.
+// TERM unset, empty or "dumb" cannot, nor can a terminal whose terminfo
+// entry has no cursor addressing; one without an entry is taken to.
+bool PlacesCursor(const char* term, std::optional<bool> terminfoCursorAddressing);
+
 // The Esc delay that ESCDELAY asks for: whole milliseconds from 0 up to the
 // most the console waits; the default where it is unset or not a number.
 int EscDelayFrom(const char* value);
