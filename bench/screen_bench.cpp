@@ -4,8 +4,8 @@
 
 #include "platform/scripted_platform.h"
 #include "screen/screen.h"
+#include "screen/status_line.h"
 #include "screen/windows.h"
-#include "shell/status_line.h"
 
 namespace quill {
 namespace {
@@ -26,8 +26,7 @@ void BM_RedrawStatusLine(benchmark::State& state) {
   ScriptedPlatform platform;
   Screen screen(platform, platform);
   StatusLine status(screen, platform);
-  status.statusText = CountedString<76>(std::string(76, 's'));
-  status.dateText = status.FormatDate();
+  status.StartDate();
   for (auto _ : state) {
     status.RedrawStatusLine();
     benchmark::DoNotOptimize(platform.Page().data());

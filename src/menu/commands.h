@@ -1,6 +1,11 @@
 #pragma once
 
+#include <cstdint>
+
 namespace quill {
+
+// What a pull-down item runs when it is chosen.
+enum class MenuCommand : std::uint8_t { kNone, kOpen, kTest, kExit };
 
 // The three commands the menu dispatches to.
 class Commands {

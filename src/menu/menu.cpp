@@ -5,7 +5,7 @@ namespace quill {
 void Menu::MenuLoop() {
   statusLine_.ShowClock();
   bar_.BuildMenuBar();
-  pendingOpen = 0;
+  pendingOpen_ = PendingOpen::kNone;
   Step step = Step::kBarPass;
   while (step != Step::kFinish) step = step == Step::kBarPass ? BarPass() : PullDownPass();
   if (key_ == key::kEnter) pullDown_.ClosePullDown(pullDownColumn, width_);
@@ -13,23 +13,22 @@ void Menu::MenuLoop() {
 }
 
 Menu::Step Menu::BarPass() {
+  const std::uint8_t itemAttr = screen_.scheme().attrMenuItem;
   const BarItem& item = barItem(currentBarItem);
   const int blanks = LeadingBlanks(item.text);
   screen_.SetWritePos(item.column, kBarRow);
-  screen_.currentAttr = screen_.scheme.attrMenuItem;
-  for (int i = 0; i < blanks; ++i) screen_.PutCell(' ');
+  screen_.PutRun(' ', blanks, itemAttr);
   pullDownColumn = item.column + blanks;
 
   // While passes are pending the key stays what it was: a Left or Right that
   // left a pull-down still has to move the highlight.
-  if (pendingOpen == 0)
+  if (pendingOpen_ == PendingOpen::kNone)
     key_ = ReadMenuKey();
   else
-    --pendingOpen;
+    pendingOpen_ = StepDown(pendingOpen_);
 
   screen_.SetWritePos(item.column, kBarRow);
-  screen_.currentAttr = screen_.scheme.attrMenuItem;
-  bar_.DrawBarItem(item.text, false);
+  bar_.DrawBarItem(item.text, false, itemAttr);
 
   switch (key_) {
     case key::kLeft: --currentBarItem; break;
@@ -38,7 +37,7 @@ Menu::Step Menu::BarPass() {
       if (IsCapital(key_)) {
         if (int match = FindBarItem(key_); match != 0) {
           currentBarItem = match;
-          pendingOpen = 2;
+          pendingOpen_ = PendingOpen::kOpenNextPass;
           key_ = kNoKey;
         }
       }
@@ -49,11 +48,10 @@ Menu::Step Menu::BarPass() {
 
   const BarItem& current = barItem(currentBarItem);
   screen_.SetWritePos(current.column, kBarRow);
-  screen_.currentAttr = screen_.scheme.attrMenuItem;
-  bar_.DrawBarItem(current.text, true);
-  if (pendingOpen == 2) key_ = kNoKey;
+  bar_.DrawBarItem(current.text, true, itemAttr);
+  if (pendingOpen_ == PendingOpen::kOpenNextPass) key_ = kNoKey;
 
-  if (current.subMenu && (key_ == key::kEnter || pendingOpen == 1)) {
+  if (current.subMenu && (key_ == key::kEnter || pendingOpen_ == PendingOpen::kOpenNow)) {
     width_ = pullDown_.OpenPullDown(pullDownColumn, currentBarItem);
     return Step::kPullDownPass;
   }
@@ -72,13 +70,13 @@ Menu::Step Menu::PullDownPass() {
     case key::kLeft:
     case key::kRight:
       // The neighbour's pull-down opens from the bar without another key.
-      pendingOpen = 3;
+      pendingOpen_ = PendingOpen::kMoveThenOpen;
       pullDown_.ClosePullDown(pullDownColumn, width_);
       break;
     case key::kEsc:
       pullDown_.ClosePullDown(pullDownColumn, width_);
       currentPullDownItem = 0;
-      pendingOpen = 0;
+      pendingOpen_ = PendingOpen::kNone;
       key_ = kNoKey;
       break;
     default:
@@ -100,7 +98,7 @@ Menu::Step Menu::PullDownPass() {
   }
 
   // The command runs with the bar and the pull-down still drawn.
-  if (key_ == key::kEnter) RunCommand(currentBarItem, currentPullDownItem);
+  if (key_ == key::kEnter) RunCommand(barItem(currentBarItem).subMenu.command(currentPullDownItem));
   statusLine_.RedrawStatusLine();
 
   if (key_ == key::kEnter) return Step::kFinish;
@@ -127,14 +125,12 @@ int Menu::FindPullDownItem(int hotLetter) {
   return 0;
 }
 
-void Menu::RunCommand(int barItemNumber, int pullDownItemNumber) {
-  // Each pull-down of the program has one item; any other pair runs nothing.
-  if (pullDownItemNumber != 1) return;
-  switch (barItemNumber) {
-    case 1: commands_.OpenCommand(); break;
-    case 2: commands_.RunTest(); break;
-    case 3: commands_.ExitProgram();
-    default: break;
+void Menu::RunCommand(MenuCommand command) {
+  switch (command) {
+    case MenuCommand::kOpen: commands_.OpenCommand(); break;
+    case MenuCommand::kTest: commands_.RunTest(); break;
+    case MenuCommand::kExit: commands_.ExitProgram();
+    case MenuCommand::kNone: break;
   }
 }
 

@@ -8,13 +8,13 @@
 #include "menu/pull_down.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
-#include "shell/status_line.h"
+#include "screen/status_line.h"
 
 namespace quill {
 
 // The program's only dispatcher: the menu bar, its pull-downs, keyboard
-// navigation and the commands. The menu state is public: start-up sets the
-// origin, and the bar and the pull-down work on it.
+// navigation and the commands bound to the pull-down items. The menu state
+// is public: the bar and the pull-down work on it.
 class Menu : public MenuState {
  public:
   Menu(Screen& screen, Keyboard& keyboard, StatusLine& statusLine, Commands& commands,
@@ -35,12 +35,21 @@ class Menu : public MenuState {
 
   // Text column of the open pull-down (its left border is one to the left).
   int pullDownColumn = 0;
-  // Bar passes still to run without reading a key; the pass that brings it
-  // from 2 to 1 opens the current item's pull-down.
-  int pendingOpen = 0;
 
  private:
   enum class Step { kBarPass, kPullDownPass, kFinish };
+  // Bar passes still to run without reading a key, each pass stepping one
+  // down: a hot letter on the bar leaves kOpenNextPass, Left or Right in a
+  // pull-down kMoveThenOpen, whose next pass still moves by the kept key.
+  // The pass that comes to kOpenNow opens the current item's pull-down.
+  enum class PendingOpen { kNone, kOpenNow, kOpenNextPass, kMoveThenOpen };
+  static constexpr PendingOpen StepDown(PendingOpen p) {
+    switch (p) {
+      case PendingOpen::kMoveThenOpen: return PendingOpen::kOpenNextPass;
+      case PendingOpen::kOpenNextPass: return PendingOpen::kOpenNow;
+      default: return PendingOpen::kNone;
+    }
+  }
   // Outside the 256 key codes, so a typed 255 is a key like any other.
   static constexpr int kNoKey = 256;
 
@@ -50,7 +59,7 @@ class Menu : public MenuState {
   int ReadMenuKey();
   int FindBarItem(int hotLetter) const;
   int FindPullDownItem(int hotLetter);
-  void RunCommand(int barItemNumber, int pullDownItemNumber);
+  void RunCommand(MenuCommand command);
 
   Screen& screen_;
   Keyboard& keyboard_;
@@ -60,6 +69,7 @@ class Menu : public MenuState {
   PullDown pullDown_;
   int key_ = kNoKey;  // the last key; kNoKey once it has been dealt with
   int width_ = 0;     // of the open pull-down
+  PendingOpen pendingOpen_ = PendingOpen::kNone;
 };
 
 }  // namespace quill

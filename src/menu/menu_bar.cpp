@@ -20,8 +20,8 @@ void MenuBar::BuildMenuBar() {
 
 int MenuBar::LayOutBar(int firstColumn) {
   assert(BarListWithinLimits(lists_.bar));
+  const ColourScheme& s = screen_.scheme();
   screen_.SetWritePos(firstColumn, kBarRow);
-  screen_.currentAttr = screen_.scheme.attrMenuFrame;
   int column = firstColumn;
   int n = 0;
   MenuText text = lists_.bar.first();
@@ -33,13 +33,14 @@ int MenuBar::LayOutBar(int firstColumn) {
     item.column = column;
     item.text = text;
     item.hotLetter = HotLetter(text);
-    DrawBarItem(text, n == 1);
+    // The first item's leading blanks stay in the frame's attribute, like
+    // the cell after the last item; the others' are in the item attribute.
+    DrawBarItem(text, n == 1, n == 1 ? s.attrMenuFrame : s.attrMenuItem);
     column += text.length();
     text = text.Next();
   } while (!text.IsEnd() && n < kMaxMenuItems);
   state_.barRightEnd = column + 1;
-  screen_.currentAttr = screen_.scheme.attrMenuFrame;
-  screen_.PutCell(' ');
+  screen_.PutCell(' ', s.attrMenuFrame);
   return n;
 }
 
@@ -47,50 +48,48 @@ void MenuBar::DrawBarFrame() {
   const int c = state_.menuOrigin.column;
   const int r = state_.menuOrigin.row;
   const int inner = state_.barRightEnd - 1 - c;  // columns c + 1 to barRightEnd - 1
-  screen_.currentAttr = screen_.scheme.attrMenuFrame;
+  const std::uint8_t attr = screen_.scheme().attrMenuFrame;
 
   screen_.SetWritePos(c, r + 1);
-  screen_.PutCell(frame::kTopLeft);
-  for (int i = 0; i < inner; ++i) screen_.PutCell(frame::kHorizontal);
-  screen_.PutCell(frame::kTopRight);
+  screen_.PutCell(frame::kTopLeft, attr);
+  screen_.PutRun(frame::kHorizontal, inner, attr);
+  screen_.PutCell(frame::kTopRight, attr);
 
   screen_.SetWritePos(c, r + 2);
-  screen_.PutCell(frame::kVertical);
+  screen_.PutCell(frame::kVertical, attr);
   screen_.SetWritePos(state_.barRightEnd, r + 2);
-  screen_.PutCell(frame::kVertical);
+  screen_.PutCell(frame::kVertical, attr);
 
   screen_.SetWritePos(c, r + 3);
-  screen_.PutCell(frame::kBottomLeft);
-  for (int i = 0; i < inner; ++i) screen_.PutCell(frame::kHorizontal);
-  screen_.PutCell(frame::kBottomRight);
+  screen_.PutCell(frame::kBottomLeft, attr);
+  screen_.PutRun(frame::kHorizontal, inner, attr);
+  screen_.PutCell(frame::kBottomRight, attr);
 }
 
 void MenuBar::AttachSubmenus() {
   // By item number, not by text.
   for (int n = 1; n <= state_.barItemCount; ++n)
-    state_.barItem(n).subMenu = n <= MenuLists::kAttachedPullDowns ? lists_.pullDowns[n - 1] : MenuList();
+    state_.barItem(n).subMenu = n <= MenuLists::kAttachedPullDowns ? lists_.pullDowns[n - 1] : PullDownMenu();
 }
 
-void MenuBar::DrawBarItem(MenuText text, bool highlighted) {
+void MenuBar::DrawBarItem(MenuText text, bool highlighted, std::uint8_t attr) {
   bool switched = false;
   for (int i = 1; i <= text.length(); ++i) {
     if (highlighted && !switched && text.at(i) != ' ') {
-      screen_.currentAttr = screen_.scheme.attrMenuHot;
+      attr = screen_.scheme().attrMenuHot;
       switched = true;
     }
-    screen_.PutCell(text.at(i));
+    screen_.PutCell(text.at(i), attr);
   }
-  if (switched) screen_.currentAttr = screen_.scheme.attrMenuItem;
 }
 
 void MenuBar::CloseBar() {
-  screen_.currentAttr = screen_.scheme.attrMenuFrame;
+  const std::uint8_t attr = screen_.scheme().attrMenuFrame;
   screen_.SetWritePos(kFirstBarColumn, kBarRow);
-  for (int column = kFirstBarColumn; column < state_.barRightEnd; ++column) screen_.PutCell(' ');
+  screen_.PutRun(' ', state_.barRightEnd - kFirstBarColumn, attr);
   for (int n = 1; n <= state_.barItemCount; ++n) {
     const BarItem& item = state_.barItem(n);
-    screen_.SetWritePos(item.column, kBarRow);
-    screen_.PutText(item.text.view());
+    screen_.PutAt(item.column, kBarRow, attr, item.text.view());
   }
   screen_.SetCursorShape(state_.savedMenuCursor);
 }

@@ -19,10 +19,9 @@ class MenuBar {
   // Redraws the item row with no item highlighted and puts back the cursor
   // shape that was in force when the bar was built. The frame stays.
   void CloseBar();
-  // Draws a text from the write position. Plain: all in the current
-  // attribute. Highlighted: the leading blanks in the current attribute, the
-  // rest in attrMenuHot, after which attrMenuItem is left in force.
-  void DrawBarItem(MenuText text, bool highlighted);
+  // Draws a text from the write position. Plain: all in attr. Highlighted:
+  // the leading blanks in attr, the rest in attrMenuHot.
+  void DrawBarItem(MenuText text, bool highlighted, std::uint8_t attr);
 
   // Steps of BuildMenuBar.
   int LayOutBar(int firstColumn);

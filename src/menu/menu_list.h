@@ -3,7 +3,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
+
+#include "menu/commands.h"
 
 namespace quill {
 
@@ -130,12 +133,36 @@ constexpr bool PullDownListWithinLimits(MenuList list, int barRightEnd) {
   return width <= kMaxPullDownWidth && width <= barRightEnd - 2;
 }
 
-// The bar list and the pull-down lists attached to bar items 1 to 3; items
+// A pull-down list with the command bound to each of its items, in item
+// order; items left without one run nothing.
+class PullDownMenu : public MenuList {
+ public:
+  constexpr PullDownMenu() = default;
+  constexpr PullDownMenu(MenuList list) : MenuList(list) {}
+  template <std::size_t N>
+  constexpr PullDownMenu(const std::array<std::uint8_t, N>& packed,
+                         std::initializer_list<MenuCommand> commands = {})
+      : MenuList(packed) {
+    std::size_t i = 0;
+    for (MenuCommand c : commands)
+      if (i < commands_.size()) commands_[i++] = c;
+  }
+
+  // The command of item n, counted from 1.
+  constexpr MenuCommand command(int n) const {
+    return n >= 1 && n <= kMaxMenuItems ? commands_[static_cast<std::size_t>(n - 1)] : MenuCommand::kNone;
+  }
+
+ private:
+  std::array<MenuCommand, kMaxMenuItems> commands_{};
+};
+
+// The bar list and the pull-downs attached to bar items 1 to 3; items
 // beyond the third have none.
 struct MenuLists {
   static constexpr int kAttachedPullDowns = 3;
   MenuList bar;
-  std::array<MenuList, kAttachedPullDowns> pullDowns;
+  std::array<PullDownMenu, kAttachedPullDowns> pullDowns;
 };
 
 constexpr bool MenuListsWithinLimits(const MenuLists& lists) {

@@ -17,7 +17,7 @@ struct BarItem {
   std::uint8_t hotLetter = 0;
   int column = 0;  // of the text's first character, leading blanks included
   MenuText text;
-  MenuList subMenu;  // none: the item opens no pull-down
+  PullDownMenu subMenu;  // none: the item opens no pull-down
 };
 
 struct PullDownItem {
@@ -35,7 +35,7 @@ struct MenuState {
   int barItemCount = 0;
   int currentBarItem = 1;
   int barRightEnd = 0;
-  // Only the bar's frame is drawn from here; start-up sets column 1, row 1.
+  // Only the bar's frame is drawn from here.
   CursorPos menuOrigin{1, 1};
   // The cursor shape before the bar was built, distinct from the one start-up
   // keeps for the exit.

@@ -11,7 +11,10 @@ inline constexpr auto kOpenPullDownList = PackMenuList("  Open");
 inline constexpr auto kTestPullDownList = PackMenuList("  Test");
 inline constexpr auto kExitPullDownList = PackMenuList("  Exit");
 
-inline constexpr MenuLists kProgramMenus{kBarList, {kOpenPullDownList, kTestPullDownList, kExitPullDownList}};
+inline constexpr MenuLists kProgramMenus{kBarList,
+                                         {PullDownMenu(kOpenPullDownList, {MenuCommand::kOpen}),
+                                          PullDownMenu(kTestPullDownList, {MenuCommand::kTest}),
+                                          PullDownMenu(kExitPullDownList, {MenuCommand::kExit})}};
 static_assert(MenuListsWithinLimits(kProgramMenus));
 
 }  // namespace quill

@@ -13,28 +13,28 @@ int PullDown::OpenPullDown(int& column, int barItemNumber) {
   // A box that would pass the bar's right border ends on it instead.
   if (column + width > state_.barRightEnd) column = state_.barRightEnd - width;
 
+  const std::uint8_t frameAttr = screen_.scheme().attrMenuFrame;
   screen_.SetWritePos(column - 1, kBarBottomRow);
   screen_.SaveCells(pullDownSaveArea[0], width + 2);
-  screen_.currentAttr = screen_.scheme.attrMenuFrame;
-  screen_.PutCell(column - 1 == 1 ? frame::kTeeRight : frame::kTeeDown);
+  screen_.PutCell(column - 1 == 1 ? frame::kTeeRight : frame::kTeeDown, frameAttr);
   screen_.SetWritePos(column + width, kBarBottomRow);
-  screen_.PutCell(column + width == state_.barRightEnd ? frame::kCross : frame::kTeeDown);
+  screen_.PutCell(column + width == state_.barRightEnd ? frame::kCross : frame::kTeeDown, frameAttr);
 
   const int n = LayOutPullDown(list, column, width);
   state_.pullDownItemCount = n;
 
   screen_.SetWritePos(column - 1, n + kBarBottomRow + 1);
   screen_.SaveCells(pullDownSaveArea[n + 1], width + 2);
-  screen_.currentAttr = screen_.scheme.attrMenuFrame;
-  screen_.PutCell(frame::kBottomLeft);
-  for (int i = 0; i < width; ++i) screen_.PutCell(frame::kHorizontal);
-  screen_.PutCell(frame::kBottomRight);
+  screen_.PutCell(frame::kBottomLeft, frameAttr);
+  screen_.PutRun(frame::kHorizontal, width, frameAttr);
+  screen_.PutCell(frame::kBottomRight, frameAttr);
 
   state_.currentPullDownItem = 1;
   return width;
 }
 
 int PullDown::LayOutPullDown(MenuList list, int column, int width) {
+  const std::uint8_t frameAttr = screen_.scheme().attrMenuFrame;
   int k = 0;
   MenuText text = list.first();
   // Each row is saved just before anything is drawn on it, so the save area
@@ -43,24 +43,21 @@ int PullDown::LayOutPullDown(MenuList list, int column, int width) {
     ++k;
     screen_.SetWritePos(column - 1, k + kBarBottomRow);
     screen_.SaveCells(pullDownSaveArea[k], width + 2);
-    screen_.PutCell(frame::kVertical);
+    screen_.PutCell(frame::kVertical, frameAttr);
     PullDownItem& item = pullDownItem(k);
     item.text = text;
     item.hotLetter = HotLetter(text);
     DrawPullDownItem(text, k, width, column, k == 1);
-    screen_.currentAttr = screen_.scheme.attrMenuFrame;
-    screen_.PutCell(frame::kVertical);
+    screen_.PutCell(frame::kVertical, frameAttr);
     text = text.Next();
   } while (!text.IsEnd() && k < kMaxMenuItems);
   return k;
 }
 
 void PullDown::DrawPullDownItem(MenuText text, int itemNumber, int width, int column, bool highlighted) {
-  screen_.SetWritePos(column, itemNumber + kBarBottomRow);
-  screen_.currentAttr = highlighted ? screen_.scheme.attrMenuHot : screen_.scheme.attrMenuItem;
-  screen_.PutText(text.view());
-  for (int i = text.length(); i < width; ++i) screen_.PutCell(' ');
-  if (highlighted) screen_.currentAttr = screen_.scheme.attrMenuItem;
+  const std::uint8_t attr = highlighted ? screen_.scheme().attrMenuHot : screen_.scheme().attrMenuItem;
+  screen_.PutAt(column, itemNumber + kBarBottomRow, attr, text.view());
+  if (text.length() < width) screen_.PutRun(' ', width - text.length(), attr);
 }
 
 void PullDown::ClosePullDown(int column, int width) {

@@ -8,7 +8,6 @@ namespace quill {
 using MessageCode = std::int16_t;
 
 namespace msg {
-inline constexpr MessageCode kCannotAssign = 104;
 inline constexpr MessageCode kNoFileOpened = 105;
 inline constexpr MessageCode kReadError = 171;
 inline constexpr MessageCode kOpenAgain = 174;

@@ -5,16 +5,13 @@
 namespace quill {
 
 bool Messages::ReportMessage(MessageCode code) {
-  lastMessageCode = code;
   if (code == 0) return false;
   EditText line(MessageText(code));
   for (char c : std::string_view(" - press ESC")) line.Append(static_cast<std::uint8_t>(c));
   line = PadRight(line, 76);
 
-  screen_.SetWritePos(1, 1);
-  screen_.currentAttr = screen_.scheme.attrEmphasis;
   ErrorBeep();
-  screen_.PutText(line);
+  screen_.PutAt(1, 1, screen_.scheme().attrEmphasis, line);
   // Raw key codes: an extended key's two codes are two discarded keys.
   while (console_.ReadKey() != key::kEsc) {
   }

@@ -3,7 +3,7 @@
 #include "messages/message_table.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
-#include "shell/status_line.h"
+#include "screen/status_line.h"
 
 namespace quill {
 
@@ -19,13 +19,6 @@ class Messages {
   bool ReportMessage(MessageCode code);
   void ErrorBeep();
   void WrongTone();
-
-  // File failures on this platform come back as I/O results and never
-  // prompt or abort, so there is no critical-error hook to set.
-  void InstallCriticalHandler() {}
-  void RestoreCriticalHandler() {}
-
-  MessageCode lastMessageCode = 0;
 
  private:
   Screen& screen_;

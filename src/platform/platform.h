@@ -27,7 +27,11 @@ class Display {
   virtual void WriteColourSelect(std::uint8_t value) = 0;
 };
 
-// Keys, cursor, pauses and the speaker.
+// Keys, cursor, pauses and the speaker. The program draws only into the
+// page and never asks for it to be shown: a host console presents the page
+// (and the cursor) before every wait, that is before each key read that has
+// no key waiting, each pause and each tone, so what the student sees while
+// the program waits is always the page as drawn.
 class Console {
  public:
   virtual ~Console() = default;

@@ -34,20 +34,20 @@ std::uint8_t Keyboard::ReadCommandKey() {
   return code;
 }
 
-EditText Keyboard::EditField(int column, int row, int maxLength, const EditText& preset, bool upperCase) {
+std::optional<EditText> Keyboard::EditField(int column, int row, int maxLength, std::uint8_t attr,
+                                            const CharSet& accepted, const EditText& preset, bool upperCase) {
   EditText text = preset;
   bool firstKey = true;
   CursorPos savedCursor = console_.CursorPosition();
   std::uint16_t savedShape = screen_.GetCursorShape();
-  screen_.SetCursorShape(startupCursorShape);
+  screen_.SetCursorShape(startupCursorShape_);
   const std::size_t limit = static_cast<std::size_t>(std::clamp(maxLength, 1, 76));
   std::size_t point = text.length() + 1;
 
   std::uint8_t k;
   do {
-    screen_.SetWritePos(column, row);
-    screen_.PutText(text);
-    for (std::size_t i = text.length(); i < limit; ++i) screen_.PutCell(' ');
+    screen_.PutAt(column, row, attr, text);
+    if (text.length() < limit) screen_.PutRun(' ', static_cast<int>(limit - text.length()), attr);
     console_.PlaceCursor({column + static_cast<int>(point) - 1, row});
 
     k = ReadCommandKey();
@@ -74,7 +74,7 @@ EditText Keyboard::EditField(int column, int row, int maxLength, const EditText&
         }
         break;
       default:
-        if (acceptedChars.Contains(k) && text.length() < limit) {
+        if (accepted.Contains(k) && text.length() < limit) {
           if (firstKey) {
             text.Clear();
             point = 1;
@@ -86,9 +86,9 @@ EditText Keyboard::EditField(int column, int row, int maxLength, const EditText&
     firstKey = false;
   } while (k != key::kEnter && k != key::kEsc);
 
-  if (k == key::kEsc) text.Assign(std::string_view("\x1b", 1));
   screen_.SetCursorShape(savedShape);
   console_.PlaceCursor(savedCursor);
+  if (k == key::kEsc) return std::nullopt;
   return text;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "common/counted_string.h"
@@ -33,26 +34,27 @@ EditText PadRight(const CountedString<N>& text, int length) {
   return PadRight(text.view(), length);
 }
 
-// True for the result of an edit left with Esc.
-inline bool IsEscResult(const EditText& text) { return text.length() == 1 && text.at(1) == key::kEsc; }
-
 // Key reading and the single-line field editor.
 class Keyboard {
  public:
   Keyboard(Console& console, Screen& screen) : console_(console), screen_(screen) {}
 
   std::uint8_t ReadCommandKey();
-  // Edits a field of maxLength cells at (column, row) in the current
-  // attribute, accepting the characters of acceptedChars. Returns the text
-  // on Enter, or the one-character text 27 on Esc.
-  EditText EditField(int column, int row, int maxLength, const EditText& preset, bool upperCase);
+  // Edits a field of maxLength cells at (column, row) in attr, starting
+  // from preset and typing only the characters of `accepted`. Returns the
+  // text on Enter, nothing on Esc.
+  std::optional<EditText> EditField(int column, int row, int maxLength, std::uint8_t attr,
+                                    const CharSet& accepted, const EditText& preset, bool upperCase);
 
-  CharSet acceptedChars;
-  std::uint16_t startupCursorShape = kUnderlineCursor;
+  // Keeps the cursor shape in force now, the one a field shows and the exit
+  // puts back; start-up calls it before it hides the cursor.
+  void KeepStartupCursor() { startupCursorShape_ = screen_.GetCursorShape(); }
+  std::uint16_t startupCursorShape() const { return startupCursorShape_; }
 
  private:
   Console& console_;
   Screen& screen_;
+  std::uint16_t startupCursorShape_ = kUnderlineCursor;
 };
 
 }  // namespace quill

@@ -2,23 +2,49 @@
 
 namespace quill {
 
+namespace {
+constexpr std::uint8_t kMonochromeMode = 7;
+constexpr std::uint8_t kColourMode = 3;
+}  // namespace
+
 Screen::Screen(Display& display, Console& console) : display_(display), console_(console) {}
 
-void Screen::StartConsole() { normalAttr = display_.StartAttribute() & 0x7F; }
+void Screen::StartConsole() { normalAttr_ = display_.StartAttribute() & 0x7F; }
+
+void Screen::StartDisplay() {
+  isColour_ = display_.VideoModeByte() != kMonochromeMode;
+  if (isColour_) {
+    SetTextMode(kColourMode);
+    scheme_ = kColourScheme;
+    display_.WriteColourSelect(0x00);
+  } else {
+    SetTextMode(kMonochromeMode);
+    scheme_ = kMonochromeScheme;
+  }
+}
 
 void Screen::SetWritePos(int column, int row) { writePos_ = CellOffset(column, row); }
 
-void Screen::PutCell(std::uint8_t code) {
+void Screen::PutCell(std::uint8_t code, std::uint8_t attr) {
   if (writePos_ >= 0 && writePos_ + 1 < kPageBytes) {
     TextPage& page = display_.Page();
     page[writePos_] = code;
-    page[writePos_ + 1] = currentAttr;
+    page[writePos_ + 1] = attr;
   }
   writePos_ += 2;
 }
 
-void Screen::PutText(std::string_view text) {
-  for (char c : text) PutCell(static_cast<std::uint8_t>(c));
+void Screen::PutRun(std::uint8_t code, int count, std::uint8_t attr) {
+  for (int i = 0; i < count; ++i) PutCell(code, attr);
+}
+
+void Screen::PutText(std::string_view text, std::uint8_t attr) {
+  for (char c : text) PutCell(static_cast<std::uint8_t>(c), attr);
+}
+
+void Screen::PutAt(int column, int row, std::uint8_t attr, std::string_view text) {
+  SetWritePos(column, row);
+  PutText(text, attr);
 }
 
 void Screen::SaveCells(std::span<std::uint8_t> buffer, int count) {

@@ -2,6 +2,11 @@
 
 namespace quill {
 
+namespace {
+constexpr int kBlankColumn = 3;
+constexpr int kBlankWidth = 74;
+}  // namespace
+
 bool Windows::Fits(int column, int row, int width, int height) {
   return width >= 2 && height >= 2 && height <= kMaxHeight && column >= 1 && row >= 1 &&
          column + width - 1 <= kColumns && row + height - 1 <= kRows;
@@ -9,25 +14,22 @@ bool Windows::Fits(int column, int row, int width, int height) {
 
 void Windows::OpenWindow(int column, int row, int width, int height) {
   if (!Fits(column, row, width, height)) return;
-  const ColourScheme& s = screen_.scheme;
+  const ColourScheme& s = screen_.scheme();
   auto horizontalRow = [&](int r, std::uint8_t left, std::uint8_t right) {
     screen_.SetWritePos(column, r);
     screen_.SaveCells(saveArea_[r - row], width);
-    screen_.currentAttr = s.attrFrame;
-    screen_.PutCell(left);
-    for (int i = 0; i < width - 2; ++i) screen_.PutCell(frame::kHorizontal);
-    screen_.PutCell(right);
+    screen_.PutCell(left, s.attrFrame);
+    screen_.PutRun(frame::kHorizontal, width - 2, s.attrFrame);
+    screen_.PutCell(right, s.attrFrame);
   };
 
   horizontalRow(row, frame::kTopLeft, frame::kTopRight);
   for (int r = row + 1; r <= row + height - 2; ++r) {
     screen_.SetWritePos(column, r);
     screen_.SaveCells(saveArea_[r - row], width);
-    screen_.PutCell(frame::kVertical);
-    screen_.currentAttr = s.attrText;
-    for (int i = 0; i < width - 2; ++i) screen_.PutCell(' ');
-    screen_.currentAttr = s.attrFrame;
-    screen_.PutCell(frame::kVertical);
+    screen_.PutCell(frame::kVertical, s.attrFrame);
+    screen_.PutRun(' ', width - 2, s.attrText);
+    screen_.PutCell(frame::kVertical, s.attrFrame);
   }
   horizontalRow(row + height - 1, frame::kBottomLeft, frame::kBottomRight);
 }
@@ -41,10 +43,9 @@ void Windows::CloseWindow(int column, int row, int width, int height) {
 }
 
 void Windows::ClearRows(int firstRow, int lastRow) {
-  screen_.currentAttr = screen_.scheme.attrText;
   for (int r = firstRow; r <= lastRow; ++r) {
-    screen_.SetWritePos(3, r);
-    screen_.PutText(blankLine);
+    screen_.SetWritePos(kBlankColumn, r);
+    screen_.PutRun(' ', kBlankWidth, screen_.scheme().attrText);
   }
 }
 

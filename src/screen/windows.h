@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 
-#include "common/counted_string.h"
 #include "screen/screen.h"
 
 namespace quill {
@@ -37,8 +36,6 @@ class Windows {
   void CloseWindow(const WindowGeometry& w) { CloseWindow(w.column, w.row, w.width, w.height); }
   // Blanks columns 3 to 76 of each row from firstRow to lastRow in attrText.
   void ClearRows(int firstRow, int lastRow);
-
-  CountedString<74> blankLine;
 
  private:
   // A geometry the save area and the page can hold; others are ignored.

@@ -10,6 +10,7 @@
 #include <span>
 #include <string_view>
 
+#include "common/version.h"
 #include "platform/host/fd_output.h"
 #include "platform/host/host_platform.h"
 #include "platform/host/host_speaker.h"
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
       std::getenv("QUILLMARK_MODE"));
   switch (line.action) {
     case Action::kHelp: std::fwrite(quill::kUsageText.data(), 1, quill::kUsageText.size(), stdout); return 0;
-    case Action::kVersion: std::puts("quillmark 1.1"); return 0;
+    case Action::kVersion: std::puts("quillmark " QUILL_VERSION); return 0;
     case Action::kUnknownArgument:
       std::fprintf(stderr,
                    "quillmark: unknown argument '%.*s'; usage: quillmark [--practice] | --help | --version\n",

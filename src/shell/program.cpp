@@ -11,6 +11,6 @@ Program::Program(Platform platform)
       menu(screen, keyboard, statusLine, *this),
       testFiles(platform, screen, windows, keyboard, statusLine, messages, testState),
       testRun(platform, screen, windows, keyboard, statusLine, messages, testState),
-      shell(platform, screen, windows, keyboard, statusLine, messages, menu, testState) {}
+      shell(platform.console, platform.process, screen, windows, keyboard, statusLine, menu) {}
 
 }  // namespace quill

@@ -17,48 +17,32 @@ constexpr int kPromptRow = 23;
 constexpr int kBaseNameLength = 8;
 }  // namespace
 
-void FilePicker::PickTestFile() {
+std::optional<CountedString<8>> FilePicker::PickTestFile() {
+  const ColourScheme& s = screen_.scheme();
   windows_.OpenWindow(kFilePickerWindow);
-  screen_.currentAttr = screen_.scheme.attrEmphasis;
-  screen_.SetWritePos(5, 11);
-  screen_.PutText("Vocabulary files on disk:");
+  screen_.PutAt(5, 11, s.attrEmphasis, "Vocabulary files on disk:");
   ListTestFiles();
 
-  screen_.currentAttr = screen_.scheme.attrText;
-  screen_.SetWritePos(6, kPromptRow);
-  screen_.PutText("Name of file to open or create:");
-  screen_.currentAttr = screen_.scheme.attrEmphasis;
-  keyboard_.acceptedChars = kFileNameChars;
-  EditText answer = keyboard_.EditField(kNameFieldColumn, kPromptRow, kBaseNameLength, EditText(), true);
-  CountedString<8> baseName(answer);
-
-  if (baseName.empty() || IsEscResult(answer)) {
-    state_.fileChosen = false;
-    windows_.CloseWindow(kFilePickerWindow);
-    return;
-  }
-  // Binding only keeps the name, so it cannot fail here; a name that
-  // matches no file is reported when the loader opens it.
-  loader_.BindTestFile(baseName);
-  state_.fileChosen = true;
+  screen_.PutAt(6, kPromptRow, s.attrText, "Name of file to open or create:");
+  std::optional<EditText> answer = keyboard_.EditField(kNameFieldColumn, kPromptRow, kBaseNameLength,
+                                                       s.attrEmphasis, kFileNameChars, EditText(), true);
   windows_.CloseWindow(kFilePickerWindow);
+  if (!answer || answer->empty()) return std::nullopt;
   statusLine_.ShowClock();
+  return CountedString<8>(*answer);
 }
 
 void FilePicker::ListTestFiles() {
+  const ColourScheme& s = screen_.scheme();
   if (!directory_.FindFirst("*.TST", search_)) {
-    screen_.currentAttr = screen_.scheme.attrEmphasis;
-    screen_.SetWritePos(8, 16);
-    screen_.PutText("No entries");
+    screen_.PutAt(8, 16, s.attrEmphasis, "No entries");
     return;
   }
   int count = 0;
   int column = kGridColumn;
   int row = kGridRow;
   do {
-    screen_.currentAttr = screen_.scheme.attrText;
-    screen_.SetWritePos(column, row);
-    screen_.PutText(PadRight(search_.Name(), kListedNameWidth));
+    screen_.PutAt(column, row, s.attrText, PadRight(search_.Name(), kListedNameWidth));
     column += kListedNameWidth + kNameGap;
 
     ++count;
@@ -67,14 +51,11 @@ void FilePicker::ListTestFiles() {
       row = kGridRow + count / kNamesPerRow;
     }
     if (count == kNamesPerPage) {
-      screen_.currentAttr = screen_.scheme.attrEmphasis;
-      screen_.SetWritePos(kGridColumn, kPromptRow);
-      screen_.PutText("Press any key to continue");
+      screen_.PutAt(kGridColumn, kPromptRow, s.attrEmphasis, "Press any key to continue");
       keyboard_.ReadCommandKey();
-      screen_.currentAttr = screen_.scheme.attrText;
       for (int r = 12; r <= 22; ++r) {
         screen_.SetWritePos(kGridColumn, r);
-        for (int i = 0; i < kPageBlankWidth; ++i) screen_.PutCell(' ');
+        screen_.PutRun(' ', kPageBlankWidth, s.attrText);
       }
       count = 0;
       column = kGridColumn;

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <optional>
+
+#include "common/counted_string.h"
 #include "platform/platform.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
+#include "screen/status_line.h"
 #include "screen/windows.h"
-#include "shell/status_line.h"
-#include "testfile/test_loader.h"
-#include "testfile/test_state.h"
 
 namespace quill {
 
@@ -15,18 +16,15 @@ namespace quill {
 class FilePicker {
  public:
   FilePicker(Directory& directory, Screen& screen, Windows& windows, Keyboard& keyboard,
-             StatusLine& statusLine, TestState& state, TestLoader& loader)
+             StatusLine& statusLine)
       : directory_(directory),
         screen_(screen),
         windows_(windows),
         keyboard_(keyboard),
-        statusLine_(statusLine),
-        state_(state),
-        loader_(loader) {}
+        statusLine_(statusLine) {}
 
-  // Sets fileChosen: true when a base name was given and bound for the
-  // loader, false when the student gave none.
-  void PickTestFile();
+  // The base name the student typed; nothing when none was given.
+  std::optional<CountedString<8>> PickTestFile();
 
  private:
   void ListTestFiles();
@@ -36,8 +34,6 @@ class FilePicker {
   Windows& windows_;
   Keyboard& keyboard_;
   StatusLine& statusLine_;
-  TestState& state_;
-  TestLoader& loader_;
   SearchRecord search_{};
 };
 

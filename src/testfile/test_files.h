@@ -4,8 +4,8 @@
 #include "platform/platform.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
+#include "screen/status_line.h"
 #include "screen/windows.h"
-#include "shell/status_line.h"
 #include "testfile/file_picker.h"
 #include "testfile/test_loader.h"
 #include "testfile/test_state.h"
@@ -18,7 +18,7 @@ class TestFiles {
   TestFiles(Platform platform, Screen& screen, Windows& windows, Keyboard& keyboard, StatusLine& statusLine,
             Messages& messages, TestState& state)
       : loader(platform.files, messages, statusLine, state),
-        picker(platform.directory, screen, windows, keyboard, statusLine, state, loader),
+        picker(platform.directory, screen, windows, keyboard, statusLine),
         state_(state) {}
 
   void OpenCommand();

@@ -15,35 +15,35 @@ void TestLoader::BindTestFile(const CountedString<8>& baseName) {
   for (char c : kTestExtension) testFileName_.Append(static_cast<std::uint8_t>(c));
 }
 
-void TestLoader::LoadTest() {
-  state_.fileChosen = false;
+bool TestLoader::LoadTest() {
   FileHandle file = -1;
-  if (messages_.ReportMessage(files_.Open(testFileName_.view(), file))) {
-    if (messages_.lastMessageCode == io::kFileNotFound) messages_.ReportMessage(msg::kOpenAgain);
-    return;
+  const IoResult opened = files_.Open(testFileName_.view(), file);
+  if (messages_.ReportMessage(opened)) {
+    if (opened == io::kFileNotFound) messages_.ReportMessage(msg::kOpenAgain);
+    return false;
   }
 
   std::int32_t size = 0;
   if (messages_.ReportMessage(files_.Size(file, size))) {
     files_.Close(file);
-    return;
+    return false;
   }
   std::int16_t count = 0;
   if (MessageCode fault = ReadEntries(file, size, count); fault != 0) {
     messages_.ReportMessage(fault);
     files_.Close(file);  // the read fault is what the student is told
-    return;
+    return false;
   }
 
-  messages_.ReportMessage(files_.Close(file));
-  state_.fileChosen = messages_.lastMessageCode == 0;
-  if (state_.fileChosen) {
+  const bool loaded = !messages_.ReportMessage(files_.Close(file));
+  if (loaded) {
     std::copy_n(staging_.begin(), count, state_.entryTable.begin());
     state_.entryCount = count;
     state_.testBaseName = chosenBaseName_;
     state_.testFileName = testFileName_;
   }
   statusLine_.ShowClock();
+  return loaded;
 }
 
 MessageCode TestLoader::ReadEntries(FileHandle file, std::int32_t size, std::int16_t& count) {

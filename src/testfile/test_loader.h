@@ -5,7 +5,7 @@
 #include "common/counted_string.h"
 #include "messages/messages.h"
 #include "platform/platform.h"
-#include "shell/status_line.h"
+#include "screen/status_line.h"
 #include "testfile/test_entry.h"
 #include "testfile/test_state.h"
 
@@ -24,9 +24,9 @@ class TestLoader {
   // and the file name made from it. Only a name is kept; the file is
   // opened by LoadTest.
   void BindTestFile(const CountedString<8>& baseName);
-  // Reads the bound file and sets fileChosen to whether it succeeded. Every
-  // failure is reported.
-  void LoadTest();
+  // Reads the bound file; true when it was read and closed without fault
+  // and is now the loaded test. Every failure is reported.
+  bool LoadTest();
 
   const CountedString<8>& chosenBaseName() const { return chosenBaseName_; }
   const CountedString<12>& testFileName() const { return testFileName_; }

@@ -16,7 +16,6 @@ struct TestState {
   std::int16_t entryCount = 0;
   std::array<std::int16_t, kMaxEntries> questionOrder{};
   bool testLoaded = false;
-  bool fileChosen = false;
   CountedString<40> studentName;
   CountedString<8> testBaseName;
   CountedString<12> testFileName;

@@ -8,12 +8,12 @@ namespace {
 constexpr std::int32_t kRecordSize = static_cast<std::int32_t>(ScoreRecord::kSize);
 }  // namespace
 
-void ScoreLog::AppendScore() {
+IoResult ScoreLog::Append(const ScoreRecord& record) {
   FileHandle file = -1;
-  if (messages_.ReportMessage(files_.Open(kFileName, file))) return;
+  if (IoResult opened = files_.Open(kFileName, file); messages_.ReportMessage(opened)) return opened;
 
   std::array<std::uint8_t, ScoreRecord::kSize> bytes{};
-  scoreRecord.Write(bytes);
+  record.Write(bytes);
   // The size is taken under the lock, so no other copy can write between
   // it and this record.
   std::int32_t size = 0;
@@ -23,7 +23,9 @@ void ScoreLog::AppendScore() {
   if (result == io::kOk) result = files_.Write(file, bytes);
   if (result == io::kOk) result = files_.Flush(file);
   messages_.ReportMessage(result);
-  messages_.ReportMessage(files_.Close(file));
+  const IoResult closed = files_.Close(file);
+  messages_.ReportMessage(closed);
+  return result != io::kOk ? result : closed;
 }
 
 }  // namespace quill

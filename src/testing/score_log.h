@@ -16,12 +16,10 @@ class ScoreLog {
 
   ScoreLog(Files& files, Messages& messages) : files_(files), messages_(messages) {}
 
-  // Writes scoreRecord at the end of the log, counted in whole records.
-  // Every failure is reported and ends the append.
-  void AppendScore();
-
-  // Filled by the test run before each append.
-  ScoreRecord scoreRecord;
+  // Writes the record at the end of the log, counted in whole records.
+  // Every failure is reported and ends the append; returns the first
+  // failure's I/O result, 0 when the record is on disk.
+  IoResult Append(const ScoreRecord& record);
 
  private:
   Files& files_;

@@ -8,19 +8,17 @@ constexpr std::size_t kFirstWordLength = 25;
 }  // namespace
 
 void StudentSignIn::SignIn() {
+  const ColourScheme& s = screen_.scheme();
   windows_.OpenWindow(kSignInWindow);
-  screen_.currentAttr = screen_.scheme.attrText;
-  screen_.SetWritePos(12, 9);
-  screen_.PutText("Press ENTER or RETURN when finished.");
-  screen_.SetWritePos(12, 11);
-  screen_.PutText("Type in your full name:");
-  screen_.currentAttr = screen_.scheme.attrEmphasis;
-  keyboard_.acceptedChars = kNameChars;
+  screen_.PutAt(12, 9, s.attrText, "Press ENTER or RETURN when finished.");
+  screen_.PutAt(12, 11, s.attrText, "Type in your full name:");
 
   CountedString<40>& name = state_.studentName;
   do {
-    EditText typed = keyboard_.EditField(12, 12, kNameLength, EditText(), false);
-    name = CountedString<40>(IsEscResult(typed) ? EditText() : typed);
+    // Esc gives no name, so the field is asked for again.
+    std::optional<EditText> typed =
+        keyboard_.EditField(12, 12, kNameLength, s.attrEmphasis, kNameChars, EditText(), false);
+    name = CountedString<40>(typed.value_or(EditText()));
   } while (name.empty());
   name = CountedString<40>(PadRight(name, kNameLength));
 

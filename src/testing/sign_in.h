@@ -3,8 +3,8 @@
 #include "common/counted_string.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
+#include "screen/status_line.h"
 #include "screen/windows.h"
-#include "shell/status_line.h"
 #include "testfile/test_state.h"
 
 namespace quill {

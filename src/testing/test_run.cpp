@@ -25,12 +25,6 @@ constexpr int kWarningGapMs = 75;
 constexpr int kRatingMs = 2000;
 }  // namespace
 
-void TestRun::PutAt(int column, int row, std::uint8_t attr, std::string_view text) {
-  screen_.currentAttr = attr;
-  screen_.SetWritePos(column, row);
-  screen_.PutText(text);
-}
-
 void TestRun::RunTest() {
   if (!state_.testLoaded) {
     messages_.ReportMessage(msg::kNoFileOpened);
@@ -47,18 +41,18 @@ void TestRun::RunTest() {
   int rightCount = 0;
   int askedCount = 0;
 
-  const ColourScheme& s = screen_.scheme;
+  const ColourScheme& s = screen_.scheme();
   windows_.OpenWindow(kTestWindow);
-  PutAt(4, 6, s.attrText, firstName.view());
-  PutAt(4 + static_cast<int>(firstName.length()), 6, s.attrText, ", your score thus far is");
+  screen_.PutAt(4, 6, s.attrText, firstName.view());
+  screen_.PutAt(4 + static_cast<int>(firstName.length()), 6, s.attrText, ", your score thus far is");
   ShowScore(rightCount, askedCount);
-  PutAt(10, 7, s.attrText, "right out of");
-  PutAt(50, 7, s.attrText, "% SCORE:");
+  screen_.PutAt(10, 7, s.attrText, "right out of");
+  screen_.PutAt(50, 7, s.attrText, "% SCORE:");
   for (int j = 0; j < 4; ++j) {
     const char label[] = {static_cast<char>('1' + j), '.'};
-    PutAt(8, kFirstChoiceRow + j, s.attrText, std::string_view(label, 2));
+    screen_.PutAt(8, kFirstChoiceRow + j, s.attrText, std::string_view(label, 2));
   }
-  PutAt(8, 16, s.attrText, "Correct answer is?");
+  screen_.PutAt(8, 16, s.attrText, "Correct answer is?");
 
   for (int i = 1; i <= state_.entryCount; ++i) {
     const TestEntry& entry = state_.entryTable[static_cast<std::size_t>(state_.questionOrder[i - 1] - 1)];
@@ -73,23 +67,22 @@ void TestRun::RunTest() {
     const char keyText[] = {static_cast<char>(answer)};
     if (entry.answer == std::string_view(keyText, 1)) {
       ++rightCount;
-      PutAt(kVerdictColumn, kVerdictRow, kVerdictAttr, "  CORRECT!  ");
+      screen_.PutAt(kVerdictColumn, kVerdictRow, kVerdictAttr, "  CORRECT!  ");
     } else {
-      screen_.SetWritePos(kVerdictColumn, kVerdictRow);
       messages_.WrongTone();
-      PutAt(kVerdictColumn, kVerdictRow, kVerdictAttr, "   WRONG!   ");
+      screen_.PutAt(kVerdictColumn, kVerdictRow, kVerdictAttr, "   WRONG!   ");
       messages_.WrongTone();
     }
     console_.Pause(kVerdictMs);
-    PutAt(kVerdictColumn, kVerdictRow, s.attrText, "            ");
+    screen_.PutAt(kVerdictColumn, kVerdictRow, s.attrText, "            ");
     ShowScore(rightCount, askedCount);
   }
 
   int whole = WholePercentage(rightCount, askedCount);
   CountedString<20> rating = RatingFor(whole);
   windows_.ClearRows(8, 15);
-  PutAt(12, 10, s.attrText, "This score qualifies you as a");
-  PutAt(42, 10, kRatingAttr, rating.view());
+  screen_.PutAt(12, 10, s.attrText, "This score qualifies you as a");
+  screen_.PutAt(42, 10, kRatingAttr, rating.view());
   if (whole <= kPoorScoreLimit) {
     messages_.WrongTone();
     console_.Pause(kWarningGapMs);
@@ -98,26 +91,26 @@ void TestRun::RunTest() {
   }
   console_.Pause(kRatingMs);
 
-  ScoreRecord& record = scoreLog.scoreRecord;
+  ScoreRecord record;
   record.name = state_.studentName;
   record.testName = state_.testBaseName;
   record.kind = CountedString<4>(kTestScoreKind);
   record.score = ScoreText(rightCount, askedCount);
-  scoreLog.AppendScore();
+  scoreLog.Append(record);
   windows_.CloseWindow(kTestWindow);
 }
 
 void TestRun::ShowEntry(const TestEntry& entry) {
   // Blank the fields first so that nothing of a longer earlier text stays.
-  const std::uint8_t text = screen_.scheme.attrText;
-  PutAt(kQuestionColumn, kQuestionRow, text, PadRight("", kQuestionWidth).view());
+  const std::uint8_t text = screen_.scheme().attrText;
+  screen_.PutAt(kQuestionColumn, kQuestionRow, text, PadRight("", kQuestionWidth).view());
   for (int j = 0; j < 4; ++j)
-    PutAt(kChoiceColumn, kFirstChoiceRow + j, text, PadRight("", kChoiceWidth).view());
+    screen_.PutAt(kChoiceColumn, kFirstChoiceRow + j, text, PadRight("", kChoiceWidth).view());
 
-  PutAt(kQuestionColumn, kQuestionRow, kEntryAttr, entry.question.view());
+  screen_.PutAt(kQuestionColumn, kQuestionRow, kEntryAttr, entry.question.view());
   for (int j = 0; j < 4; ++j)
-    PutAt(kChoiceColumn, kFirstChoiceRow + j, kEntryAttr, entry.choices[static_cast<std::size_t>(j)].view());
-  screen_.currentAttr = text;
+    screen_.PutAt(kChoiceColumn, kFirstChoiceRow + j, kEntryAttr,
+                  entry.choices[static_cast<std::size_t>(j)].view());
 }
 
 std::uint8_t TestRun::ReadAnswer() {
@@ -131,11 +124,10 @@ std::uint8_t TestRun::ReadAnswer() {
 }
 
 void TestRun::ShowScore(int rightCount, int askedCount) {
-  const std::uint8_t emphasis = screen_.scheme.attrEmphasis;
-  PutAt(4, 7, emphasis, CountText(rightCount).view());
-  PutAt(23, 7, emphasis, CountText(askedCount).view());
-  PutAt(60, 7, emphasis, ScoreText(rightCount, askedCount).view());
-  screen_.currentAttr = screen_.scheme.attrText;
+  const std::uint8_t emphasis = screen_.scheme().attrEmphasis;
+  screen_.PutAt(4, 7, emphasis, CountText(rightCount).view());
+  screen_.PutAt(23, 7, emphasis, CountText(askedCount).view());
+  screen_.PutAt(60, 7, emphasis, ScoreText(rightCount, askedCount).view());
 }
 
 }  // namespace quill

@@ -4,8 +4,8 @@
 #include "platform/platform.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
+#include "screen/status_line.h"
 #include "screen/windows.h"
-#include "shell/status_line.h"
 #include "testfile/test_entry.h"
 #include "testfile/test_state.h"
 #include "testing/score_log.h"
@@ -40,7 +40,6 @@ class TestRun {
   // The key that answers the question, or 0 for Esc.
   std::uint8_t ReadAnswer();
   void ShowScore(int rightCount, int askedCount);
-  void PutAt(int column, int row, std::uint8_t attr, std::string_view text);
 
   Console& console_;
   Screen& screen_;

@@ -19,7 +19,7 @@ struct BarFixture {
     p.platform.SetVideoModeByte(videoMode);
     p.StartUp();
   }
-  const ColourScheme& scheme() const { return p.program.screen.scheme; }
+  const ColourScheme& scheme() const { return p.program.screen.scheme(); }
 
   ScriptedProgram p;
   ScriptedPlatform& platform = p.platform;
@@ -88,27 +88,24 @@ TEST(MenuBar, DrawBarItemHighlightsFromTheFirstNonBlankToTheEnd) {
   struct Case {
     int textNumber;
     bool highlighted;
-    std::uint8_t inForce;
-    const char* attrs;  // per character: f in force, h hot
-    std::uint8_t after;
+    std::uint8_t given;
+    const char* attrs;  // per character: f the given attribute, h hot
   };
   const Case cases[] = {
-      {1, true, a.attrMenuItem, "ffhhhh", a.attrMenuItem},
-      {2, true, a.attrMenuItem, "ffhhhhhhhhh", a.attrMenuItem},
-      {3, true, kOddAttr, "hh", a.attrMenuItem},
-      {1, false, kOddAttr, "ffffff", kOddAttr},
+      {1, true, a.attrMenuItem, "ffhhhh"},
+      {2, true, a.attrMenuItem, "ffhhhhhhhhh"},
+      {3, true, kOddAttr, "hh"},
+      {1, false, kOddAttr, "ffffff"},
   };
   for (const Case& c : cases) {
     MenuText text = MenuList(kPlainHighlighted).first();
     for (int i = 1; i < c.textNumber; ++i) text = text.Next();
-    screen.currentAttr = c.inForce;
     screen.SetWritePos(2, 3);
-    f.bar.DrawBarItem(text, c.highlighted);
+    f.bar.DrawBarItem(text, c.highlighted, c.given);
     EXPECT_EQ(f.platform.Text(3, 2, 1 + text.length()), text.view());
     for (int i = 0; i < text.length(); ++i)
-      EXPECT_EQ(f.platform.AttrAt(2 + i, 3), c.attrs[i] == 'h' ? a.attrMenuHot : c.inForce)
+      EXPECT_EQ(f.platform.AttrAt(2 + i, 3), c.attrs[i] == 'h' ? a.attrMenuHot : c.given)
           << text.view() << " character " << i + 1;
-    EXPECT_EQ(screen.currentAttr, c.after) << text.view();
     EXPECT_EQ(screen.writePos(), CellOffset(2 + text.length(), 3));
   }
 }
@@ -119,9 +116,8 @@ TEST(MenuBar, CloseRedrawsTheItemRowInTheFrameAttributeAndRestoresTheCursor) {
   f.bar.BuildMenuBar();
   // As the loop leaves it: another item highlighted.
   Screen& screen = f.p.program.screen;
-  screen.currentAttr = f.scheme().attrMenuItem;
   screen.SetWritePos(14, 3);
-  f.bar.DrawBarItem(f.state.barItem(3).text, true);
+  f.bar.DrawBarItem(f.state.barItem(3).text, true, f.scheme().attrMenuItem);
   std::string row2 = f.platform.Text(2), row4 = f.platform.Text(4);
 
   f.bar.CloseBar();

@@ -64,7 +64,7 @@ struct MenuFixture {
     return found;
   }
 
-  const ColourScheme& scheme() const { return p.program.screen.scheme; }
+  const ColourScheme& scheme() const { return p.program.screen.scheme(); }
 
   ScriptedProgram p;
   ScriptedPlatform& platform = p.platform;

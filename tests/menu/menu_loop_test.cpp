@@ -107,10 +107,9 @@ TEST(MenuLoop, ACommandRunsUnderTheDrawnMenuAndItsDrawingUnderThePullDownIsUndon
     barHot = f.platform.AttrAt(4, 3) == a.attrMenuHot;
     itemHot = f.platform.AttrAt(4, 5) == a.attrMenuHot && f.platform.CharAt(3, 5) == 186;
     // A command's window over the status line, the bar and the pull-down.
-    screen.currentAttr = 0x5E;
     for (int row = 1; row <= 8; ++row) {
       screen.SetWritePos(1, row);
-      for (int col = 1; col <= 30; ++col) screen.PutCell('#');
+      screen.PutRun('#', 30, 0x5E);
     }
   };
   EXPECT_EQ(f.Loop("oo"), kReturned);
@@ -128,7 +127,7 @@ TEST(MenuLoop, ACommandRunsUnderTheDrawnMenuAndItsDrawingUnderThePullDownIsUndon
   }
   EXPECT_EQ(f.platform.CharAt(11, 5), '#');
   // The status line is back and the bar closed over the command's drawing.
-  EXPECT_EQ(f.platform.Text(1, 1, 76), f.p.program.statusLine.statusText.view());
+  EXPECT_EQ(f.platform.Text(1, 1, 76), PadRight(StatusLine::kStandingMessage, 76).view());
   EXPECT_EQ(f.platform.Text(3, 2, 20), "  Open  Test  Exit ");
   for (int col = 2; col <= 20; ++col) EXPECT_EQ(f.platform.AttrAt(col, 3), a.attrMenuFrame);
   EXPECT_TRUE(CursorHidden(f.platform.CursorShape()));
@@ -158,13 +157,12 @@ TEST(MenuLoop, EveryKeyInAPullDownRewritesTheStatusLine) {
     SCOPED_TRACE(c.name);
     MenuFixture f;
     Screen& screen = f.p.program.screen;
-    screen.currentAttr = 0x5E;
     screen.SetWritePos(1, 1);
-    for (int col = 1; col <= 76; ++col) screen.PutCell('#');
+    screen.PutRun('#', 76, 0x5E);
     screen.SetWritePos(37, 25);
-    for (int col = 37; col <= 54; ++col) screen.PutCell('#');
+    screen.PutRun('#', 18, 0x5E);
     EXPECT_EQ(f.Loop(c.keys), kWaiting);
-    std::string status(f.p.program.statusLine.statusText.view());
+    std::string status(PadRight(StatusLine::kStandingMessage, 76).view());
     EXPECT_EQ(f.platform.Text(1, 1, 76) == status, c.rewritten);
     EXPECT_EQ(f.platform.Text(25, 37, 47) == "May 5, 1992", c.rewritten);
     EXPECT_EQ(f.platform.AttrAt(1, 1), c.rewritten ? 0x1F : 0x5E);
@@ -174,12 +172,16 @@ TEST(MenuLoop, EveryKeyInAPullDownRewritesTheStatusLine) {
 }
 
 // Two bar items share C; the fourth opens nothing. In the first pull-down
-// two items share C and the third is P.
+// two items share C and the third is P. Only each pull-down's first item
+// has a command.
 constexpr auto kEditBar = PackMenuList("  Copy", "  Paste", "  Cut", "  eXtra");
 constexpr auto kCopyPullDown = PackMenuList("  Copy  ", "  Cut", "  Paste");
 constexpr auto kPastePullDown = PackMenuList("  Paste");
 constexpr auto kCutPullDown = PackMenuList("  Cut");
-constexpr MenuLists kEditMenus{kEditBar, {kCopyPullDown, kPastePullDown, kCutPullDown}};
+constexpr MenuLists kEditMenus{
+    kEditBar,
+    {PullDownMenu(kCopyPullDown, {MenuCommand::kOpen}), PullDownMenu(kPastePullDown, {MenuCommand::kTest}),
+     PullDownMenu(kCutPullDown, {MenuCommand::kExit})}};
 static_assert(MenuListsWithinLimits(kEditMenus));
 
 TEST(MenuLoop, NavigationOfAMenuWithSharedHotLettersAndLongerPullDowns) {
@@ -226,13 +228,35 @@ TEST(MenuLoop, NavigationOfAMenuWithSharedHotLettersAndLongerPullDowns) {
   }
 }
 
+// A command goes with its item wherever the item stands: Exit here is the
+// second item of the first bar item's pull-down, Open the second bar item's.
+constexpr auto kLeaveBar = PackMenuList("  Leave", "  Open");
+constexpr auto kLeavePullDown = PackMenuList("  Stay ", "  Exit");
+constexpr MenuLists kMovedMenus{kLeaveBar,
+                                {PullDownMenu(kLeavePullDown, {MenuCommand::kNone, MenuCommand::kExit}),
+                                 PullDownMenu(kOpenPullDownList, {MenuCommand::kOpen}), PullDownMenu()}};
+static_assert(MenuListsWithinLimits(kMovedMenus));
+
+TEST(MenuLoop, CommandsAreBoundToTheirItemsNotToPositions) {
+  struct Case {
+    std::string keys;
+    const char* run;
+  };
+  for (const Case& c : {Case{"ls", ""}, Case{"le", "X"}, Case{"l" + kDownKey + "\r", "X"}, Case{"oo", "O"}}) {
+    SCOPED_TRACE(::testing::PrintToString(c.keys));
+    MenuFixture f(kMovedMenus);
+    EXPECT_EQ(f.Loop(c.keys), kReturned);
+    EXPECT_EQ(f.commands.run, c.run);
+  }
+}
+
 TEST(MenuLoop, EscOnTheBarStartsTheNextCallAtOpen) {
   const std::string scripts[] = {kRightKey + "\x1b", "t\x1b\x1b", "e\x1b" + kLeftKey + "\x1b"};
   for (const std::string& keys : scripts) {
     ScriptedProgram p;
     p.platform.Type(keys);
     EXPECT_EQ(p.Run(), ScriptedProgram::kStillWaiting);
-    const ColourScheme& a = p.program.screen.scheme;
+    const ColourScheme& a = p.program.screen.scheme();
     EXPECT_EQ(p.platform.AttrAt(4, 3), a.attrMenuHot) << ::testing::PrintToString(keys);
     EXPECT_EQ(p.platform.AttrAt(10, 3), a.attrMenuItem);
     EXPECT_EQ(p.platform.AttrAt(16, 3), a.attrMenuItem);

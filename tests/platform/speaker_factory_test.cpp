@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/host/host_speaker.h"
+#include "support/temp_folder.h"
 #include "support/wav_analysis.h"
 
 namespace quill {
@@ -71,7 +72,8 @@ TEST(HostSpeaker, PlaysOnADeviceThatOpensWithoutRingingTheBell) {
 }
 
 TEST(HostSpeaker, RecordsToTheWavFileInRealTimeAndPlaysNothing) {
-  const std::string path = ::testing::TempDir() + "host_speaker_capture.wav";
+  const testing::TempFolder folder;
+  const std::string path = folder.PathOf("capture.wav");
   int rings = 0;
   {
     auto speaker =

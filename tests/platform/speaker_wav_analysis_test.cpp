@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
 #include "support/wav_analysis.h"
 
 namespace quill::wav {
@@ -100,18 +101,19 @@ std::vector<std::uint8_t> Wav(const std::vector<std::int16_t>& samples) {
   return b;
 }
 
-std::string WriteFile(const std::vector<std::uint8_t>& bytes) {
-  const std::string path = ::testing::TempDir() + "wav_analysis_" +
-                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".wav";
-  std::ofstream(path, std::ios::binary)
+// The bytes as a file in the folder; the path of the file.
+std::string WriteFile(const quill::testing::TempFolder& folder, const std::vector<std::uint8_t>& bytes) {
+  const std::string path = folder.PathOf("wave.wav");
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   return path;
 }
 
 TEST(ReadWav, ReadsRateAndSamples) {
   const std::vector<std::int16_t> samples = {0, 1, -1, 32767, -32768, 1234};
+  const quill::testing::TempFolder folder;
   std::string why;
-  const auto wav = ReadWav(WriteFile(Wav(samples)), &why);
+  const auto wav = ReadWav(WriteFile(folder, Wav(samples)), &why);
   ASSERT_TRUE(wav) << why;
   EXPECT_EQ(wav->sampleRate, kRate);
   EXPECT_EQ(wav->samples, samples);
@@ -127,12 +129,13 @@ TEST(ReadWav, RejectsFilesWhoseHeaderDoesNotFit) {
       {"not 16-bit", [](auto& b) { b[34] = 8; }},    {"not PCM", [](auto& b) { b[20] = 3; }},
       {"not a RIFF", [](auto& b) { b[0] = 'X'; }},
   };
+  const quill::testing::TempFolder folder;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reason);
     std::vector<std::uint8_t> bytes = Wav({1, 2, 3, 4});
     c.spoil(bytes);
     std::string why;
-    EXPECT_FALSE(ReadWav(WriteFile(bytes), &why));
+    EXPECT_FALSE(ReadWav(WriteFile(folder, bytes), &why));
     EXPECT_NE(why.find(c.reason), std::string::npos) << why;
   }
 }

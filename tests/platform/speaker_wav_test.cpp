@@ -5,17 +5,13 @@
 #include <vector>
 
 #include "platform/host/wav_speaker.h"
+#include "support/temp_folder.h"
 #include "support/wav_analysis.h"
 
 namespace quill {
 namespace {
 
 using std::chrono::milliseconds;
-
-std::string TempWav() {
-  return ::testing::TempDir() + "speaker_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-         ".wav";
-}
 
 // The speaker's clock, moved on by the test.
 struct FakeClock {
@@ -40,7 +36,8 @@ void Play(WavSpeaker& speaker, FakeClock& time, const Step& step) {
 }
 
 TEST(WavSpeaker, RecordsEachToneAtItsTimeWithAWholeFileAfterEveryStep) {
-  const std::string path = TempWav();
+  const testing::TempFolder folder;
+  const std::string path = folder.PathOf("speaker.wav");
   FakeClock time;
   WavSpeaker speaker(path, time.clock());
   ASSERT_TRUE(speaker.Recording());
@@ -62,7 +59,8 @@ TEST(WavSpeaker, RecordsEachToneAtItsTimeWithAWholeFileAfterEveryStep) {
 }
 
 TEST(WavSpeaker, EndsTheFileWithTheToneThatWasSoundingWhenDestroyed) {
-  const std::string path = TempWav();
+  const testing::TempFolder folder;
+  const std::string path = folder.PathOf("speaker.wav");
   {
     FakeClock time;
     WavSpeaker speaker(path, time.clock());
@@ -76,7 +74,8 @@ TEST(WavSpeaker, EndsTheFileWithTheToneThatWasSoundingWhenDestroyed) {
 
 TEST(WavSpeaker, StaysMuteWhenTheFileCannotBeCreated) {
   FakeClock time;
-  WavSpeaker speaker(::testing::TempDir() + "no/such/folder/q.wav", time.clock());
+  const testing::TempFolder folder;
+  WavSpeaker speaker(folder.PathOf("no/such/folder/q.wav"), time.clock());
   EXPECT_FALSE(speaker.Recording());
   Play(speaker, time, {10, 440});
   Play(speaker, time, {20, 0});

@@ -1,7 +1,6 @@
 #include "platform/host/terminal_profile.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "platform/host/terminfo.h"
+#include "support/temp_folder.h"
 
 namespace quill {
 namespace {
@@ -152,7 +152,8 @@ TEST(Terminfo, SearchesFoldersInOrder) {
   EXPECT_EQ(folders.back(), "/b");
 
   namespace fs = std::filesystem;
-  fs::path root = fs::temp_directory_path() / ("quill-terminfo-" + std::to_string(getpid()));
+  const testing::TempFolder folder;
+  const fs::path root = folder.path();
   fs::create_directories(root / "q");
   fs::create_directories(root / "71");
   std::vector<unsigned char> entry = Entry(false, 15, 16);
@@ -165,7 +166,6 @@ TEST(Terminfo, SearchesFoldersInOrder) {
   EXPECT_EQ(LookUpTerminfoColours("quillmac", {root.string()}), 88);
   EXPECT_FALSE(LookUpTerminfoColours("missing", {root.string()}));
   EXPECT_FALSE(LookUpTerminfoColours("../q/quillterm", {root.string()}));
-  fs::remove_all(root);
 }
 
 }  // namespace

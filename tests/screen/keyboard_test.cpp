@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
 #include <string>
 
 #include "platform/scripted_platform.h"
@@ -52,6 +54,9 @@ struct EditCase {
   std::string result;
 };
 
+// Shown by its name in the test list and in failures.
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
+
 std::string Ext(char scan) { return std::string("\0", 1) + scan; }
 const std::string kLeft = Ext(0x4B), kRight = Ext(0x4D), kUp = Ext(0x48), kDel = Ext(0x53), kF1 = Ext(0x3B);
 
@@ -59,10 +64,10 @@ class EditFieldTest : public KeyboardTest, public ::testing::WithParamInterface<
 
 TEST_P(EditFieldTest, GivesTheEditedText) {
   const EditCase& c = GetParam();
-  keyboard.acceptedChars = c.fileName ? kFileNameChars : kNameChars;
   platform.Type(c.keys);
-  EditText result = keyboard.EditField(12, 12, c.maxLength, EditText(c.preset), c.upperCase);
-  EXPECT_EQ(std::string(result.view()), c.result);
+  std::optional<EditText> result = keyboard.EditField(
+      12, 12, c.maxLength, 0x4F, c.fileName ? kFileNameChars : kNameChars, EditText(c.preset), c.upperCase);
+  EXPECT_EQ(result ? std::string(result->view()) : "\x1b", c.result);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,29 +98,25 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KeyboardTest, FieldIsRedrawnToItsWidthWithTheCursorAtTheInsertionPoint) {
-  keyboard.acceptedChars = kNameChars;
-  keyboard.startupCursorShape = 0x0607;
+  platform.SetCursorShape(0x0607);
+  keyboard.KeepStartupCursor();
   platform.SetCursorShape(kHiddenCursor);
   platform.PlaceCursor({70, 3});
-  screen.currentAttr = 0x4F;
   platform.Type("abcd\x08\x08");
-  EXPECT_THROW(keyboard.EditField(12, 12, 5, {}, false), ScriptExhausted);
+  EXPECT_THROW(keyboard.EditField(12, 12, 5, 0x4F, kNameChars, {}, false), ScriptExhausted);
   EXPECT_EQ(platform.Text(12, 12, 16), "ab   ");
   EXPECT_EQ(platform.AttrAt(16, 12), 0x4F);
   EXPECT_EQ(platform.CursorPosition(), (CursorPos{14, 12}));
   EXPECT_EQ(platform.CursorShape(), 0x0607);
 }
 
-TEST_F(KeyboardTest, CursorAndAttributeAreRestoredOnReturn) {
-  keyboard.acceptedChars = kNameChars;
+TEST_F(KeyboardTest, CursorIsRestoredOnReturn) {
   platform.SetCursorShape(kHiddenCursor);
   platform.PlaceCursor({70, 3});
-  screen.currentAttr = 0x4F;
   platform.Type("hi\r");
-  keyboard.EditField(12, 12, 40, {}, false);
+  keyboard.EditField(12, 12, 40, 0x4F, kNameChars, {}, false);
   EXPECT_EQ(platform.CursorShape(), kHiddenCursor);
   EXPECT_EQ(platform.CursorPosition(), (CursorPos{70, 3}));
-  EXPECT_EQ(screen.currentAttr, 0x4F);
   EXPECT_EQ(screen.writePos(), CellOffset(52, 12));
 }
 

@@ -25,9 +25,8 @@ TEST_F(ScreenTest, WritePositionIsTheCellsByteOffset) {
 }
 
 TEST_F(ScreenTest, PutTextWritesCharacterThenAttributeAndAdvances) {
-  screen.currentAttr = 0x1F;
   screen.SetWritePos(1, 1);
-  screen.PutText("AB");
+  screen.PutText("AB", 0x1F);
   const TextPage& page = platform.Page();
   EXPECT_EQ(page[0], 0x41);
   EXPECT_EQ(page[1], 0x1F);
@@ -35,15 +34,20 @@ TEST_F(ScreenTest, PutTextWritesCharacterThenAttributeAndAdvances) {
   EXPECT_EQ(page[3], 0x1F);
   EXPECT_EQ(screen.writePos(), 4);
 
-  screen.PutText("");
+  screen.PutText("", 0x1F);
   EXPECT_EQ(screen.writePos(), 4);
+
+  screen.PutAt(79, 2, 0x4E, "CDE");
+  EXPECT_EQ(platform.Text(2, 79, 80), "CD");
+  EXPECT_EQ(platform.CharAt(1, 3), 'E');
+  EXPECT_EQ(platform.AttrAt(1, 3), 0x4E);
+  EXPECT_EQ(screen.writePos(), CellOffset(2, 3));
 }
 
 TEST_F(ScreenTest, CellsRunOnIntoTheNextRowAndControlCodesAreGlyphs) {
-  screen.currentAttr = 0x07;
   screen.SetWritePos(80, 3);
-  screen.PutCell(7);
-  screen.PutCell(13);
+  screen.PutCell(7, 0x07);
+  screen.PutCell(13, 0x07);
   EXPECT_EQ(platform.CharAt(80, 3), 7);
   EXPECT_EQ(platform.CharAt(1, 4), 13);
 }
@@ -51,28 +55,25 @@ TEST_F(ScreenTest, CellsRunOnIntoTheNextRowAndControlCodesAreGlyphs) {
 TEST_F(ScreenTest, WritesPastThePageAreDropped) {
   TextPage before = platform.Page();
   screen.SetWritePos(80, 25);
-  screen.PutText("xyz");  // the last cell, then two outside the page
+  screen.PutText("xyz", 0x07);  // the last cell, then two outside the page
   screen.SetWritePos(1, 0);
-  screen.PutCell('q');
+  screen.PutCell('q', 0x07);
   EXPECT_EQ(platform.CharAt(80, 25), 'x');
   before[3998] = 'x';
-  before[3999] = screen.currentAttr;
+  before[3999] = 0x07;
   EXPECT_EQ(platform.Page(), before);
 }
 
 TEST_F(ScreenTest, SavedCellsComeBackExactlyAndTheWritePositionStays) {
   screen.SetWritePos(5, 10);
-  for (int i = 0; i < 10; ++i) {
-    screen.currentAttr = static_cast<std::uint8_t>(0x10 + i);
-    screen.PutCell(static_cast<std::uint8_t>('a' + i));
-  }
+  for (int i = 0; i < 10; ++i)
+    screen.PutCell(static_cast<std::uint8_t>('a' + i), static_cast<std::uint8_t>(0x10 + i));
   std::array<std::uint8_t, 20> saved{};
   screen.SetWritePos(5, 10);
   screen.SaveCells(saved, 10);
   EXPECT_EQ(screen.writePos(), CellOffset(5, 10));
   TextPage before = platform.Page();
-  screen.currentAttr = 0x70;
-  screen.PutText("##########");
+  screen.PutText("##########", 0x70);
   screen.SetWritePos(5, 10);
   screen.RestoreCells(saved, 10);
   EXPECT_EQ(screen.writePos(), CellOffset(5, 10));
@@ -82,7 +83,7 @@ TEST_F(ScreenTest, SavedCellsComeBackExactlyAndTheWritePositionStays) {
 TEST_F(ScreenTest, ClearScreenBlanksInTheClearAttributeAndHomesTheCursor) {
   platform.SetStartAttribute(0x9E);  // blink and a yellow on blue: the clear attribute drops both
   screen.StartConsole();
-  EXPECT_EQ(screen.normalAttr, 0x1E);
+  EXPECT_EQ(screen.normalAttr(), 0x1E);
   platform.PlaceCursor({40, 12});
   screen.ClearScreen();
   for (int row = 1; row <= kRows; ++row)

@@ -13,7 +13,6 @@ class WindowsTest : public ::testing::Test {
     // A page where every cell differs, so a restore is checked everywhere.
     TextPage& page = platform.Page();
     for (int i = 0; i < kPageBytes; ++i) page[i] = static_cast<std::uint8_t>(i * 7 + i / 160);
-    windows.blankLine = CountedString<74>(std::string(74, ' '));
   }
   ScriptedPlatform platform;
   Screen screen{platform, platform};
@@ -36,16 +35,13 @@ TEST_F(WindowsTest, OpenDrawsTheFrameAndInteriorInTheSchemeRoles) {
   expectRow(5, 201, 205, 187, 0x0B);
   for (int row = 6; row <= 18; ++row) expectRow(row, 186, ' ', 186, 0x0F);
   expectRow(19, 200, 205, 188, 0x0B);
-  EXPECT_EQ(screen.currentAttr, 0x0B);
   EXPECT_EQ(screen.writePos(), CellOffset(79, 19));
 }
 
 TEST_F(WindowsTest, CloseBringsBackEveryCellAndTouchesNothingElse) {
   TextPage before = platform.Page();
   windows.OpenWindow(1, 5, 78, 15);
-  screen.currentAttr = 0x4F;
-  screen.SetWritePos(3, 9);
-  screen.PutText("drawn inside");
+  screen.PutAt(3, 9, 0x4F, "drawn inside");
   windows.CloseWindow(1, 5, 78, 15);
   EXPECT_EQ(platform.Page(), before);
 }
@@ -88,9 +84,9 @@ TEST_F(WindowsTest, ClearRowsBlanksColumns3To76) {
       }
     }
 
-  screen.currentAttr = 0x70;
+  TextPage cleared = platform.Page();
   windows.ClearRows(15, 8);
-  EXPECT_EQ(screen.currentAttr, 0x0F);
+  EXPECT_EQ(platform.Page(), cleared);
 }
 
 }  // namespace

@@ -16,14 +16,15 @@ class FilePickerTest : public ::testing::Test {
  protected:
   FilePickerTest() { p.StartUp(); }
   int Pick() {
-    return p.Drive([&] { p.program.testFiles.picker.PickTestFile(); });
+    return p.Drive([&] { chosen = p.program.testFiles.picker.PickTestFile(); });
   }
   // The listed name at a grid place, 12 cells.
   std::string Listed(int column, int row) const { return p.platform.Text(row, column, column + 11); }
 
   ScriptedProgram p;
   ScriptedPlatform& platform = p.platform;
-  const ColourScheme& scheme = p.program.screen.scheme;
+  const ColourScheme& scheme = p.program.screen.scheme();
+  std::optional<CountedString<8>> chosen;
 };
 
 TEST_F(FilePickerTest, ListsTheTestFilesAsStoredAndAsksForABaseName) {
@@ -51,16 +52,16 @@ TEST_F(FilePickerTest, ListsTheTestFilesAsStoredAndAsksForABaseName) {
   EXPECT_EQ(platform.AttrAt(45, 23), scheme.attrEmphasis);
   EXPECT_EQ(platform.CursorPosition(), (CursorPos{38, 23}));
 
-  // Typed in lower case, kept in capitals, and only for the loader: the
-  // test state's names wait for a load that succeeds.
+  // Typed in lower case, kept in capitals, and only given back: the test
+  // state's names wait for a load that succeeds.
   ScriptedProgram q;
   q.StartUp();
   TextPage before = q.platform.Page();
   q.platform.Type("abc\r");
-  ASSERT_EQ(q.Drive([&] { q.program.testFiles.picker.PickTestFile(); }), 0);
-  EXPECT_TRUE(q.program.testState.fileChosen);
-  EXPECT_EQ(q.program.testFiles.loader.chosenBaseName(), "ABC");
-  EXPECT_EQ(q.program.testFiles.loader.testFileName(), "ABC.TST");
+  std::optional<CountedString<8>> name;
+  ASSERT_EQ(q.Drive([&] { name = q.program.testFiles.picker.PickTestFile(); }), 0);
+  ASSERT_TRUE(name);
+  EXPECT_EQ(*name, "ABC");
   EXPECT_EQ(q.program.testState.testBaseName, "");
   EXPECT_EQ(q.platform.Page(), before);  // the window is closed
 }
@@ -76,11 +77,11 @@ TEST_F(FilePickerTest, NoTestFileShowsNoEntries) {
 
 TEST_F(FilePickerTest, NoNameGivenLeavesNothingChosen) {
   for (std::string_view keys : {"\r", "ab\x1b"}) {
-    p.program.testState.fileChosen = true;
+    chosen = CountedString<8>("EARLIER");
     TextPage before = platform.Page();
     platform.Type(keys);
     EXPECT_EQ(Pick(), 0);
-    EXPECT_FALSE(p.program.testState.fileChosen);
+    EXPECT_FALSE(chosen);
     EXPECT_EQ(platform.Page(), before);
   }
 }

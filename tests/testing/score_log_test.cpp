@@ -22,17 +22,20 @@ class ScoreLogTest : public ::testing::Test {
  protected:
   ScoreLogTest() {
     p.StartUp();
-    ScoreRecord& r = log.scoreRecord;
+    ScoreRecord& r = record;
     r.name = CountedString<40>(PadRight("ann lee", 40));
     r.testName.Assign("ABC");
     r.kind.Assign(kTestScoreKind);
     r.score.Assign(" 75.00");
   }
+  // The drive's result; the append's own in `result`.
   int Append() {
-    return p.Drive([&] { log.AppendScore(); });
+    return p.Drive([&] { result = log.Append(record); });
   }
   ScriptedProgram p;
   ScoreLog& log = p.program.testRun.scoreLog;
+  ScoreRecord record;
+  IoResult result = -1;
 };
 
 TEST_F(ScoreLogTest, TheRecordFieldByField) {
@@ -80,7 +83,7 @@ TEST_F(ScoreLogTest, AMissingLogIsReportedAndNotCreated) {
   EXPECT_EQ(MessageShown(p.platform), "File name as typed in not found on disk");
   p.platform.Type("\x1b");
   EXPECT_EQ(Append(), 0);
-  EXPECT_EQ(p.program.messages.lastMessageCode, 2);
+  EXPECT_EQ(result, io::kFileNotFound);
   EXPECT_FALSE(p.folder.Exists("QUILL.SCR"));
   EXPECT_FALSE(p.folder.Exists("quill.scr"));
 }
@@ -99,11 +102,13 @@ TEST(ScoreLog, AReadOnlyLogIsRefusedWithAccessDenied) {
   ASSERT_EQ(chmod(folder.PathOf("QUILL.SCR").c_str(), 0444), 0);
   int result = testing::RunUnprivileged([&] {
     testing::ProgramInFolder q(folder.path());
-    if (q.Drive([&] { q.program.testRun.scoreLog.AppendScore(); }) != -1) return 1;
+    ScoreRecord record;
+    IoResult result = 0;
+    if (q.Drive([&] { result = q.program.testRun.scoreLog.Append(record); }) != -1) return 1;
     if (MessageShown(q.platform) != "File access denied") return 2;
     q.platform.Type("\x1b");
-    if (q.Drive([&] { q.program.testRun.scoreLog.AppendScore(); }) != 0) return 3;
-    return q.program.messages.lastMessageCode == 5 ? 0 : 4;
+    if (q.Drive([&] { result = q.program.testRun.scoreLog.Append(record); }) != 0) return 3;
+    return result == io::kAccessDenied ? 0 : 4;
   });
   EXPECT_EQ(result, 0);
   EXPECT_EQ(folder.Read("QUILL.SCR"), std::string(62, 'r'));
@@ -122,13 +127,13 @@ TEST(ScoreLog, CopiesAppendingAtOnceLoseNoRecord) {
       int result = 0;
       try {
         testing::ProgramInFolder q(folder.path());
-        ScoreRecord& r = q.program.testRun.scoreLog.scoreRecord;
+        ScoreRecord r;
         r.testName.Assign("COPY" + std::to_string(copy));
         r.kind.Assign(kTestScoreKind);
         for (int i = 0; i < kAppends && result == 0; ++i) {
           r.name.Assign("append " + std::to_string(i));
           r.score.Assign(std::to_string(i));
-          if (q.Drive([&] { q.program.testRun.scoreLog.AppendScore(); }) != 0) result = 1;
+          if (q.Drive([&] { q.program.testRun.scoreLog.Append(r); }) != 0) result = 1;
         }
       } catch (...) {
         result = 2;

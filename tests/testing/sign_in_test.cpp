@@ -28,9 +28,9 @@ TEST_F(SignInTest, EmptyAndEscAreRefusedUntilANameIsTyped) {
   EXPECT_EQ(platform.CharAt(69, 14), 188);
   EXPECT_EQ(platform.Text(9, 12, 47), "Press ENTER or RETURN when finished.");
   EXPECT_EQ(platform.Text(11, 12, 34), "Type in your full name:");
-  EXPECT_EQ(platform.AttrAt(12, 9), p.program.screen.scheme.attrText);
+  EXPECT_EQ(platform.AttrAt(12, 9), p.program.screen.scheme().attrText);
   EXPECT_EQ(platform.Text(12, 12, 51), std::string(40, ' '));  // the field is empty again
-  EXPECT_EQ(platform.AttrAt(51, 12), p.program.screen.scheme.attrEmphasis);
+  EXPECT_EQ(platform.AttrAt(51, 12), p.program.screen.scheme().attrEmphasis);
   EXPECT_EQ(platform.CursorPosition(), (CursorPos{12, 12}));
 
   ScriptedProgram q;

@@ -41,7 +41,7 @@ class TestRunTest : public ::testing::Test {
 
   ScriptedProgram p;
   ScriptedPlatform& platform = p.platform;
-  const ColourScheme& scheme = p.program.screen.scheme;
+  const ColourScheme& scheme = p.program.screen.scheme();
 };
 
 TEST_F(TestRunTest, BeforeAnyOpenItIsRefusedWithoutAskingTheName) {
@@ -305,7 +305,7 @@ TEST(TestRunEntries, EveryQuestionOnceWithNothingOfTheOneBefore) {
                   longOne ? std::string(1, static_cast<char>('a' + j)) + std::string(24, ' ')
                           : std::string(25, static_cast<char>('w' + j)));
       }
-      EXPECT_EQ(page[CellOffset(5, 9) + 1], longOne ? 0x0B : p.program.screen.scheme.attrText);
+      EXPECT_EQ(page[CellOffset(5, 9) + 1], longOne ? 0x0B : p.program.screen.scheme().attrText);
     }
     ASSERT_TRUE(order == "LH" || order == "HL") << order;
     orders.insert(order);
@@ -358,10 +358,14 @@ TEST_F(TestRunTest, ALogFailureIsShownOverTheWindowWhichThenCloses) {
   platform.onPause = [&](int ms) {
     if (ms == 125) windowUnderMessage = platform.CharAt(1, 5) == 201;
   };
+  std::string atTheEsc;  // the message the last key answers
+  platform.onKeyRead = [&] {
+    if (platform.KeysLeft() == 1) atTheEsc = MessageShown(platform);
+  };
   platform.Type("Ann\r1\x1b");
   ASSERT_EQ(Run(), 0);
   EXPECT_TRUE(windowUnderMessage);
-  EXPECT_EQ(p.program.messages.lastMessageCode, 2);
+  EXPECT_EQ(atTheEsc, "File name as typed in not found on disk");
   EXPECT_EQ(platform.KeysLeft(), 0u);
   EXPECT_EQ(platform.Page(), page);
   EXPECT_FALSE(p.folder.Exists("QUILL.SCR"));

@@ -16,16 +16,10 @@ class OutputBuffer {
  public:
   static constexpr std::size_t kCapacity = 128 * 1024;
 
-  void Clear() {
-    size_ = 0;
-    overflowed_ = false;
-  }
+  void Clear() { size_ = 0; }
+  // What does not fit is dropped.
   void Append(char c) {
-    if (size_ == kCapacity) {
-      overflowed_ = true;
-      return;
-    }
-    bytes_[size_++] = c;
+    if (size_ < kCapacity) bytes_[size_++] = c;
   }
   void Append(std::string_view text) {
     for (char c : text) Append(c);
@@ -48,14 +42,12 @@ class OutputBuffer {
   }
 
   std::size_t size() const { return size_; }
-  bool overflowed() const { return overflowed_; }
   std::span<const char> bytes() const { return {bytes_.data(), size_}; }
   std::string_view view() const { return {bytes_.data(), size_}; }
 
  private:
   std::array<char, kCapacity> bytes_;
   std::size_t size_ = 0;
-  bool overflowed_ = false;
 };
 
 }  // namespace quill

@@ -10,22 +10,21 @@ namespace quill {
 // and the date the program started, all white on blue.
 class StatusLine {
  public:
+  static constexpr std::string_view kStandingMessage = "Quillmark Editor -- no errors detected.";
+
   StatusLine(Screen& screen, Clock& clock) : screen_(screen), clock_(clock) {}
 
   CountedString<18> FormatDate();
-  // Leaves the status attribute current and the write position after the
-  // clock text.
+  // Takes today's date for row 25; start-up calls it once.
+  void StartDate() { dateText_ = FormatDate(); }
+  // Leaves the write position after the clock text.
   void ShowClock();
-  // Leaves attrText current.
   void RedrawStatusLine();
-
-  CountedString<76> statusText;
-  CountedString<18> dateText;
-  char amPmLetter = 'A';
 
  private:
   Screen& screen_;
   Clock& clock_;
+  CountedString<18> dateText_;
 };
 
 }  // namespace quill

@@ -1,8 +1,9 @@
-#include "shell/status_line.h"
+#include "screen/status_line.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/scripted_platform.h"
+#include "screen/keyboard.h"
 
 namespace quill {
 namespace {
@@ -23,11 +24,9 @@ TEST_F(StatusLineTest, ClockTextByTimeOfDay) {
                         {12, 0, "12:00P"}, {13, 30, " 1:30P"}, {23, 59, "11:59P"}, {3, 0, " 3:00A"}};
   for (const Case& c : cases) {
     platform.SetTime({c.hour, c.minute, 30, 50});
-    screen.currentAttr = 0x0F;
     status.ShowClock();
     EXPECT_EQ(platform.Text(25, 14, 19), c.text);
     EXPECT_EQ(platform.AttrAt(14, 25), 0x1F);
-    EXPECT_EQ(screen.currentAttr, 0x1F);
     EXPECT_EQ(screen.writePos(), CellOffset(20, 25));
   }
 }
@@ -45,21 +44,18 @@ TEST_F(StatusLineTest, DateTexts) {
 }
 
 TEST_F(StatusLineTest, RedrawPutsBackRowOneAndRow25) {
-  status.statusText = CountedString<76>(std::string(76, 's'));
   platform.SetDate({1991, 9, 30});
-  status.dateText = status.FormatDate();
+  status.StartDate();
+  platform.SetDate({1992, 5, 5});  // the date of start-up stays
   platform.SetTime({13, 30, 0, 0});
-  screen.SetWritePos(1, 1);
-  screen.currentAttr = 0x4F;
-  screen.PutText("a message over the status line");
+  screen.PutAt(1, 1, 0x4F, "a message over the status line, longer than the standing one");
   status.RedrawStatusLine();
-  EXPECT_EQ(platform.Text(1, 1, 76), std::string(76, 's'));
+  EXPECT_EQ(platform.Text(1, 1, 76), PadRight(StatusLine::kStandingMessage, 76).view());
   for (int c = 1; c <= 76; ++c) ASSERT_EQ(platform.AttrAt(c, 1), 0x1F);
   EXPECT_EQ(platform.Text(25, 14, 19), " 1:30P");
   EXPECT_EQ(platform.Text(25, 37, 54), "September 30, 1991");
   EXPECT_EQ(platform.AttrAt(54, 25), 0x1F);
   EXPECT_EQ(platform.AttrAt(55, 25), 0x00);  // beyond the date: untouched
-  EXPECT_EQ(screen.currentAttr, screen.scheme.attrText);
 }
 
 }  // namespace

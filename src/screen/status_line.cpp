@@ -1,4 +1,4 @@
-#include "shell/status_line.h"
+#include "screen/status_line.h"
 
 #include <array>
 #include <string_view>
@@ -12,6 +12,13 @@ constexpr std::array<std::string_view, 12> kMonthNames = {"January",   "February
 
 constexpr int kClockColumn = 14;
 constexpr int kDateColumn = 37;
+
+// The standing message padded to the 76 columns a message covers.
+constexpr CountedString<76> kStatusText = [] {
+  CountedString<76> text(StatusLine::kStandingMessage);
+  while (text.length() < 76) text.Append(' ');
+  return text;
+}();
 
 template <std::size_t N>
 void AppendNumber(CountedString<N>& text, int value) {
@@ -39,7 +46,7 @@ CountedString<18> StatusLine::FormatDate() {
 void StatusLine::ShowClock() {
   TimeOfDay now = clock_.Now();
   int hour = now.hour;
-  amPmLetter = hour < 12 ? 'A' : 'P';
+  const char amPmLetter = hour < 12 ? 'A' : 'P';
   if (hour > 12) hour -= 12;
   char text[6] = {hour >= 10 ? static_cast<char>('0' + hour / 10) : ' ',
                   static_cast<char>('0' + hour % 10),
@@ -47,19 +54,13 @@ void StatusLine::ShowClock() {
                   static_cast<char>('0' + now.minute / 10),
                   static_cast<char>('0' + now.minute % 10),
                   amPmLetter};
-  screen_.currentAttr = kStatusAttr;
-  screen_.SetWritePos(kClockColumn, 25);
-  screen_.PutText(std::string_view(text, sizeof text));
+  screen_.PutAt(kClockColumn, 25, kStatusAttr, std::string_view(text, sizeof text));
 }
 
 void StatusLine::RedrawStatusLine() {
-  screen_.currentAttr = kStatusAttr;
-  screen_.SetWritePos(1, 1);
-  screen_.PutText(statusText);
+  screen_.PutAt(1, 1, kStatusAttr, kStatusText.view());
   ShowClock();
-  screen_.SetWritePos(kDateColumn, 25);
-  screen_.PutText(dateText);
-  screen_.currentAttr = screen_.scheme.attrText;
+  screen_.PutAt(kDateColumn, 25, kStatusAttr, dateText_);
 }
 
 }  // namespace quill

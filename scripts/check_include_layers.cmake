@@ -1,0 +1,46 @@
+# Checks that includes between the subsystems of src/ run downward only:
+# each folder may include its own files and those of the folders listed
+# before it, never one listed after it. A strict order also rules out any
+# cycle. Run as: cmake -DSOURCE_DIR=<repository> -P check_include_layers.cmake
+set(layers common platform platform/host screen messages menu testfile testing tool shell)
+
+if(NOT SOURCE_DIR)
+  get_filename_component(SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+endif()
+file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}/src" "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cpp"
+     "${SOURCE_DIR}/src/*.h.in")
+
+set(faults 0)
+set(edges "")
+foreach(source IN LISTS sources)
+  get_filename_component(from "${source}" DIRECTORY)
+  list(FIND layers "${from}" fromRank)
+  if(fromRank EQUAL -1)
+    message(SEND_ERROR "${source}: folder ${from} has no place in the layer list")
+    math(EXPR faults "${faults} + 1")
+    continue()
+  endif()
+  file(STRINGS "${SOURCE_DIR}/src/${source}" lines REGEX "^#include \"")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^#include \"([^\"]*)\".*" "\\1" included "${line}")
+    get_filename_component(to "${included}" DIRECTORY)
+    if(to STREQUAL from OR to STREQUAL "")
+      continue()
+    endif()
+    list(FIND layers "${to}" toRank)
+    if(toRank EQUAL -1 OR toRank GREATER fromRank)
+      message(SEND_ERROR "${source} includes ${included}: ${from} may not depend on ${to}")
+      math(EXPR faults "${faults} + 1")
+    endif()
+    list(APPEND edges "${from} -> ${to}")
+  endforeach()
+endforeach()
+
+list(REMOVE_DUPLICATES edges)
+list(SORT edges)
+list(LENGTH sources fileCount)
+string(REPLACE ";" "\n  " shown "${edges}")
+message(STATUS "${fileCount} files; subsystem includes:\n  ${shown}")
+if(faults GREATER 0)
+  message(FATAL_ERROR "${faults} include(s) against the layer order")
+endif()
