@@ -53,6 +53,6 @@ int main(int argc, char** argv) {
   std::unique_ptr<quill::Speaker> speaker =
       quill::MakeHostSpeaker([] { quill::WriteAll(STDOUT_FILENO, std::string_view("\a")); });
   auto host = std::make_unique<quill::HostPlatform>(speaker.get());
-  quill::Program program(host->platform());
+  quill::Program program(host->platform(), line.practice ? quill::RunMode::kPractice : quill::RunMode::kTest);
   program.Run();
 }

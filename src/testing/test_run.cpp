@@ -1,29 +1,11 @@
 #include "testing/test_run.h"
 
 #include "testing/scoring.h"
+#include "testing/test_window.h"
 
 namespace quill {
 
-namespace {
-
-// Fixed attributes of the test window, the same on every display.
-constexpr std::uint8_t kEntryAttr = 0x0B;
-constexpr std::uint8_t kVerdictAttr = 0x74;
-constexpr std::uint8_t kRatingAttr = 0x3E;
-
-constexpr int kQuestionColumn = 3;
-constexpr int kQuestionRow = 9;
-constexpr int kQuestionWidth = 74;
-constexpr int kChoiceColumn = 11;
-constexpr int kFirstChoiceRow = 11;
-constexpr int kChoiceWidth = 25;
-constexpr int kVerdictColumn = 25;
-constexpr int kVerdictRow = 17;
-
-constexpr int kVerdictMs = 500;
-constexpr int kWarningGapMs = 75;
-constexpr int kRatingMs = 2000;
-}  // namespace
+using namespace test_window;
 
 void TestRun::RunTest() {
   if (!state_.testLoaded) {
@@ -53,6 +35,11 @@ void TestRun::RunTest() {
     screen_.PutAt(8, kFirstChoiceRow + j, s.attrText, std::string_view(label, 2));
   }
   screen_.PutAt(8, 16, s.attrText, "Correct answer is?");
+  if (mode_ == RunMode::kPractice) {
+    screen_.PutAt(kPracticeColumn, 6, s.attrEmphasis, "PRACTICE");
+    Practise();
+    return;
+  }
 
   for (int i = 1; i <= state_.entryCount; ++i) {
     const TestEntry& entry = state_.entryTable[static_cast<std::size_t>(state_.questionOrder[i - 1] - 1)];
@@ -78,11 +65,7 @@ void TestRun::RunTest() {
     ShowScore(rightCount, askedCount);
   }
 
-  int whole = WholePercentage(rightCount, askedCount);
-  CountedString<20> rating = RatingFor(whole);
-  windows_.ClearRows(8, 15);
-  screen_.PutAt(12, 10, s.attrText, "This score qualifies you as a");
-  screen_.PutAt(42, 10, kRatingAttr, rating.view());
+  int whole = ShowRating(rightCount, askedCount);
   if (whole <= kPoorScoreLimit) {
     messages_.WrongTone();
     console_.Pause(kWarningGapMs);
@@ -98,6 +81,14 @@ void TestRun::RunTest() {
   record.score = ScoreText(rightCount, askedCount);
   scoreLog.Append(record);
   windows_.CloseWindow(kTestWindow);
+}
+
+int TestRun::ShowRating(int rightCount, int askedCount) {
+  int whole = WholePercentage(rightCount, askedCount);
+  windows_.ClearRows(8, 15);
+  screen_.PutAt(12, kRatingRow, screen_.scheme().attrText, "This score qualifies you as a");
+  screen_.PutAt(42, kRatingRow, kRatingAttr, RatingFor(whole).view());
+  return whole;
 }
 
 void TestRun::ShowEntry(const TestEntry& entry) {

@@ -14,21 +14,29 @@
 
 namespace quill {
 
+// What the Test command gives: a test, graded and scored, or a practice,
+// which shows the right answer after a wrong one, brings the misses back
+// and scores nothing.
+enum class RunMode : std::uint8_t { kTest, kPractice };
+
 // The Test command: sign-in, the questions, the score and the score log.
 class TestRun {
  public:
   TestRun(Platform platform, Screen& screen, Windows& windows, Keyboard& keyboard, StatusLine& statusLine,
-          Messages& messages, TestState& state)
+          Messages& messages, TestState& state, RunMode mode = RunMode::kTest)
       : signIn(screen, windows, keyboard, statusLine, state),
         shuffle(platform.clock),
         scoreLog(platform.files, messages),
         console_(platform.console),
         screen_(screen),
         windows_(windows),
+        keyboard_(keyboard),
         messages_(messages),
-        state_(state) {}
+        state_(state),
+        mode_(mode) {}
 
   void RunTest();
+  RunMode mode() const { return mode_; }
 
   StudentSignIn signIn;
   QuestionShuffle shuffle;
@@ -40,12 +48,28 @@ class TestRun {
   // The key that answers the question, or 0 for Esc.
   std::uint8_t ReadAnswer();
   void ShowScore(int rightCount, int askedCount);
+  // Clears the question and shows the rating; returns the whole percentage.
+  int ShowRating(int rightCount, int askedCount);
+
+  // The practice, in the open test window: the questions until each has
+  // been answered right once, then the rating of the first answers.
+  void Practise();
+  // After a wrong answer in practice: the right choice marked until a key
+  // is pressed. False when that key is Esc.
+  bool ShowRightChoice(const TestEntry& entry);
+  // A choice's line, label and text, marked in the verdict's attribute or
+  // as the question shows it.
+  void DrawChoice(const TestEntry& entry, int choice, bool marked);
+  // Waits for a key under the prompt; false for Esc.
+  bool WaitForKey();
 
   Console& console_;
   Screen& screen_;
   Windows& windows_;
+  Keyboard& keyboard_;
   Messages& messages_;
   TestState& state_;
+  RunMode mode_;
 };
 
 }  // namespace quill
