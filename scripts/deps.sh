@@ -1,6 +1,6 @@
 # Sourced by the set-up scripts: installs the Debian packages the build and
 # the tests need, when they are missing.
-quill_packages="cmake g++ make pkg-config libgtest-dev libvterm-dev libasound2-dev libcli11-dev libbenchmark-dev"
+quill_packages="cmake g++ make pkg-config libgtest-dev libvterm-dev libasound2-dev libcli11-dev libbenchmark-dev dpkg-dev file"
 
 quill_install_deps() {
   local missing=""
@@ -13,7 +13,13 @@ quill_install_deps() {
     return 1
   fi
   if [ "$(id -u)" -ne 0 ]; then
-    echo "Missing packages. Run:  sudo apt-get install -y$missing" >&2
+    # The one line that works for this user: through sudo where it is
+    # installed, else for whoever can become root.
+    if command -v sudo >/dev/null 2>&1; then
+      echo "Missing packages. Run:  sudo apt-get install -y$missing" >&2
+    else
+      echo "Missing packages. Run as root: apt-get install -y$missing" >&2
+    fi
     return 1
   fi
   DEBIAN_FRONTEND=noninteractive apt-get install -y $missing ||

@@ -12,12 +12,13 @@ struct Message {
 
 // The I/O results a file operation can leave, then the program's own
 // messages.
-constexpr std::array<Message, 14> kMessages = {{
+constexpr std::array<Message, 15> kMessages = {{
     {2, "File name as typed in not found on disk"},
     {3, "Path not found or drive not ready"},
     {4, "Too many open files"},
     {5, "File access denied"},
     {6, "Invalid file handle"},
+    {33, "Score log locked by another program; not saved"},
     {100, "Write protected disk"},
     {101, "Drive not ready"},
     {102, "Disk error"},

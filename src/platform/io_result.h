@@ -16,6 +16,7 @@ inline constexpr IoResult kPathNotFound = 3;
 inline constexpr IoResult kTooManyOpenFiles = 4;
 inline constexpr IoResult kAccessDenied = 5;
 inline constexpr IoResult kInvalidHandle = 6;
+inline constexpr IoResult kLockViolation = 33;  // another program holds the lock
 inline constexpr IoResult kShortRead = 100;
 inline constexpr IoResult kShortWrite = 101;
 inline constexpr IoResult kDiskError = 102;

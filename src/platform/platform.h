@@ -52,21 +52,25 @@ class Console {
 
 using FileHandle = int;
 
-// Record files in the current folder, opened as existing files for reading
-// and writing, never created. Names are matched without regard to case.
+enum class FileAccess { kRead, kReadWrite };
+
+// Record files in the current folder: existing regular files, never
+// created. Names are matched without regard to case.
 class Files {
  public:
   virtual ~Files() = default;
-  virtual IoResult Open(std::string_view name, FileHandle& handle) = 0;
+  // Opens the file for reading, or for reading and writing. Only a regular
+  // file of the folder itself is opened: a symbolic link, a folder, a FIFO,
+  // a device or a socket of that name gives 5, and opening never waits.
+  virtual IoResult Open(std::string_view name, FileAccess access, FileHandle& handle) = 0;
   // A read or write that moves fewer bytes than asked gives 100 or 101.
   virtual IoResult Read(FileHandle handle, std::span<std::uint8_t> bytes) = 0;
   virtual IoResult Write(FileHandle handle, std::span<const std::uint8_t> bytes) = 0;
-  virtual IoResult Seek(FileHandle handle, std::int32_t offset) = 0;
-  virtual IoResult Position(FileHandle handle, std::int32_t& offset) = 0;
-  virtual IoResult Size(FileHandle handle, std::int32_t& size) = 0;
-  // Exclusive lock on the whole file, waiting for other holders; released
-  // by Close.
-  virtual IoResult Lock(FileHandle handle) = 0;
+  virtual IoResult Seek(FileHandle handle, std::int64_t offset) = 0;
+  virtual IoResult Size(FileHandle handle, std::int64_t& size) = 0;
+  // Takes an exclusive lock on the whole file if no other holder has one,
+  // without waiting: 33 while another holds it. Released by Close.
+  virtual IoResult TryLock(FileHandle handle) = 0;
   // Makes what was written durable.
   virtual IoResult Flush(FileHandle handle) = 0;
   virtual IoResult Close(FileHandle handle) = 0;

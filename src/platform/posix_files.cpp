@@ -16,7 +16,8 @@ IoResult IoResultFromErrno(int error) {
     case ENOENT: return io::kFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP: return io::kPathNotFound;
+    case ESTALE:
+    case ENOMEDIUM: return io::kPathNotFound;
     case EMFILE:
     case ENFILE: return io::kTooManyOpenFiles;
     case EACCES:
@@ -24,7 +25,12 @@ IoResult IoResultFromErrno(int error) {
     case EROFS:
     case EISDIR:
     case ETXTBSY:
-    case EBUSY: return io::kAccessDenied;
+    case EBUSY:
+    // A name never holds a separator, so a loop is the name itself being a
+    // symbolic link, refused by O_NOFOLLOW; ENXIO is a socket or a device
+    // without its driver.
+    case ELOOP:
+    case ENXIO: return io::kAccessDenied;
     case EBADF: return io::kInvalidHandle;
     case ENOSPC:
     case EDQUOT:
@@ -65,9 +71,10 @@ bool IsPlainName(std::string_view name) {
          name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 
+// Listed only when it could be opened: a regular file, not a link to one.
 bool IsRegularFile(int folder, const char* name) {
   struct stat st;
-  return fstatat(folder, name, &st, 0) == 0 && S_ISREG(st.st_mode);
+  return fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
 }
 
 // Runs `visit` on every entry name of the folder; stops when it returns false.
@@ -87,16 +94,6 @@ bool ForEachEntry(int folder, Visit visit) {
   return true;
 }
 
-IoResult OpenIn(int folder, const char* name, FileHandle& handle) {
-  int fd;
-  do {
-    fd = openat(folder, name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return IoResultFromErrno(errno);
-  handle = fd;
-  return io::kOk;
-}
-
 int OpenFolder(const std::string& folder) { return open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
 
 }  // namespace
@@ -109,19 +106,68 @@ bool IsDosFileName(std::string_view name, std::string_view extension) {
   return EqualNoCase(name.substr(dot + 1), extension);
 }
 
-PosixFiles::PosixFiles(const std::string& folder) : folder_(OpenFolder(folder)) {}
+int FileCalls::OpenAt(int folder, const char* name, int flags) { return openat(folder, name, flags); }
+int FileCalls::Stat(int fd, struct stat& st) { return fstat(fd, &st); }
+ssize_t FileCalls::Read(int fd, void* bytes, std::size_t count) { return read(fd, bytes, count); }
+ssize_t FileCalls::Write(int fd, const void* bytes, std::size_t count) { return write(fd, bytes, count); }
+off_t FileCalls::Seek(int fd, off_t offset) { return lseek(fd, offset, SEEK_SET); }
+int FileCalls::SetLock(int fd, struct flock& lock) { return fcntl(fd, F_SETLK, &lock); }
+int FileCalls::Sync(int fd) { return fsync(fd); }
+int FileCalls::Close(int fd) { return close(fd); }
+
+FileCalls& HostFileCalls() {
+  static FileCalls calls;  // no state: the host's calls as they are
+  return calls;
+}
+
+PosixFiles::PosixFiles(const std::string& folder, FileCalls& calls)
+    : folder_(OpenFolder(folder)), calls_(calls) {}
 
 PosixFiles::~PosixFiles() {
   if (folder_ >= 0) close(folder_);
 }
 
-IoResult PosixFiles::Open(std::string_view name, FileHandle& handle) {
+bool PosixFiles::FolderGone() const {
+  struct stat st;
+  return fstat(folder_, &st) != 0 || st.st_nlink == 0;
+}
+
+IoResult PosixFiles::OpenExact(const char* name, FileAccess access, FileHandle& handle) {
+  // Non-blocking, so that a FIFO of the name cannot hold the open up; the
+  // flag means nothing for the regular file that is then kept.
+  int flags =
+      (access == FileAccess::kRead ? O_RDONLY : O_RDWR) | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int fd;
+  do {
+    fd = calls_.OpenAt(folder_, name, flags);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    int error = errno;
+    // A name missing from a folder that has itself gone is the folder's fault.
+    return error == ENOENT && FolderGone() ? io::kPathNotFound : IoResultFromErrno(error);
+  }
+  struct stat st;
+  IoResult result = io::kOk;
+  if (calls_.Stat(fd, st) != 0) {
+    result = IoResultFromErrno(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    result = io::kAccessDenied;  // a folder, FIFO, device or socket
+  }
+  if (result != io::kOk) {
+    calls_.Close(fd);
+    return result;
+  }
+  handle = fd;
+  return io::kOk;
+}
+
+IoResult PosixFiles::Open(std::string_view name, FileAccess access, FileHandle& handle) {
   if (folder_ < 0) return io::kPathNotFound;
   if (!IsPlainName(name)) return io::kFileNotFound;
   char exact[256];
   std::memcpy(exact, name.data(), name.size());
   exact[name.size()] = '\0';
-  IoResult result = OpenIn(folder_, exact, handle);
+  IoResult result = OpenExact(exact, access, handle);
   if (result != io::kFileNotFound) return result;
 
   // No file of exactly that name: take the first, in listing order, that
@@ -135,13 +181,13 @@ IoResult PosixFiles::Open(std::string_view name, FileHandle& handle) {
     return true;
   });
   if (best[0] == '\0') return io::kFileNotFound;
-  return OpenIn(folder_, best, handle);
+  return OpenExact(best, access, handle);
 }
 
 IoResult PosixFiles::Read(FileHandle handle, std::span<std::uint8_t> bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t n = read(handle, bytes.data() + done, bytes.size() - done);
+    ssize_t n = calls_.Read(handle, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return IoResultFromErrno(errno);
     if (n == 0) return io::kShortRead;
@@ -153,7 +199,7 @@ IoResult PosixFiles::Read(FileHandle handle, std::span<std::uint8_t> bytes) {
 IoResult PosixFiles::Write(FileHandle handle, std::span<const std::uint8_t> bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t n = write(handle, bytes.data() + done, bytes.size() - done);
+    ssize_t n = calls_.Write(handle, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return errno == EBADF || errno == EIO ? IoResultFromErrno(errno) : io::kShortWrite;
     if (n == 0) return io::kShortWrite;
@@ -162,42 +208,36 @@ IoResult PosixFiles::Write(FileHandle handle, std::span<const std::uint8_t> byte
   return io::kOk;
 }
 
-IoResult PosixFiles::Seek(FileHandle handle, std::int32_t offset) {
-  if (lseek(handle, offset, SEEK_SET) < 0) return IoResultFromErrno(errno);
+IoResult PosixFiles::Seek(FileHandle handle, std::int64_t offset) {
+  if (calls_.Seek(handle, static_cast<off_t>(offset)) < 0) return IoResultFromErrno(errno);
   return io::kOk;
 }
 
-IoResult PosixFiles::Position(FileHandle handle, std::int32_t& offset) {
-  off_t at = lseek(handle, 0, SEEK_CUR);
-  if (at < 0) return IoResultFromErrno(errno);
-  offset = static_cast<std::int32_t>(at);
-  return io::kOk;
-}
-
-IoResult PosixFiles::Size(FileHandle handle, std::int32_t& size) {
+IoResult PosixFiles::Size(FileHandle handle, std::int64_t& size) {
   struct stat st;
-  if (fstat(handle, &st) != 0) return IoResultFromErrno(errno);
-  size = static_cast<std::int32_t>(st.st_size);
+  if (calls_.Stat(handle, st) != 0) return IoResultFromErrno(errno);
+  size = static_cast<std::int64_t>(st.st_size);
   return io::kOk;
 }
 
-IoResult PosixFiles::Lock(FileHandle handle) {
+IoResult PosixFiles::TryLock(FileHandle handle) {
   struct flock lock {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
-  while (fcntl(handle, F_SETLKW, &lock) != 0) {
+  while (calls_.SetLock(handle, lock) != 0) {
+    if (errno == EAGAIN || errno == EACCES) return io::kLockViolation;
     if (errno != EINTR) return IoResultFromErrno(errno);
   }
   return io::kOk;
 }
 
 IoResult PosixFiles::Flush(FileHandle handle) {
-  if (fsync(handle) != 0 && errno != EINVAL && errno != EROFS) return IoResultFromErrno(errno);
+  if (calls_.Sync(handle) != 0 && errno != EINVAL && errno != EROFS) return IoResultFromErrno(errno);
   return io::kOk;
 }
 
 IoResult PosixFiles::Close(FileHandle handle) {
-  if (close(handle) != 0 && errno != EINTR) return IoResultFromErrno(errno);
+  if (calls_.Close(handle) != 0 && errno != EINTR) return IoResultFromErrno(errno);
   return io::kOk;
 }
 

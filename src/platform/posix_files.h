@@ -1,5 +1,9 @@
 #pragma once
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <string>
 
 #include "platform/platform.h"
@@ -14,27 +18,52 @@ IoResult IoResultFromErrno(int error);
 // digits, a dot, and `extension` in any case.
 bool IsDosFileName(std::string_view name, std::string_view extension);
 
+// The system calls the host's record files are made of, each as the C
+// library has it (a result of -1 with errno set on failure). The host's own
+// are used; a test derives from this to put a fault layer in their place.
+class FileCalls {
+ public:
+  virtual ~FileCalls() = default;
+  virtual int OpenAt(int folder, const char* name, int flags);
+  virtual int Stat(int fd, struct stat& st);
+  virtual ssize_t Read(int fd, void* bytes, std::size_t count);
+  virtual ssize_t Write(int fd, const void* bytes, std::size_t count);
+  virtual off_t Seek(int fd, off_t offset);
+  // fcntl(F_SETLK): takes the lock or fails at once.
+  virtual int SetLock(int fd, struct flock& lock);
+  virtual int Sync(int fd);
+  virtual int Close(int fd);
+};
+
+// The host's system calls, as they are.
+FileCalls& HostFileCalls();
+
 // Files and directory search in one folder of the host, with DOS's
-// disregard for case. Both hold the folder open for their lifetime.
+// disregard for case. Both hold the folder open for their lifetime, so a
+// folder that goes meanwhile is noticed as gone, not taken for another.
 class PosixFiles final : public Files {
  public:
-  explicit PosixFiles(const std::string& folder);
+  explicit PosixFiles(const std::string& folder, FileCalls& calls = HostFileCalls());
   ~PosixFiles() override;
   PosixFiles(const PosixFiles&) = delete;
   PosixFiles& operator=(const PosixFiles&) = delete;
 
-  IoResult Open(std::string_view name, FileHandle& handle) override;
+  IoResult Open(std::string_view name, FileAccess access, FileHandle& handle) override;
   IoResult Read(FileHandle handle, std::span<std::uint8_t> bytes) override;
   IoResult Write(FileHandle handle, std::span<const std::uint8_t> bytes) override;
-  IoResult Seek(FileHandle handle, std::int32_t offset) override;
-  IoResult Position(FileHandle handle, std::int32_t& offset) override;
-  IoResult Size(FileHandle handle, std::int32_t& size) override;
-  IoResult Lock(FileHandle handle) override;
+  IoResult Seek(FileHandle handle, std::int64_t offset) override;
+  IoResult Size(FileHandle handle, std::int64_t& size) override;
+  IoResult TryLock(FileHandle handle) override;
   IoResult Flush(FileHandle handle) override;
   IoResult Close(FileHandle handle) override;
 
  private:
+  IoResult OpenExact(const char* name, FileAccess access, FileHandle& handle);
+  // The folder has been removed (or can no longer be reached).
+  bool FolderGone() const;
+
   int folder_;
+  FileCalls& calls_;
 };
 
 class PosixDirectory final : public Directory {

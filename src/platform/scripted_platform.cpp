@@ -7,7 +7,8 @@ constexpr std::uint8_t kBreakKey = 3;
 constexpr std::int64_t kDayMs = 24LL * 3600 * 1000;
 }  // namespace
 
-ScriptedPlatform::ScriptedPlatform(const std::string& folder) : files_(folder), directory_(folder) {}
+ScriptedPlatform::ScriptedPlatform(const std::string& folder, FileCalls& calls)
+    : files_(folder, calls), directory_(folder) {}
 
 void ScriptedPlatform::Type(std::string_view keys) {
   for (char c : keys) keys_.push_back(static_cast<std::uint8_t>(c));

@@ -36,7 +36,9 @@ struct RecordedPause {
 // pauses and tones take no real time, and real files in a given folder.
 class ScriptedPlatform final : public Display, public Console, public Clock, public Process {
  public:
-  explicit ScriptedPlatform(const std::string& folder = ".");
+  // The files go through `calls`, the host's own unless a test puts a
+  // fault layer there.
+  explicit ScriptedPlatform(const std::string& folder = ".", FileCalls& calls = HostFileCalls());
 
   Platform platform() { return {*this, *this, files_, directory_, *this, *this}; }
 

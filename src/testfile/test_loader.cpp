@@ -6,7 +6,7 @@ namespace quill {
 
 namespace {
 constexpr std::string_view kTestExtension = ".TST";
-constexpr std::int32_t kEntrySize = static_cast<std::int32_t>(TestEntry::kSize);
+constexpr std::int64_t kEntrySize = static_cast<std::int64_t>(TestEntry::kSize);
 }  // namespace
 
 void TestLoader::BindTestFile(const CountedString<8>& baseName) {
@@ -17,13 +17,13 @@ void TestLoader::BindTestFile(const CountedString<8>& baseName) {
 
 bool TestLoader::LoadTest() {
   FileHandle file = -1;
-  const IoResult opened = files_.Open(testFileName_.view(), file);
+  const IoResult opened = files_.Open(testFileName_.view(), FileAccess::kRead, file);
   if (messages_.ReportMessage(opened)) {
     if (opened == io::kFileNotFound) messages_.ReportMessage(msg::kOpenAgain);
     return false;
   }
 
-  std::int32_t size = 0;
+  std::int64_t size = 0;
   if (messages_.ReportMessage(files_.Size(file, size))) {
     files_.Close(file);
     return false;
@@ -46,14 +46,14 @@ bool TestLoader::LoadTest() {
   return loaded;
 }
 
-MessageCode TestLoader::ReadEntries(FileHandle file, std::int32_t size, std::int16_t& count) {
+MessageCode TestLoader::ReadEntries(FileHandle file, std::int64_t size, std::int16_t& count) {
   // Nothing past the last entry the table holds is ever read.
   if (size > kMaxEntries * kEntrySize) {
     return size >= (kMaxEntries + 1) * kEntrySize ? msg::kTooManyEntries : msg::kReadError;
   }
   std::array<std::uint8_t, TestEntry::kSize> bytes{};
   count = 0;
-  for (std::int32_t position = 0; position < size; position += kEntrySize) {
+  for (std::int64_t position = 0; position < size; position += kEntrySize) {
     if (files_.Read(file, bytes) != io::kOk) return msg::kReadError;
     staging_[static_cast<std::size_t>(count)].Read(bytes);
     ++count;

@@ -34,7 +34,7 @@ class TestLoader {
  private:
   // Reads entries until the end of the file into the staging table;
   // returns the message code of the first fault, 0 when all were read.
-  MessageCode ReadEntries(FileHandle file, std::int32_t size, std::int16_t& count);
+  MessageCode ReadEntries(FileHandle file, std::int64_t size, std::int16_t& count);
 
   Files& files_;
   Messages& messages_;

@@ -9,12 +9,20 @@ namespace quill {
 // Appends one score record per finished test to QUILL.SCR, which must
 // already exist. Several copies of the program may share the log: the
 // move to its end and the write are made under an exclusive lock, and the
-// record is on disk before the lock goes.
+// record is on disk before the lock goes. Another copy holds the lock for
+// a few milliseconds; one that holds it longer is waited for a few seconds
+// at most, with the keyboard break working, and then the record is not
+// written and the student is told (33).
 class ScoreLog {
  public:
   static constexpr std::string_view kFileName = "QUILL.SCR";
 
-  ScoreLog(Files& files, Messages& messages) : files_(files), messages_(messages) {}
+  // How long the lock is waited for, and how often it is tried meanwhile.
+  static constexpr int kLockWaitMs = 5000;
+  static constexpr int kLockRetryMs = 25;
+
+  ScoreLog(Files& files, Console& console, Messages& messages)
+      : files_(files), console_(console), messages_(messages) {}
 
   // Writes the record at the end of the log, counted in whole records.
   // Every failure is reported and ends the append; returns the first
@@ -22,7 +30,11 @@ class ScoreLog {
   IoResult Append(const ScoreRecord& record);
 
  private:
+  // Takes the lock, waiting for it a bounded time.
+  IoResult LockWaiting(FileHandle file);
+
   Files& files_;
+  Console& console_;
   Messages& messages_;
 };
 

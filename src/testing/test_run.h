@@ -26,7 +26,7 @@ class TestRun {
           Messages& messages, TestState& state, RunMode mode = RunMode::kTest)
       : signIn(screen, windows, keyboard, statusLine, state),
         shuffle(platform.clock),
-        scoreLog(platform.files, messages),
+        scoreLog(platform.files, platform.console, messages),
         console_(platform.console),
         screen_(screen),
         windows_(windows),

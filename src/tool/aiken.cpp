@@ -3,66 +3,15 @@
 #include <optional>
 
 #include "tool/cp437.h"
+#include "tool/source_lines.h"
 
 namespace quill::tool {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// One line of the file with its number; `Part` cuts a piece of it out with
-// the place of every byte.
-struct Line {
-  int number;
-  std::string_view text;
-
-  bool Blank() const {
-    for (char c : text)
-      if (!IsBlank(c)) return false;
-    return true;
-  }
-  int ColumnOf(std::size_t offset) const {
-    int column = 1;
-    for (std::size_t i = 0; i < offset; ++i)
-      if (StartsCharacter(text[i])) ++column;
-    return column;
-  }
-  // The text from `offset` on, without the blanks around it.
-  SourceText Rest(std::size_t offset) const {
-    std::size_t end = text.size();
-    while (offset < end && IsBlank(text[offset])) ++offset;
-    while (end > offset && IsBlank(text[end - 1])) --end;
-    SourceText part;
-    part.start = {number, ColumnOf(offset)};
-    int column = part.start.column;
-    for (std::size_t i = offset; i < end; ++i) {
-      if (i > offset && StartsCharacter(text[i])) ++column;
-      part.Append(text[i], {number, column});
-    }
-    return part;
-  }
-  std::size_t FirstNonBlank() const {
-    std::size_t i = 0;
-    while (i < text.size() && IsBlank(text[i])) ++i;
-    return i;
-  }
-};
-
-std::vector<Line> SplitLines(std::string_view text) {
-  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-  std::vector<Line> lines;
-  int number = 1;
-  while (!text.empty()) {
-    std::size_t end = text.find_first_of("\r\n");
-    lines.push_back({number++, text.substr(0, end)});
-    if (end == std::string_view::npos) break;
-    std::size_t next = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-    text.remove_prefix(next);
-  }
-  return lines;
-}
+using Line = SourceLine;
 
 // "B." or "B)" at the start of the line, followed by a blank or the end:
 // the letter and the offset of what follows it.

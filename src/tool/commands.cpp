@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <random>
 #include <vector>
 
 #include "tool/aiken.h"
 #include "tool/checks.h"
 #include "tool/files.h"
+#include "tool/gift.h"
+#include "tool/printable.h"
 #include "tool/scores.h"
+#include "tool/shuffle.h"
 #include "tool/test_builder.h"
 #include "tool/test_csv.h"
 #include "tool/test_file_io.h"
@@ -46,13 +50,27 @@ std::string Count(std::size_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
-// Every problem of a source file, in the order of the file.
-void ReportProblems(const std::string& file, std::vector<Problem> problems, std::ostream& err) {
+// The problems or notes of a source file in the order of the file, the
+// first `kMaxListedProblems` of them, then how many more there are.
+void ReportProblems(const std::string& file, std::vector<Problem> problems, std::string_view kind,
+                    std::ostream& err) {
   std::stable_sort(problems.begin(), problems.end(), [](const Problem& a, const Problem& b) {
     return a.pos.line != b.pos.line ? a.pos.line < b.pos.line : a.pos.column < b.pos.column;
   });
-  for (const Problem& problem : problems)
-    err << Located(file, problem.pos) << ": " << problem.message << "\n";
+  std::size_t listed = std::min(problems.size(), kMaxListedProblems);
+  for (std::size_t i = 0; i < listed; ++i)
+    err << Located(file, problems[i].pos) << ": " << kind << Printable(problems[i].message) << "\n";
+  if (problems.size() > listed) err << file << ": and " << problems.size() - listed << " more\n";
+}
+
+SourceRead ReadSource(TextFormat format, std::string_view text) {
+  switch (format) {
+    case TextFormat::kCsv: return ReadTestCsv(text);
+    case TextFormat::kTsv: return ReadTestCsv(text, '\t');
+    case TextFormat::kAiken: return ReadAiken(text);
+    case TextFormat::kGift: return ReadGift(text);
+  }
+  return {};
 }
 
 // A name in the output's folder that is the output's name in another case:
@@ -64,9 +82,71 @@ std::optional<std::string> OtherCaseOf(const std::string& path) {
   return std::nullopt;
 }
 
+// What each kind of file may hold at most. A test's source text, however
+// it is laid out, has 50 questions of at most 174 characters: 1 MiB is
+// room enough and keeps the tool's memory small. A score log grows by 62
+// bytes a test; 64 MiB is over a million records.
+constexpr ReadLimit kSourceLimit{1 << 20, "a test's source text"};
+constexpr ReadLimit kTestLimit{kMaxTestEntries * TestEntry::kSize, "a test of 50 entries"};
+constexpr ReadLimit kScoreLogLimit{64 << 20, "a score log the tool reads"};
+
 bool Exists(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0;
+}
+
+// Why a test may not be written to `output`, as the exit code, with the
+// reason told on `err`: a name the program cannot open, another file the
+// program takes for it, or one that is kept.
+std::optional<int> RefusedOutput(std::string_view command, const std::string& output, bool replace,
+                                 std::ostream& err) {
+  if (!IsTestFileName(output)) {
+    err << "quilltool " << command << ": the program cannot open a test named " << NameOf(output)
+        << "; give 1 to 8 letters or digits and .TST, for example ENGLISH.TST\n";
+    return kExitBadUsage;
+  }
+  if (std::optional<std::string> other = OtherCaseOf(output)) {
+    err << output << ": " << JoinPath(FolderOf(output), *other)
+        << " is there already, a name the program takes for the same; remove or rename it first\n";
+    return kExitBadData;
+  }
+  if (!replace && Exists(output)) {
+    err << output << ": already exists and is kept; give --force to replace it\n";
+    return kExitBadData;
+  }
+  return std::nullopt;
+}
+
+int WriteTest(const std::string& output, std::span<const TestEntry> entries, bool replace,
+              std::ostream& err) {
+  int error = WriteTestFile(output, entries, replace);
+  if (error == EEXIST) {
+    err << output << ": already exists and is kept; give --force to replace it\n";
+    return kExitBadData;
+  }
+  if (error != 0) {
+    err << output << ": cannot write: " << ErrorText(error) << "\n";
+    return kExitBadData;
+  }
+  return kExitOk;
+}
+
+// The entries of a test file that passes `check`; otherwise none, its
+// faults told and then what the command did not do.
+std::optional<std::vector<TestEntry>> ReadSoundTest(std::string_view command, const std::string& path,
+                                                    std::string_view notDone, std::ostream& err) {
+  FileRead file = ReadWholeFile(path, kTestLimit);
+  if (!file.ok()) {
+    err << path << ": cannot read: " << file.FailureText() << "\n";
+    return std::nullopt;
+  }
+  CheckResult check = CheckTestBytes(file.bytes);
+  if (!check.problems.empty()) {
+    for (const std::string& problem : check.problems) err << path << ": " << Printable(problem) << "\n";
+    err << "quilltool " << command << ": " << path << " is not a sound test file; " << notDone << "\n";
+    return std::nullopt;
+  }
+  return DecodeTestFile(file.bytes);
 }
 
 }  // namespace
@@ -74,7 +154,9 @@ bool Exists(const std::string& path) {
 std::optional<TextFormat> FormatFromExtension(std::string_view path) {
   std::string extension = ExtensionOf(path);
   if (extension == "csv") return TextFormat::kCsv;
+  if (extension == "tsv") return TextFormat::kTsv;
   if (extension == "txt" || extension == "aiken") return TextFormat::kAiken;
+  if (extension == "gift") return TextFormat::kGift;
   return std::nullopt;
 }
 
@@ -82,76 +164,71 @@ int Import(const ImportRequest& request, std::ostream& out, std::ostream& err) {
   std::optional<TextFormat> format = request.format ? request.format : FormatFromExtension(request.input);
   if (!format) {
     err << "quilltool import: cannot tell the format of " << request.input
-        << " from its name; give --format csv or --format aiken\n";
+        << " from its name; give --format csv, tsv, aiken or gift\n";
     return kExitBadUsage;
   }
-  if (!IsTestFileName(request.output)) {
-    err << "quilltool import: the program cannot open a test named " << NameOf(request.output)
-        << "; give 1 to 8 letters or digits and .TST, for example ENGLISH.TST\n";
-    return kExitBadUsage;
-  }
-  if (std::optional<std::string> other = OtherCaseOf(request.output)) {
-    err << request.output << ": " << JoinPath(FolderOf(request.output), *other)
-        << " is there already, a name the program takes for the same; remove or rename it first\n";
-    return kExitBadData;
-  }
-  if (!request.replace && Exists(request.output)) {
-    err << request.output << ": already exists and is kept; give --force to replace it\n";
-    return kExitBadData;
-  }
+  if (std::optional<int> refused = RefusedOutput("import", request.output, request.replace, err))
+    return *refused;
 
-  FileRead input = ReadWholeFile(request.input);
-  if (input.error != 0) {
-    err << request.input << ": cannot read: " << ErrorText(input.error) << "\n";
+  FileRead input = ReadWholeFile(request.input, kSourceLimit);
+  if (!input.ok()) {
+    err << request.input << ": cannot read: " << input.FailureText() << "\n";
     return kExitBadData;
   }
-  SourceRead read = *format == TextFormat::kCsv ? ReadTestCsv(input.bytes) : ReadAiken(input.bytes);
+  SourceRead read = ReadSource(*format, input.bytes);
   std::vector<Problem> problems = std::move(read.problems);
+  std::vector<Problem> notes = std::move(read.notes);
   BuiltTest built;
   if (problems.empty() || !read.questions.empty()) {
     built = BuildTest(read.questions);
     problems.insert(problems.end(), built.problems.begin(), built.problems.end());
+    notes.insert(notes.end(), built.notes.begin(), built.notes.end());
   }
   if (!problems.empty()) {
-    ReportProblems(request.input, problems, err);
+    ReportProblems(request.input, problems, "", err);
     err << "quilltool import: " << Count(problems.size(), "problem", "problems") << " in " << request.input
         << "; " << request.output << " was not written\n";
     return kExitBadData;
   }
 
-  int error = WriteTestFile(request.output, built.entries, request.replace);
-  if (error == EEXIST) {
-    err << request.output << ": already exists and is kept; give --force to replace it\n";
-    return kExitBadData;
-  }
-  if (error != 0) {
-    err << request.output << ": cannot write: " << ErrorText(error) << "\n";
-    return kExitBadData;
-  }
+  if (int code = WriteTest(request.output, built.entries, request.replace, err); code != kExitOk) return code;
+  ReportProblems(request.input, notes, "note: ", err);
   out << request.output << ": " << Count(built.entries.size(), "question", "questions") << " from "
       << request.input << "\n";
   return kExitOk;
 }
 
-int Export(const std::string& path, TextFormat format, std::ostream& out, std::ostream& err) {
-  FileRead file = ReadWholeFile(path);
-  if (file.error != 0) {
-    err << path << ": cannot read: " << ErrorText(file.error) << "\n";
-    return kExitBadData;
+int Export(const std::string& path, TextFormat format, std::ostream& out, std::ostream& err,
+           bool byteOrderMark) {
+  std::optional<std::vector<TestEntry>> entries = ReadSoundTest("export", path, "nothing exported", err);
+  if (!entries) return kExitBadData;
+  if (byteOrderMark) out << "\xEF\xBB\xBF";
+  switch (format) {
+    case TextFormat::kCsv: out << WriteTestCsv(*entries); break;
+    case TextFormat::kTsv: out << WriteTestCsv(*entries, '\t'); break;
+    case TextFormat::kAiken: out << WriteAiken(*entries); break;
+    case TextFormat::kGift: out << WriteGift(*entries); break;
   }
-  CheckResult check = CheckTestBytes(file.bytes);
-  if (!check.problems.empty()) {
-    for (const std::string& problem : check.problems) err << path << ": " << problem << "\n";
-    err << "quilltool export: " << path << " is not a sound test file; nothing exported\n";
-    return kExitBadData;
-  }
-  std::vector<TestEntry> entries = DecodeTestFile(file.bytes);
-  out << (format == TextFormat::kCsv ? WriteTestCsv(entries) : WriteAiken(entries));
   out.flush();
   if (!out) {
     err << "quilltool export: cannot write the text out\n";
     return kExitBadData;
   }
+  return kExitOk;
+}
+
+int Shuffle(const ShuffleRequest& request, std::ostream& out, std::ostream& err) {
+  if (std::optional<int> refused = RefusedOutput("shuffle", request.output, request.replace, err))
+    return *refused;
+  std::optional<std::vector<TestEntry>> original =
+      ReadSoundTest("shuffle", request.input, request.output + " was not written", err);
+  if (!original) return kExitBadData;
+  std::uint64_t seed =
+      request.seed ? *request.seed : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
+  std::vector<TestEntry> entries = ShuffleChoices(*original, seed);
+  if (int code = WriteTest(request.output, entries, request.replace, err); code != kExitOk) return code;
+  out << request.output << ": " << Count(entries.size(), "question", "questions") << " from " << request.input
+      << ", choices shuffled with --seed " << seed << "\n";
   return kExitOk;
 }
 
@@ -165,9 +242,9 @@ int Check(std::span<const std::string> paths, std::ostream& out, std::ostream& e
       faults = true;
       continue;
     }
-    FileRead file = ReadWholeFile(path, !isTest);
-    if (file.error != 0) {
-      err << path << ": cannot read: " << ErrorText(file.error) << "\n";
+    FileRead file = ReadWholeFile(path, isTest ? kTestLimit : kScoreLogLimit, !isTest);
+    if (!file.ok()) {
+      err << path << ": cannot read: " << file.FailureText() << "\n";
       faults = true;
       continue;
     }
@@ -176,7 +253,7 @@ int Check(std::span<const std::string> paths, std::ostream& out, std::ostream& e
       result.problems.insert(result.problems.begin(),
                              "the program cannot open this name; a test is named with 1 to 8 letters or "
                              "digits and .TST");
-    for (const std::string& problem : result.problems) out << path << ": " << problem << "\n";
+    for (const std::string& problem : result.problems) out << path << ": " << Printable(problem) << "\n";
     if (result.problems.empty())
       out << path << ": ok ("
           << (isTest ? Count(result.count, "entry", "entries") : Count(result.count, "record", "records"))
@@ -222,9 +299,9 @@ int Scores(const std::optional<std::string>& path, bool csv, std::ostream& out, 
     std::sort(found.begin(), found.end());
     if (!found.empty() && std::find(found.begin(), found.end(), file) == found.end()) file = found.front();
   }
-  FileRead read = ReadWholeFile(file, true);
-  if (read.error != 0) {
-    err << file << ": cannot read: " << ErrorText(read.error) << "\n";
+  FileRead read = ReadWholeFile(file, kScoreLogLimit, true);
+  if (!read.ok()) {
+    err << file << ": cannot read: " << read.FailureText() << "\n";
     if (read.error == ENOENT && !path)
       err << "quilltool scores: make an empty score log with quilltool new-log\n";
     return kExitBadData;

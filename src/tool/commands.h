@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -16,10 +17,14 @@ enum ExitCode : int {
   kExitBadUsage = 2,  // the command line asks for something that cannot be
 };
 
-enum class TextFormat { kCsv, kAiken };
+enum class TextFormat { kCsv, kTsv, kAiken, kGift };
 
-// .csv is CSV; .txt and .aiken are Aiken; any case.
+// .csv is CSV, .tsv tab-separated; .txt and .aiken are Aiken; .gift is
+// GIFT; any case.
 std::optional<TextFormat> FormatFromExtension(std::string_view path);
+
+// At most this many faults of a source file are listed, then how many more.
+inline constexpr std::size_t kMaxListedProblems = 20;
 
 struct ImportRequest {
   std::string input;
@@ -28,12 +33,27 @@ struct ImportRequest {
   bool replace = false;
 };
 
-// Makes a test file from a CSV or Aiken file; nothing is written when any
-// question is faulty.
+// Makes a test file from a CSV, TSV, Aiken or GIFT file; nothing is
+// written when any question is faulty, and every fault is listed. What was
+// taken in a form of its own (a curly quote, an extra column) is told in a
+// note, one line each.
 int Import(const ImportRequest& request, std::ostream& out, std::ostream& err);
 
-// Writes a test file as CSV or Aiken text to `out`.
-int Export(const std::string& path, TextFormat format, std::ostream& out, std::ostream& err);
+// Writes a test file as CSV, TSV, Aiken or GIFT text to `out`; with
+// `byteOrderMark`, the UTF-8 mark first, for spreadsheets that guess.
+int Export(const std::string& path, TextFormat format, std::ostream& out, std::ostream& err,
+           bool byteOrderMark = false);
+
+struct ShuffleRequest {
+  std::string input;
+  std::string output;
+  std::optional<std::uint64_t> seed;  // a fresh one when absent
+  bool replace = false;
+};
+
+// Writes a copy of a test with each question's choices in a new order and
+// its answer moved with them; the same seed gives the same bytes.
+int Shuffle(const ShuffleRequest& request, std::ostream& out, std::ostream& err);
 
 // Checks test files (.TST) and score logs (.SCR): one line per fault, or
 // one line saying the file is fine.

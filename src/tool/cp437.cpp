@@ -34,7 +34,24 @@ std::optional<std::uint8_t> Composed(char32_t base, char32_t mark) {
   return std::nullopt;
 }
 
+struct PlainForm {
+  char32_t character;
+  std::string_view plain;
+};
+constexpr std::array<PlainForm, 22> kPlainForms = {{
+    {0x00A0, " "},  {0x2007, " "}, {0x202F, " "},   {0x2018, "'"},  {0x2019, "'"},  {0x201A, "'"},
+    {0x201B, "'"},  {0x2032, "'"}, {0x201C, "\""},  {0x201D, "\""}, {0x201E, "\""}, {0x201F, "\""},
+    {0x2033, "\""}, {0x2010, "-"}, {0x2011, "-"},   {0x2012, "-"},  {0x2013, "-"},  {0x2014, "-"},
+    {0x2015, "-"},  {0x2212, "-"}, {0x2026, "..."}, {0x00AD, ""},
+}};
+
 }  // namespace
+
+std::optional<std::string_view> PlainFormOf(char32_t c) {
+  for (const PlainForm& form : kPlainForms)
+    if (form.character == c) return form.plain;
+  return std::nullopt;
+}
 
 char32_t UnicodeFromCp437(std::uint8_t code) { return Cp437ToUnicode(code); }
 
@@ -60,7 +77,7 @@ void AppendUtf8(std::string& out, char32_t c) {
   out.append(bytes.data(), EncodeUtf8(c, bytes));
 }
 
-Cp437Text Cp437FromUtf8(std::string_view utf8) {
+Cp437Text Cp437FromUtf8(std::string_view utf8, Typographic typographic) {
   Cp437Text result;
   using Reason = Cp437Failure::Reason;
   std::size_t pos = 0;
@@ -81,6 +98,15 @@ Cp437Text Cp437FromUtf8(std::string_view utf8) {
           pos = after;
           continue;
         }
+      }
+    }
+    // Before the code page itself: its no-break space (255) shows as a
+    // blank a student cannot tell from a space.
+    if (typographic == Typographic::kReplaced) {
+      if (std::optional<std::string_view> plain = PlainFormOf(*c)) {
+        result.bytes += *plain;
+        result.replacements.push_back({at, *c});
+        continue;
       }
     }
     if (*c < 32 || *c == 127) {
@@ -112,7 +138,8 @@ std::string DescribeCharacter(char32_t c) {
   char code[16];
   std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
   std::string text = code;
-  bool printable = c > 32 && c != 127 && !(c >= 0x80 && c < 0xA0) && !(c >= kGrave && c <= 0x036F);
+  bool space = c == 0x00A0 || c == 0x00AD || (c >= 0x2000 && c <= 0x200F) || (c >= 0x2028 && c <= 0x202F);
+  bool printable = c > 32 && c != 127 && !(c >= 0x80 && c < 0xA0) && !(c >= kGrave && c <= 0x036F) && !space;
   if (printable) {
     text += " '";
     AppendUtf8(text, c);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quill::tool {
 
@@ -37,14 +38,29 @@ struct Cp437Failure {
   char32_t character;  // not meaningful for kBadUtf8
 };
 
+// The plain form of a typographic character a word processor puts in:
+// curly quotes, dashes, the ellipsis and the no-break spaces; none for
+// any other character. Nothing of the text is lost by the change.
+std::optional<std::string_view> PlainFormOf(char32_t c);
+
+// A character of the UTF-8 text that was replaced by its plain form.
+struct Cp437Replacement {
+  std::size_t offset;
+  char32_t character;
+};
+
+// Whether typographic characters are put in their plain forms.
+enum class Typographic { kRefused, kReplaced };
+
 // UTF-8 text to code page 437 text codes. A letter followed by a combining
 // accent is taken as the accented letter when code page 437 has it, so
 // text in decomposed form converts as well as composed text.
 struct Cp437Text {
   std::string bytes;
   std::optional<Cp437Failure> failure;
+  std::vector<Cp437Replacement> replacements;  // in the order of the text
 };
-Cp437Text Cp437FromUtf8(std::string_view utf8);
+Cp437Text Cp437FromUtf8(std::string_view utf8, Typographic typographic = Typographic::kRefused);
 
 std::string Utf8FromCp437(std::string_view bytes);
 

@@ -7,6 +7,9 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// A blank that is not the separator: around a field, not between two.
+bool IsPadding(char c, char separator) { return IsBlank(c) && c != separator; }
+
 // Walks the text byte by byte and knows the line and character column.
 class Cursor {
  public:
@@ -42,18 +45,6 @@ class Cursor {
   int column_ = 0;
 };
 
-void TrimBlanks(SourceText& field) {
-  std::size_t begin = 0;
-  std::size_t end = field.text.size();
-  while (begin < end && IsBlank(field.text[begin])) ++begin;
-  while (end > begin && IsBlank(field.text[end - 1])) --end;
-  if (begin == 0 && end == field.text.size()) return;
-  SourceText trimmed;
-  trimmed.start = begin < field.where.size() ? field.where[begin] : field.start;
-  for (std::size_t i = begin; i < end; ++i) trimmed.Append(field.text[i], field.where[i]);
-  field = std::move(trimmed);
-}
-
 }  // namespace
 
 bool CsvRecord::Blank() const {
@@ -73,7 +64,7 @@ CsvRead ReadCsv(std::string_view text, char separator) {
       field.value.start = in.Pos();
       // Blanks before an opening quote are not part of anything.
       std::size_t blanks = 0;
-      while (IsBlank(in.Peek(blanks))) ++blanks;
+      while (IsPadding(in.Peek(blanks), separator)) ++blanks;
       if (in.Peek(blanks) == '"') {
         for (std::size_t i = 0; i < blanks; ++i) in.Take();
         SourcePos opening = in.Pos();
@@ -95,7 +86,7 @@ CsvRead ReadCsv(std::string_view text, char separator) {
             break;
           }
         }
-        while (IsBlank(in.Peek())) in.Take();
+        while (IsPadding(in.Peek(), separator)) in.Take();
         if (!in.Done() && !in.AtLineEnd() && in.Peek() != separator) {
           result.problem = Problem{
               in.Pos(), "text after a closing quote; a quote inside a quoted field is written twice (\"\")"};
@@ -106,7 +97,7 @@ CsvRead ReadCsv(std::string_view text, char separator) {
           SourcePos pos = in.Pos();
           field.value.Append(in.Take(), pos);
         }
-        TrimBlanks(field.value);
+        field.value = Trimmed(field.value);
       }
       record.fields.push_back(std::move(field));
       if (in.Peek() == separator && !in.Done()) {

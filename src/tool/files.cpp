@@ -3,8 +3,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -60,26 +62,68 @@ int RenameKeeping(const std::string& from, const std::string& to) {
   return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+// A read lock, waited for a bounded time: a program that never lets go of
+// its write lock must not hang the tool. Without locks on this file system
+// the file is read as it stands.
+bool LockForReading(int fd) {
+  struct flock lock {};
+  lock.l_type = F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  constexpr int kTries = 300;  // 3 s, 10 ms apart
+  for (int i = 0; i < kTries; ++i) {
+    if (fcntl(fd, F_SETLK, &lock) == 0) return true;
+    if (errno != EAGAIN && errno != EACCES && errno != EINTR) return true;
+    timespec pause{0, 10 * 1000000L};
+    nanosleep(&pause, nullptr);
+  }
+  return false;
+}
+
 }  // namespace
 
-FileRead ReadWholeFile(const std::string& path, bool shared) {
+std::string FileRead::FailureText() const {
+  switch (refusal) {
+    case Refusal::kNone: break;
+    case Refusal::kNotRegularFile: return "not a regular file (a folder, FIFO, device or socket)";
+    case Refusal::kTooLarge:
+      return "size " + std::to_string(size) + " bytes is more than " + std::string(limit.what) + " can be (" +
+             std::to_string(limit.bytes) + " bytes)";
+    case Refusal::kLocked: return "another program holds it locked; try again";
+  }
+  return ErrorText(error);
+}
+
+FileRead ReadWholeFile(const std::string& path, ReadLimit limit, bool shared) {
   FileRead result;
-  int fd = OpenRetrying(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  result.limit = limit;
+  // Non-blocking, so that opening a FIFO does not wait for a writer.
+  int fd = OpenRetrying(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
     result.error = errno;
     return result;
   }
-  if (shared) {
-    struct flock lock {};
-    lock.l_type = F_RDLCK;
-    lock.l_whence = SEEK_SET;
-    // Without locks on this file system the file is read as it stands.
-    while (fcntl(fd, F_SETLKW, &lock) != 0 && errno == EINTR) {
-    }
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    result.error = errno;
+  } else if (!S_ISREG(st.st_mode)) {
+    result.refusal = FileRead::Refusal::kNotRegularFile;
+  } else if (static_cast<std::uint64_t>(st.st_size) > limit.bytes) {
+    result.refusal = FileRead::Refusal::kTooLarge;
+    result.size = static_cast<std::uint64_t>(st.st_size);
+  } else if (shared && !LockForReading(fd)) {
+    result.refusal = FileRead::Refusal::kLocked;
   }
+  if (!result.ok()) {
+    close(fd);
+    return result;
+  }
+  // Up to one byte beyond the limit, which tells a file that grew past it
+  // while it was read.
+  result.bytes.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[8192];
-  for (;;) {
-    ssize_t n = read(fd, buffer, sizeof buffer);
+  while (result.bytes.size() <= limit.bytes) {
+    std::size_t want = std::min<std::uint64_t>(sizeof buffer, limit.bytes + 1 - result.bytes.size());
+    ssize_t n = read(fd, buffer, want);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       result.error = errno;
@@ -89,6 +133,11 @@ FileRead ReadWholeFile(const std::string& path, bool shared) {
     result.bytes.append(buffer, static_cast<std::size_t>(n));
   }
   close(fd);
+  if (result.error == 0 && result.bytes.size() > limit.bytes) {
+    result.refusal = FileRead::Refusal::kTooLarge;
+    result.size = result.bytes.size();
+  }
+  if (!result.ok()) result.bytes.clear();
   return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,15 +10,37 @@ namespace quill::tool {
 // The host files the tool reads and writes. Failures are errno values,
 // 0 for success.
 
-struct FileRead {
-  std::string bytes;
-  int error = 0;
+// The most a read takes in, and what a file of that kind is, for the
+// message when a file is larger.
+struct ReadLimit {
+  std::uint64_t bytes;
+  std::string_view what;  // "a test of 50 entries"
 };
 
-// The whole file. With `shared`, a read lock is held while reading, so an
-// append that the program makes under its write lock is seen whole or not
-// at all.
-FileRead ReadWholeFile(const std::string& path, bool shared = false);
+struct FileRead {
+  enum class Refusal {
+    kNone,
+    kNotRegularFile,  // a folder, FIFO, device or socket: not opened for reading
+    kTooLarge,        // more than the limit: not read
+    kLocked,          // another program held its lock throughout the wait
+  };
+  std::string bytes;
+  int error = 0;  // errno of a failed open or read
+  Refusal refusal = Refusal::kNone;
+  std::uint64_t size = 0;  // the file's size, when it was refused as too large
+  ReadLimit limit{};
+
+  bool ok() const { return error == 0 && refusal == Refusal::kNone; }
+  // Why it was not read, for a message after "cannot read: ".
+  std::string FailureText() const;
+};
+
+// The whole file, if it is a regular file of at most `limit` bytes: a FIFO
+// or a device is refused without waiting on it, and no more than the limit
+// is ever held. With `shared`, a read lock is held while reading (waited
+// for a few seconds at most), so an append that the program makes under
+// its write lock is seen whole or not at all.
+FileRead ReadWholeFile(const std::string& path, ReadLimit limit, bool shared = false);
 
 // The folder part of a path ("." when there is none) and the name part.
 std::string FolderOf(std::string_view path);

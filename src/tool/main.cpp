@@ -1,6 +1,7 @@
-// quilltool: the teacher's side of Quillmark. Makes test files from CSV or
-// Aiken text and back, checks test files and score logs, creates the
-// score log and lists it.
+// quilltool: the teacher's side of Quillmark. Makes test files from CSV,
+// TSV, Aiken or GIFT text and back, shuffles their choices into other
+// forms, checks test files and score logs, creates the score log and lists
+// it.
 
 #include <CLI/CLI.hpp>
 #include <iostream>
@@ -16,7 +17,10 @@ namespace {
 using quill::tool::TextFormat;
 
 TextFormat FormatNamed(const std::string& name) {
-  return name == "aiken" ? TextFormat::kAiken : TextFormat::kCsv;
+  if (name == "aiken") return TextFormat::kAiken;
+  if (name == "gift") return TextFormat::kGift;
+  if (name == "tsv") return TextFormat::kTsv;
+  return TextFormat::kCsv;
 }
 
 }  // namespace
@@ -33,23 +37,41 @@ int main(int argc, char** argv) {
 
   tool::ImportRequest import;
   std::string importFormat;
-  CLI::App* importCommand = app.add_subcommand("import", "Make a test file (.TST) from CSV or Aiken text");
-  importCommand->add_option("INPUT", import.input, "CSV (.csv) or Aiken (.txt, .aiken) file, UTF-8")
+  CLI::App* importCommand =
+      app.add_subcommand("import", "Make a test file (.TST) from CSV, TSV, Aiken or GIFT text");
+  importCommand
+      ->add_option("INPUT", import.input,
+                   "CSV (.csv), TSV (.tsv), Aiken (.txt, .aiken) or GIFT (.gift) file, UTF-8")
       ->required();
   importCommand
       ->add_option("-o,--output", import.output, "The test file to write: 1 to 8 letters or digits and .TST")
       ->required();
-  importCommand->add_option("--format", importFormat, "csv or aiken; by default told by INPUT's extension")
-      ->transform(CLI::IsMember({"csv", "aiken"}, CLI::ignore_case));
+  importCommand
+      ->add_option("--format", importFormat, "csv, tsv, aiken or gift; by default told by INPUT's extension")
+      ->transform(CLI::IsMember({"csv", "tsv", "aiken", "gift"}, CLI::ignore_case));
   importCommand->add_flag("-f,--force", import.replace, "Replace the test file if it exists");
 
   std::string exportPath;
   std::string exportFormat = "csv";
+  bool exportBom = false;
   CLI::App* exportCommand =
-      app.add_subcommand("export", "Write a test file as CSV or Aiken text to standard output");
+      app.add_subcommand("export", "Write a test file as CSV, TSV, Aiken or GIFT text to standard output");
   exportCommand->add_option("FILE", exportPath, "The test file (.TST)")->required();
-  exportCommand->add_option("--format", exportFormat, "csv (the default) or aiken")
-      ->transform(CLI::IsMember({"csv", "aiken"}, CLI::ignore_case));
+  exportCommand->add_option("--format", exportFormat, "csv (the default), tsv, aiken or gift")
+      ->transform(CLI::IsMember({"csv", "tsv", "aiken", "gift"}, CLI::ignore_case));
+  exportCommand->add_flag("--bom", exportBom,
+                          "Start with the UTF-8 byte order mark, for spreadsheets that guess");
+
+  tool::ShuffleRequest shuffle;
+  CLI::App* shuffleCommand = app.add_subcommand(
+      "shuffle", "Write a copy of a test with each question's choices in a new order (another form)");
+  shuffleCommand->add_option("FILE", shuffle.input, "The test file (.TST)")->required();
+  shuffleCommand
+      ->add_option("-o,--output", shuffle.output, "The copy to write: 1 to 8 letters or digits and .TST")
+      ->required();
+  shuffleCommand->add_option("--seed", shuffle.seed,
+                             "The same seed gives the same form (default: a fresh one)");
+  shuffleCommand->add_flag("-f,--force", shuffle.replace, "Replace the copy if it exists");
 
   std::vector<std::string> checkPaths;
   CLI::App* checkCommand = app.add_subcommand("check", "Check test files (.TST) and score logs (.SCR)");
@@ -77,7 +99,8 @@ int main(int argc, char** argv) {
     return tool::Import(import, std::cout, std::cerr);
   }
   if (exportCommand->parsed())
-    return tool::Export(exportPath, FormatNamed(exportFormat), std::cout, std::cerr);
+    return tool::Export(exportPath, FormatNamed(exportFormat), std::cout, std::cerr, exportBom);
+  if (shuffleCommand->parsed()) return tool::Shuffle(shuffle, std::cout, std::cerr);
   if (checkCommand->parsed()) return tool::Check(checkPaths, std::cout, std::cerr);
   if (newLogCommand->parsed()) return tool::NewLog(logFolder, std::cout, std::cerr);
   return tool::Scores(scoresPath, scoresCsv, std::cout, std::cerr);

@@ -6,6 +6,7 @@
 #include "testing/score_record.h"
 #include "tool/cp437.h"
 #include "tool/csv.h"
+#include "tool/printable.h"
 #include "tool/source_text.h"
 
 namespace quill::tool {
@@ -45,8 +46,10 @@ ScoreLog DecodeScoreLog(std::string_view bytes) {
       raw[k] = static_cast<std::uint8_t>(bytes[i * ScoreRecord::kSize + k]);
     ScoreRecord record;
     record.Read(raw);
-    log.lines.push_back({Utf8FromCp437(TrimEnd(record.name.view())), Utf8FromCp437(record.testName.view()),
-                         Utf8FromCp437(record.score.view())});
+    // Printable: a forged record must not reach the terminal as controls.
+    log.lines.push_back({Printable(Utf8FromCp437(TrimEnd(record.name.view()))),
+                         Printable(Utf8FromCp437(record.testName.view())),
+                         Printable(Utf8FromCp437(record.score.view()))});
   }
   return log;
 }

@@ -44,11 +44,20 @@ struct SourceQuestion {
 };
 
 // What a reader makes of a whole file: the questions, or the problems that
-// stop it (then `questions` may hold what was read before them).
+// stop it (then `questions` may hold what was read before them), and notes
+// on what it took in a form of its own without losing anything.
 struct SourceRead {
   std::vector<SourceQuestion> questions;
   std::vector<Problem> problems;
+  std::vector<Problem> notes;
 };
+
+// Each line break of the text, with the blanks around it, made one space;
+// one at either end is dropped. False when there was none.
+bool JoinLines(SourceText& text);
+
+// The text without blanks (spaces, tabs, line breaks) at either end.
+SourceText Trimmed(const SourceText& text);
 
 // The number of a character column: bytes that continue a UTF-8 sequence
 // do not start a new one.

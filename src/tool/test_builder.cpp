@@ -1,5 +1,6 @@
 #include "tool/test_builder.h"
 
+#include <optional>
 #include <string>
 
 #include "tool/cp437.h"
@@ -23,11 +24,35 @@ std::string ConversionMessage(const Cp437Failure& failure, std::string_view what
   return {};
 }
 
+// The typographic characters replaced in one question, for its note.
+struct Replaced {
+  std::optional<SourcePos> first;
+  std::string changes;  // each once: "’ by ', – by -"
+
+  void Add(const SourceText& source, const Cp437Replacement& replacement) {
+    if (!first) first = source.At(replacement.offset);
+    std::string_view plain = PlainFormOf(replacement.character).value_or("");
+    std::string change;
+    if (plain.empty()) {
+      change = DescribeCharacter(replacement.character) + " dropped";
+    } else if (plain == " ") {
+      change = DescribeCharacter(replacement.character) + " by a space";
+    } else {
+      AppendUtf8(change, replacement.character);
+      change += " by " + std::string(plain);
+    }
+    if (changes.find(change) != std::string::npos) return;
+    if (!changes.empty()) changes += ", ";
+    changes += change;
+  }
+};
+
 // Puts one text into its field, or says why it does not go.
 template <std::size_t Capacity>
 bool Fill(const SourceText& source, std::string_view what, CountedString<Capacity>& field,
-          std::vector<Problem>& problems) {
-  Cp437Text converted = Cp437FromUtf8(source.text);
+          std::vector<Problem>& problems, Replaced& replaced) {
+  Cp437Text converted = Cp437FromUtf8(source.text, Typographic::kReplaced);
+  for (const Cp437Replacement& replacement : converted.replacements) replaced.Add(source, replacement);
   if (converted.failure) {
     problems.push_back({source.At(converted.failure->offset), ConversionMessage(*converted.failure, what)});
     return false;
@@ -47,11 +72,26 @@ bool Fill(const SourceText& source, std::string_view what, CountedString<Capacit
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// The choices whose text is the answer's, numbered 1 to 4.
+std::vector<int> ChoicesWithText(const SourceQuestion& source) {
+  std::vector<int> numbers;
+  std::string_view answer = Trimmed(source.answer.text);
+  if (answer.empty()) return numbers;
+  for (std::size_t j = 0; j < source.choices.size(); ++j)
+    if (Trimmed(source.choices[j].text) == answer) numbers.push_back(static_cast<int>(j + 1));
+  return numbers;
+}
+
 }  // namespace
 
 int ParseAnswer(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  text = Trimmed(text);
   if (text.size() != 1) return 0;
   char c = text[0];
   if (c >= '1' && c <= '4') return c - '0';
@@ -74,21 +114,33 @@ BuiltTest BuildTest(std::span<const SourceQuestion> questions) {
       break;
     }
     TestEntry entry;
-    bool ok = Fill(source.question, "the question", entry.question, result.problems);
+    Replaced replaced;
+    bool ok = Fill(source.question, "the question", entry.question, result.problems, replaced);
     for (std::size_t j = 0; j < entry.choices.size(); ++j) {
       std::string what = "choice " + std::to_string(j + 1);
-      ok = Fill(source.choices[j], what, entry.choices[j], result.problems) && ok;
+      ok = Fill(source.choices[j], what, entry.choices[j], result.problems, replaced) && ok;
     }
     int answer = ParseAnswer(source.answer.text);
+    std::vector<int> byText = answer == 0 ? ChoicesWithText(source) : std::vector<int>{};
+    if (byText.size() == 1) {
+      answer = byText.front();
+      result.notes.push_back({source.answer.start, "the answer '" + std::string(Trimmed(source.answer.text)) +
+                                                       "' is the text of choice " + std::to_string(answer) +
+                                                       "; taken as " + std::to_string(answer)});
+    }
     if (answer == 0) {
       std::string given = source.answer.text.empty() ? "the answer is missing"
                                                      : "the answer '" + source.answer.text + "' is not";
+      if (byText.size() > 1)
+        given = "the answer '" + source.answer.text + "' is the text of more than one choice, so it is not";
       result.problems.push_back(
           {source.answer.start, given + (source.answer.text.empty() ? "; give" : "") + " 1 to 4 or A to D"});
       ok = false;
     } else {
       entry.answer.Assign(std::string(1, static_cast<char>('0' + answer)));
     }
+    if (replaced.first)
+      result.notes.push_back({*replaced.first, "typographic characters replaced: " + replaced.changes});
     if (ok) result.entries.push_back(entry);
   }
   return result;

@@ -19,9 +19,13 @@ int ParseAnswer(std::string_view text);
 // 437, or every reason they cannot be: a character the code page lacks, a
 // text too long for its field, an empty question or choice, an answer that
 // is not one of the four, more questions than a test holds, or none.
+// Typographic quotes, dashes, the ellipsis and no-break spaces are put in
+// their plain forms, and an answer written as the text of exactly one
+// choice is taken as that choice; each such question gets a note.
 struct BuiltTest {
   std::vector<TestEntry> entries;
   std::vector<Problem> problems;
+  std::vector<Problem> notes;
 };
 BuiltTest BuildTest(std::span<const SourceQuestion> questions);
 

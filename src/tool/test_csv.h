@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,14 +13,20 @@ namespace quill::tool {
 // A test as a spreadsheet holds it: the header row
 //   question,choice1,choice2,choice3,choice4,answer
 // then one row per question, the answer as 1 to 4 or A to D. Blank rows
-// are passed over. A header separated by semicolons, as spreadsheets write
-// CSV in some languages, makes the semicolon the separator of the file.
+// are passed over. The header names may come in any order and case, with
+// spaces or underscores ("Choice 1"); other columns are ignored with a
+// note. A line break in a cell becomes a space, with a note.
+//
+// Without a given separator the header tells it: the comma, or the
+// semicolon that spreadsheets write in some languages, or the tab of
+// tab-separated text.
 
 inline constexpr std::string_view kTestCsvHeader = "question,choice1,choice2,choice3,choice4,answer";
 
-SourceRead ReadTestCsv(std::string_view text);
+SourceRead ReadTestCsv(std::string_view text, std::optional<char> separator = std::nullopt);
 
-// The entries as CSV, UTF-8, with the header row; answers as digits.
-std::string WriteTestCsv(std::span<const TestEntry> entries);
+// The entries as CSV (or, with a tab, tab-separated), UTF-8, with the
+// header row; answers as digits.
+std::string WriteTestCsv(std::span<const TestEntry> entries, char separator = ',');
 
 }  // namespace quill::tool

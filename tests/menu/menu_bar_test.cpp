@@ -4,12 +4,14 @@
 
 #include <string>
 
+#include "menu/menu_fixture.h"
 #include "menu/program_menus.h"
 #include "support/program_fixture.h"
 
 namespace quill {
 namespace {
 
+using testing::Joined;
 using testing::ScriptedProgram;
 
 // A bar straight over a started program's screen.
@@ -28,8 +30,8 @@ struct BarFixture {
 };
 
 std::string Frame(int first, int count, int last) {
-  return std::string(1, static_cast<char>(first)) + std::string(count, static_cast<char>(205)) +
-         std::string(1, static_cast<char>(last));
+  return Joined({std::string(1, static_cast<char>(first)), std::string(count, static_cast<char>(205)),
+                 std::string(1, static_cast<char>(last))});
 }
 
 TEST(MenuBar, BuildLaysOutTheItemsAndDrawsTheFrame) {

@@ -6,6 +6,7 @@
 
 #include "menu/commands.h"
 #include "menu/menu.h"
+#include "support/joined.h"
 #include "support/program_fixture.h"
 
 namespace quill::testing {

@@ -8,6 +8,7 @@
 namespace quill {
 namespace {
 
+using testing::Joined;
 using testing::kDownKey;
 using testing::kF1Key;
 using testing::kLeftKey;
@@ -118,7 +119,7 @@ TEST(MenuLoop, ACommandRunsUnderTheDrawnMenuAndItsDrawingUnderThePullDownIsUndon
   EXPECT_TRUE(itemHot);
 
   // The box's cells are those from before it opened, exactly to its edges.
-  EXPECT_EQ(f.platform.Text(4, 2, 11), "#" + std::string(8, '\xCD') + "#");
+  EXPECT_EQ(f.platform.Text(4, 2, 11), Joined({"#", std::string(8, '\xCD'), "#"}));
   EXPECT_EQ(f.platform.Text(5, 3, 10), row5Before.substr(2, 8));
   EXPECT_EQ(f.platform.Text(6, 3, 10), std::string(8, ' '));
   for (int col = 3; col <= 10; ++col) {

@@ -9,6 +9,7 @@
 namespace quill {
 namespace {
 
+using testing::Joined;
 using testing::MenuFixture;
 using testing::ScriptedProgram;
 
@@ -48,13 +49,13 @@ TEST(PullDown, GeometryOfTheThreePullDowns) {
     EXPECT_EQ(pl.CharAt(21, 4), c.right == 21 ? 206 : 188);
 
     // Row 5: the item, highlighted over its whole width.
-    EXPECT_EQ(pl.Text(5, c.left, c.right), "\xBA" + std::string(c.text) + "\xBA");
+    EXPECT_EQ(pl.Text(5, c.left, c.right), Joined({"\xBA", c.text, "\xBA"}));
     for (int col = c.left; col <= c.right; ++col) {
       bool border = col == c.left || col == c.right;
       EXPECT_EQ(pl.AttrAt(col, 5), border ? a.attrMenuFrame : a.attrMenuHot) << "row 5 column " << col;
     }
     // Row 6: the bottom edge.
-    EXPECT_EQ(pl.Text(6, c.left, c.right), "\xC8" + std::string(6, '\xCD') + "\xBC");
+    EXPECT_EQ(pl.Text(6, c.left, c.right), Joined({"\xC8", std::string(6, '\xCD'), "\xBC"}));
     for (int col = c.left; col <= c.right; ++col) EXPECT_EQ(pl.AttrAt(col, 6), a.attrMenuFrame);
     // Nothing beside or below the box.
     for (int row = 5; row <= 6; ++row) {
@@ -82,7 +83,7 @@ TEST(PullDown, ItemsOfALongerPullDownAreFilledToTheWidth) {
   EXPECT_EQ(pl.Text(5, 1, 10), "\xBA  Copy  \xBA");
   EXPECT_EQ(pl.Text(6, 1, 10), "\xBA  Cut   \xBA");
   EXPECT_EQ(pl.Text(7, 1, 10), "\xBA  Paste \xBA");
-  EXPECT_EQ(pl.Text(8, 1, 10), "\xC8" + std::string(8, '\xCD') + "\xBC");
+  EXPECT_EQ(pl.Text(8, 1, 10), Joined({"\xC8", std::string(8, '\xCD'), "\xBC"}));
   for (int row = 5; row <= 7; ++row)
     for (int col = 2; col <= 9; ++col)
       EXPECT_EQ(pl.AttrAt(col, row), row == 5 ? a.attrMenuHot : a.attrMenuItem) << col << "," << row;

@@ -4,10 +4,16 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 
 #include "platform/pty_process.h"
+#include "support/temp_folder.h"
+#include "support/test_data.h"
 
 namespace quill {
 namespace {
@@ -139,7 +145,8 @@ TEST(HostProgram, CtrlCEndsWith255AndRestoresTheTerminal) {
 }
 
 TEST(HostProgram, SignalsFromOutsideRestoreTheTerminal) {
-  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT}) {
+  for (int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGILL, SIGUSR1, SIGALRM, SIGPIPE,
+                     SIGXCPU, SIGRTMIN + 1}) {
     SCOPED_TRACE(strsignal(signal));
     Started started;
     started.process.Signal(signal);
@@ -149,6 +156,63 @@ TEST(HostProgram, SignalsFromOutsideRestoreTheTerminal) {
     EXPECT_EQ(WTERMSIG(*status), signal);
     ExpectTerminalRestored(started.process);
   }
+}
+
+// Under a file-size limit the log cannot grow: the append fails as a full
+// disk does, its message shows, and the program goes on to an orderly exit.
+TEST(HostProgram, AFileSizeLimitFailsTheAppendWithAMessage) {
+  testing::TempFolder folder;
+  folder.Write("QUIZ.TST", testing::EntryBytes("Brief?", {"terse", "long", "wet", "kind"}, "1"));
+  const std::string earlier = testing::ScoreRecordBytes("ann lee", "QUIZ", " 50.00");
+  folder.Write("QUILL.SCR", earlier);
+
+  PtyProcess::Options options;
+  options.folder = folder.path();
+  options.fileSizeLimit = static_cast<long long>(earlier.size());
+  PtyProcess process(options);
+  constexpr auto kStep = 20s;
+  ASSERT_TRUE(process.WaitForText(kStatus, kStep)) << process.screen().Dump();
+  process.Send("\r\rquiz\rtt");  // Open QUIZ, then Test
+  ASSERT_TRUE(process.WaitForText("Type in your full name:", kStep)) << process.screen().Dump();
+  process.Send("bo\r1");
+  ASSERT_TRUE(process.WaitForText("Drive not ready", kStep)) << process.screen().Dump();
+  process.Send("\x1b");
+  ASSERT_TRUE(process.WaitForText(kStatus, kStep)) << process.screen().Dump();
+  process.Send("ee");
+  std::optional<int> status = process.WaitExit(kStep);
+  ASSERT_TRUE(status);
+  ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  ExpectTerminalRestored(process);
+  EXPECT_EQ(folder.Read("QUILL.SCR"), earlier);
+}
+
+// The processor time the process has used so far, in milliseconds.
+long CpuMs(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // Fields after the command name, which is in parentheses: state is the
+  // first, user and system time the 12th and 13th, in clock ticks.
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string skip;
+  for (int i = 0; i < 11; ++i) fields >> skip;
+  long user = 0, system = 0;
+  fields >> user >> system;
+  return (user + system) * 1000 / sysconf(_SC_CLK_TCK);
+}
+
+// More Esc bytes than the decoder holds, pasted while the title shows:
+// the pause still sleeps, though an Esc is left unsettled behind the bytes
+// that wait their turn.
+TEST(HostProgram, EscBytesPastedDuringAPauseLeaveItIdle) {
+  Started started;
+  PtyProcess& process = started.process;
+  long before = CpuMs(process.pid());
+  process.Send(std::string(2000, '\x1b'));
+  process.Run(1000ms);  // the title stays for a second and a half
+  long used = CpuMs(process.pid()) - before;
+  EXPECT_LT(used, 300) << "milliseconds of processor time in a second of pause";
+  EXPECT_TRUE(process.WaitForText(kStatus)) << process.screen().Dump();
 }
 
 TEST(HostProgram, SuspendRestoresAndContinueRepaints) {

@@ -26,6 +26,9 @@ class PtyProcess {
     std::vector<std::string> arguments;
     // The folder the program runs in; the test's own when empty.
     std::string folder;
+    // The largest file the program may write (RLIMIT_FSIZE), in bytes;
+    // no limit of its own when negative.
+    long long fileSizeLimit = -1;
   };
 
   explicit PtyProcess(const Options& options);

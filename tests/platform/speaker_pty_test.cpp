@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/pty_process.h"
+#include "support/joined.h"
 #include "support/temp_folder.h"
 #include "support/test_data.h"
 #include "support/wav_analysis.h"
@@ -87,8 +88,8 @@ TEST(SpeakerOnAPty, PoorScoreRunPlaysTheCuesInOrder) {
   std::vector<wav::Tone> tones = wav::FindTones(wav->samples, wav->sampleRate);
   std::string heard;
   for (const wav::Tone& t : tones)
-    heard += " " + std::to_string(t.hertz) + " Hz at " + std::to_string(t.startMs) + " for " +
-             std::to_string(t.lengthMs) + " ms;";
+    heard += testing::Joined({" ", std::to_string(t.hertz), " Hz at ", std::to_string(t.startMs), " for ",
+                              std::to_string(t.lengthMs), " ms;"});
   ASSERT_EQ(tones.size(), 9u) << heard;
   // The wrong-answer cue before and after the verdict is written.
   const std::vector<wav::Tone> answer(tones.begin(), tones.begin() + 4);

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/joined.h"
 #include "support/program_fixture.h"
 
 namespace quill::testing {
@@ -33,7 +34,7 @@ std::string ScoreRecordBytes(std::string_view name, std::string_view test, std::
 std::string TestOfAnswersOne(int count) {
   std::string bytes;
   for (int i = 1; i <= count; ++i)
-    bytes += EntryBytes("Q" + std::to_string(i), {"one", "two", "three", "four"}, "1");
+    bytes += EntryBytes(Joined({"Q", std::to_string(i)}), {"one", "two", "three", "four"}, "1");
   return bytes;
 }
 

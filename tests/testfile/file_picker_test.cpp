@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "support/joined.h"
 #include "support/program_fixture.h"
 #include "support/test_data.h"
 
@@ -87,7 +88,7 @@ TEST_F(FilePickerTest, NoNameGivenLeavesNothingChosen) {
 }
 
 TEST_F(FilePickerTest, FiftyNamesToAPageWithAPauseBetweenPages) {
-  auto name = [](int i) { return "N" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".TST"; };
+  auto name = [](int i) { return testing::Joined({"N", i < 10 ? "0" : "", std::to_string(i), ".TST"}); };
   for (int i = 1; i <= 51; ++i) p.folder.Write(name(i), "");
   EXPECT_EQ(Pick(), ScriptedProgram::kStillWaiting);  // at the page pause
   const int columns[] = {5, 19, 33, 47, 61};

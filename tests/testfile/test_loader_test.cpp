@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "support/joined.h"
 #include "support/program_fixture.h"
 #include "support/test_data.h"
 
@@ -89,7 +90,7 @@ TEST(LoadTest, SizesOfTheFile) {
     if (c.entries > 0) {
       EXPECT_EQ(s.entryTable[0].question, "Q1");
       EXPECT_EQ(s.entryTable[static_cast<std::size_t>(c.entries - 1)].question,
-                "Q" + std::to_string(c.entries));
+                testing::Joined({"Q", std::to_string(c.entries)}));
       EXPECT_EQ(s.entryTable[0].choices[2], "three");
       EXPECT_EQ(s.entryTable[0].answer, "1");
     }
@@ -177,23 +178,18 @@ TEST_F(OpenTest, ADamagedLengthByteIsTakenAsTheFieldsCapacity) {
   EXPECT_EQ(p.platform.AttrAt(36, 11), 0x0F);
 }
 
-TEST(LoadTest, AReadOnlyFileIsRefusedWithAccessDenied) {
+// A test is only read, so a student who may only read it can take it.
+TEST(LoadTest, AReadOnlyFileLoads) {
   TempFolder folder;
   folder.Write("LOCKED.TST", TestOfAnswersOne(3));
   ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
   ASSERT_EQ(chmod(folder.PathOf("LOCKED.TST").c_str(), 0444), 0);
   int result = testing::RunUnprivileged([&] {
-    {
-      testing::ProgramInFolder q(folder.path());
-      q.platform.Type("locked\r");
-      if (q.Drive([&] { q.program.testFiles.OpenCommand(); }) != -1) return 1;
-      if (MessageShown(q.platform) != "File access denied") return 2;
-    }
     testing::ProgramInFolder q(folder.path());
-    q.platform.Type("locked\r\x1b");
-    // One message only: the second hint follows a missing file alone.
-    if (q.Drive([&] { q.program.testFiles.OpenCommand(); }) != 0) return 3;
-    if (q.program.testState.testLoaded) return 4;
+    q.platform.Type("locked\r");
+    if (q.Drive([&] { q.program.testFiles.OpenCommand(); }) != 0) return 1;
+    if (!MessageShown(q.platform).empty()) return 2;
+    if (!q.program.testState.testLoaded || q.program.testState.entryCount != 3) return 3;
     return 0;
   });
   EXPECT_EQ(result, 0);

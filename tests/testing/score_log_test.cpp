@@ -127,6 +127,9 @@ TEST(ScoreLog, CopiesAppendingAtOnceLoseNoRecord) {
       int result = 0;
       try {
         testing::ProgramInFolder q(folder.path());
+        // The wait for another copy's lock takes real time here, as on a
+        // host: the copies really do hold it.
+        q.platform.onPause = [](int ms) { usleep(static_cast<useconds_t>(ms) * 1000); };
         ScoreRecord r;
         r.testName.Assign("COPY" + std::to_string(copy));
         r.kind.Assign(kTestScoreKind);

@@ -35,14 +35,14 @@ TEST(QuilltoolCli, HelpForTheToolAndEachCommand) {
   TempFolder folder;
   ToolRun help = Tool(folder, "--help");
   EXPECT_EQ(help.code, 0);
-  for (std::string_view word : {"import", "export", "check", "new-log", "scores", "Exit status"})
+  for (std::string_view word : {"import", "export", "shuffle", "check", "new-log", "scores", "Exit status"})
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   struct Case {
     std::string_view command;
     std::string_view mentions;
   };
-  for (Case c : {Case{"import", "--force"}, Case{"export", "--format"}, Case{"check", "FILE"},
-                 Case{"new-log", "FOLDER"}, Case{"scores", "--csv"}}) {
+  for (Case c : {Case{"import", "--force"}, Case{"export", "--bom"}, Case{"shuffle", "--seed"},
+                 Case{"check", "FILE"}, Case{"new-log", "FOLDER"}, Case{"scores", "--csv"}}) {
     ToolRun run = Tool(folder, std::string(c.command) + " --help");
     EXPECT_EQ(run.code, 0) << c.command;
     EXPECT_NE(run.out.find("Usage: quilltool " + std::string(c.command)), std::string::npos) << run.out;
@@ -57,7 +57,7 @@ TEST(QuilltoolCli, BadUsageIsExitCodeTwo) {
   folder.Write("in.csv", "question,choice1,choice2,choice3,choice4,answer\nq,a,b,c,d,1\n");
   for (std::string_view arguments :
        {"", "frobnicate", "import in.csv", "import -o X.TST", "export", "export X.TST --format pdf", "check",
-        "import in.csv -o X.DOC", "scores --colour"}) {
+        "import in.csv -o X.DOC", "scores --colour", "shuffle X.TST", "shuffle X.TST -o Y.TST --seed x"}) {
     ToolRun run = Tool(folder, std::string(arguments));
     EXPECT_EQ(run.code, 2) << arguments;
     EXPECT_NE(run.err, "") << arguments;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "support/joined.h"
 #include "support/temp_folder.h"
 #include "tool/commands.h"
 #include "tool/test_file_io.h"
@@ -51,7 +52,7 @@ std::string Repeat(char c, std::size_t n) { return std::string(n, c); }
 TEST_F(ImportTest, EachFaultIsNamedByLineAndColumnAndNothingIsWritten) {
   std::string header(kHeader);
   std::string fiftyOne = header;
-  for (int i = 1; i <= 51; ++i) fiftyOne += "Q" + std::to_string(i) + ",a,b,c,d,1\n";
+  for (int i = 1; i <= 51; ++i) fiftyOne += quill::testing::Joined({"Q", std::to_string(i), ",a,b,c,d,1\n"});
   struct Case {
     std::string_view name;
     std::string text;
@@ -61,7 +62,7 @@ TEST_F(ImportTest, EachFaultIsNamedByLineAndColumnAndNothingIsWritten) {
       {"in.csv", header + "What is €?,a,b,c,d,1\n",
        "2:9: character U+20AC '€' in the question is not in code page 437"},
       {"in.csv", header + "q,a,b,Ωβ,d,1\n", "2:8: character U+03B2 'β' in choice 3 is not in code page 437"},
-      {"in.csv", header + "\"two\nlines\",a,b,c,d,1\n", "2:5: control character U+000A in the question"},
+      {"in.csv", header + "\"a\tb\",a,b,c,d,1\n", "2:3: control character U+0009 in the question"},
       {"in.csv", header + "q,a,b,c,\"¶\",1\n",
        "2:10: character U+00B6 '¶' in choice 4 is a code page 437 control code"},
       {"in.csv", header + "caf\xE9,a,b,c,d,1\n", "2:4: bytes that are not UTF-8 in the question"},
@@ -117,6 +118,103 @@ TEST_F(ImportTest, ReportsEveryFaultOfTheFileInItsOrder) {
   EXPECT_EQ(outcome.err, prefix + ":2:11: the answer '9' is not 1 to 4 or A to D\n" + prefix +
                              ":4:1: the question is empty\n" + "quilltool import: 2 problems in " + prefix +
                              "; " + folder.PathOf("OUT.TST") + " was not written\n");
+}
+
+TEST_F(ImportTest, FiveFaultsAreFiveLinesAndALongListIsCut) {
+  Outcome five = ImportText("in.csv", std::string(kHeader) +
+                                          "q,a,b,c,d,9\n"
+                                          "ok,a,b,c,d,1\n"
+                                          ",a,b,c,d,1\n"
+                                          "q,a,\u20AC,c,d,1\n"
+                                          "q,a,b,c,d\n"
+                                          "q,a,b,c," +
+                                          Repeat('z', 26) + ",2\n");
+  std::string prefix = folder.PathOf("in.csv");
+  EXPECT_EQ(five.err,
+            prefix + ":2:11: the answer '9' is not 1 to 4 or A to D\n" + prefix +
+                ":4:1: the question is empty\n" + prefix +
+                ":5:5: character U+20AC '\u20AC' in choice 2 is not in code page 437\n" + prefix +
+                ":6: this row has 5 fields; each row needs the question, exactly four choices and the "
+                "answer (6 fields, as in the header)\n" +
+                prefix + ":7:9: choice 4 is 26 characters long; at most 25 fit\n" +
+                "quilltool import: 5 problems in " + prefix + "; " + folder.PathOf("OUT.TST") +
+                " was not written\n");
+
+  std::string many(kHeader);
+  for (std::size_t i = 0; i < kMaxListedProblems + 7; ++i) many += "q,a,b,c,d,x\n";
+  Outcome cut = ImportText("in.csv", many);
+  EXPECT_EQ(std::count(cut.err.begin(), cut.err.end(), '\n'), static_cast<long>(kMaxListedProblems + 2));
+  EXPECT_NE(cut.err.find(prefix + ": and 7 more\nquilltool import: 27 problems in"), std::string::npos)
+      << cut.err;
+}
+
+TEST_F(ImportTest, ForgivesWhatLosesNothingWithANote) {
+  struct Case {
+    std::string_view what;
+    std::string_view name;
+    std::string text;
+    std::string_view report;  // the one line after "<file>:", a note or a fault; empty for none
+    std::string_view question;
+    std::string_view choice2;
+    char answer;  // 0 when the import fails
+  };
+  std::string row = "q,a,b,c,d,1\n";
+  const Case cases[] = {
+      {"header names in any case, with spaces or underscores", "in.csv",
+       "Question, Choice 1,CHOICE_2,choice 3,Choice4,ANSWER\n" + row, "", "q", "b", '1'},
+      {"columns in another order", "in.csv", "answer,choice1,choice2,choice3,choice4,question\n2,a,b,c,d,q\n",
+       "", "q", "b", '2'},
+      {"an extra column", "in.csv",
+       "question,choice1,choice2,choice3,choice4,answer,notes\nq,a,b,c,d,1,easy\n",
+       "1:49: note: the column 'notes' is not part of a test; ignored", "q", "b", '1'},
+      {"curly quotes", "in.csv", std::string(kHeader) + "\u201CWhat\u2019s it?\u201D,a,b,c,d,1\n",
+       "2:1: note: typographic characters replaced: \u201C by \", \u2019 by '", "\"What's it?\"", "b", '1'},
+      {"dashes and the ellipsis", "in.csv", std::string(kHeader) + "q,a,well\u2013known\u2026,c,d,1\n",
+       "2:9: note: typographic characters replaced: \u2013 by -, \u2026 by ...", "q", "well-known...", '1'},
+      {"a no-break space", "in.csv", std::string(kHeader) + "q,a,b\u00A0c,c,d,1\n",
+       "2:6: note: typographic characters replaced: U+00A0 by a space", "q", "b c", '1'},
+      {"a line break in a cell", "in.csv",
+       std::string(kHeader) + "\"What does\r\n  'terse' mean?\",a,b,c,d,1\n",
+       "2:1: note: a line break in the question became a space", "What does 'terse' mean?", "b", '1'},
+      {"tabs in the header", "in.csv",
+       "question\tchoice1\tchoice2\tchoice3\tchoice4\tanswer\nq\ta\tb, c\tc\td\t1\n", "", "q", "b, c", '1'},
+      {"the .tsv extension; an empty cell stays one", "in.tsv",
+       "question\tchoice1\tchoice2\tchoice3\tchoice4\tanswer\nq\ta\t\t\"b\"\tc\tB\n",
+       "2:5: choice 2 is empty", "", "", 0},
+      {"the answer as a choice's text", "in.csv", std::string(kHeader) + "q,brief,long,kind,wet, kind \n",
+       "2:24: note: the answer 'kind' is the text of choice 3; taken as 3", "q", "long", '3'},
+      {"the text of two choices", "in.csv", std::string(kHeader) + "q,x,y,y,z,y\n",
+       "2:11: the answer 'y' is the text of more than one choice, so it is not 1 to 4 or A to D", "", "", 0},
+      {"a letter is a letter", "in.csv", std::string(kHeader) + "q,D,C,B,A,A\n", "", "q", "C", '1'},
+      {"no plain form", "in.csv", std::string(kHeader) + "q,a,b\u2122,c,d,1\n",
+       "2:6: character U+2122 '\u2122' in choice 2 is not in code page 437", "", "", 0},
+      {"a missing column", "in.csv", "question,choice1,choice 2,choice3,choice4\nq,a,b,c,d\n",
+       "1: the header has no column answer; the first row must be the header", "", "", 0},
+      {"a column twice", "in.csv", "question,choice1,choice2,choice3,choice4,answer,Choice 1\n" + row,
+       "1:49: the column choice1 is named twice in the header", "", "", 0},
+  };
+  for (const Case& c : cases) {
+    Outcome outcome = ImportText(c.name, c.text);
+    std::string prefix = folder.PathOf(c.name) + ":";
+    if (c.report.empty()) {
+      EXPECT_EQ(outcome.err, "") << c.what;
+    } else {
+      EXPECT_TRUE(outcome.err.starts_with(prefix + std::string(c.report))) << c.what << "\n" << outcome.err;
+      EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), c.answer ? 1 : 2) << outcome.err;
+    }
+    if (c.answer == 0) {
+      EXPECT_EQ(outcome.code, kExitBadData) << c.what;
+      EXPECT_FALSE(folder.Exists("OUT.TST")) << c.what;
+      continue;
+    }
+    ASSERT_EQ(outcome.code, kExitOk) << c.what << "\n" << outcome.err;
+    std::vector<TestEntry> entries = Entries("OUT.TST");
+    ASSERT_EQ(entries.size(), 1u) << c.what;
+    EXPECT_EQ(entries[0].question.view(), c.question) << c.what;
+    EXPECT_EQ(entries[0].choices[1].view(), c.choice2) << c.what;
+    EXPECT_EQ(entries[0].answer.view(), std::string(1, c.answer)) << c.what;
+    std::filesystem::remove(folder.PathOf("OUT.TST"));
+  }
 }
 
 TEST_F(ImportTest, TakesCsvTheWaySpreadsheetsWriteIt) {
@@ -196,7 +294,7 @@ TEST_F(ImportTest, OutputNameMustBeOneTheProgramCanOpen) {
   folder.Write("in.dat", "whatever");
   Outcome unknown = ImportFile("in.dat", "OUT.TST");
   EXPECT_EQ(unknown.code, kExitBadUsage);
-  EXPECT_NE(unknown.err.find("give --format csv or --format aiken"), std::string::npos);
+  EXPECT_NE(unknown.err.find("give --format csv, tsv, aiken or gift"), std::string::npos);
   folder.Write("in.dat", std::string(kHeader) + "q,a,b,c,d,1\n");
   EXPECT_EQ(ImportFile("in.dat", "OUT.TST", false, TextFormat::kCsv).code, kExitOk);
 }

@@ -29,10 +29,10 @@ TEST(ToolMadeTest, LoadsIntoTheProgram) {
   EXPECT_EQ(found.Name(), "SPANISH.TST");
 
   FileHandle handle;
-  ASSERT_EQ(platform.files.Open("spanish.tst", handle), io::kOk);
-  std::int32_t size = 0;
+  ASSERT_EQ(platform.files.Open("spanish.tst", FileAccess::kRead, handle), io::kOk);
+  std::int64_t size = 0;
   ASSERT_EQ(platform.files.Size(handle, size), io::kOk);
-  ASSERT_EQ(size, 10 * static_cast<std::int32_t>(TestEntry::kSize));
+  ASSERT_EQ(size, 10 * static_cast<std::int64_t>(TestEntry::kSize));
   TestState& state = p.program.testState;
   std::array<std::uint8_t, TestEntry::kSize> raw;
   for (int i = 0; i < 10; ++i) {

@@ -42,7 +42,7 @@ TEST(RoundTrip, SamplesComeBackAsTheyWereWritten) {
     TempFolder folder;
     RoundTrip trip = ImportAndExport(folder, c.sample, c.name, c.format);
     EXPECT_EQ(trip.tst.size(), c.entries * TestEntry::kSize) << c.sample;
-    EXPECT_EQ(trip.text, ReadWholeFile(SamplePath(c.sample)).bytes) << c.sample;
+    EXPECT_EQ(trip.text, ReadWholeFile(SamplePath(c.sample), {1 << 20, "a sample"}).bytes) << c.sample;
   }
 }
 
@@ -65,6 +65,22 @@ TEST(RoundTrip, SpanishAccentsAreCodePage437Letters) {
   EXPECT_EQ(entries[0].question, std::string_view("What does 'el coraz\xA2n' mean?"));
   EXPECT_EQ(entries[9].question.at(1), 0xA8);  // ¿
   EXPECT_NE(trip.text.find("¿Cómo se dice"), std::string::npos);
+}
+
+TEST(RoundTrip, ByteOrderMarkOnRequestAndEachFormatReadsBack) {
+  TempFolder folder;
+  RoundTrip trip = ImportAndExport(folder, "SPANISH.txt", "SPANISH.TST", TextFormat::kCsv);
+  for (TextFormat format : {TextFormat::kCsv, TextFormat::kTsv, TextFormat::kAiken, TextFormat::kGift}) {
+    std::ostringstream text, err;
+    ASSERT_EQ(Export(folder.PathOf("SPANISH.TST"), format, text, err, true), kExitOk) << err.str();
+    ASSERT_TRUE(text.str().starts_with("\xEF\xBB\xBF")) << static_cast<int>(format);
+    folder.Write("again.txt", text.str());
+    std::ostringstream out;
+    ASSERT_EQ(Import({folder.PathOf("again.txt"), folder.PathOf("AGAIN.TST"), format, true}, out, err),
+              kExitOk)
+        << err.str();
+    EXPECT_EQ(folder.Read("AGAIN.TST"), trip.tst) << static_cast<int>(format);
+  }
 }
 
 TEST(RoundTrip, ExportRefusesADamagedTest) {

@@ -109,7 +109,10 @@ void TerminalConsole::Wait(std::optional<std::int64_t> untilMs, bool forKey) {
     if (untilMs && now >= *untilMs) return;
     std::int64_t timeout = -1;
     if (untilMs) timeout = *untilMs - now;
-    if (auto deadline = decoder_.Deadline()) {
+    // With bytes still queued behind a full decoder the Esc cannot be
+    // settled yet, so its deadline is no reason to wake: waking for it would
+    // spin until the program takes keys again.
+    if (auto deadline = decoder_.Deadline(); deadline && inputStart_ == inputEnd_) {
       std::int64_t left = std::max<std::int64_t>(*deadline - now, 0);
       timeout = timeout < 0 ? left : std::min(timeout, left);
     }

@@ -34,9 +34,42 @@ constexpr std::string_view kEnterSequence =
 // shown, autowrap back, main screen with its cursor.
 constexpr std::string_view kLeaveSequence = "\x1b[?2026l\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
 
-constexpr std::array<int, 4> kTerminatingSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-constexpr std::array<int, 4> kFatalSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT};
-constexpr std::array<int, 3> kEventSignals = {SIGWINCH, SIGTSTP, SIGCONT};
+// What the session does with a signal it takes over.
+enum class Disposition {
+  kRestoreAndEnd,  // put the terminal back, then the signal's own default action
+  kEvent,          // note it for the console to act on between frames
+  kIgnore,         // never delivered, so the system call reports it instead
+};
+
+struct HandledSignal {
+  int signal;
+  Disposition disposition;
+};
+
+// Every signal whose default action ends the process and that a handler can
+// catch, so that whatever ends the program, the terminal comes back. Those
+// of a fault in the program itself (SIGSEGV and the like) end it the same
+// way: their handler restores the terminal and raises them again, so the
+// core dump and the exit status are as without it.
+//
+// SIGXFSZ is ignored: a write beyond the file-size limit then fails with
+// EFBIG and the program reports it like a full disk, in place of dying
+// mid-append with the terminal raw.
+constexpr auto kHandledSignals = std::to_array<HandledSignal>({
+    {SIGTERM, Disposition::kRestoreAndEnd},   {SIGHUP, Disposition::kRestoreAndEnd},
+    {SIGINT, Disposition::kRestoreAndEnd},    {SIGQUIT, Disposition::kRestoreAndEnd},
+    {SIGPIPE, Disposition::kRestoreAndEnd},   {SIGALRM, Disposition::kRestoreAndEnd},
+    {SIGUSR1, Disposition::kRestoreAndEnd},   {SIGUSR2, Disposition::kRestoreAndEnd},
+    {SIGVTALRM, Disposition::kRestoreAndEnd}, {SIGPROF, Disposition::kRestoreAndEnd},
+    {SIGIO, Disposition::kRestoreAndEnd},     {SIGPWR, Disposition::kRestoreAndEnd},
+    {SIGSTKFLT, Disposition::kRestoreAndEnd}, {SIGXCPU, Disposition::kRestoreAndEnd},
+    {SIGSEGV, Disposition::kRestoreAndEnd},   {SIGBUS, Disposition::kRestoreAndEnd},
+    {SIGFPE, Disposition::kRestoreAndEnd},    {SIGABRT, Disposition::kRestoreAndEnd},
+    {SIGILL, Disposition::kRestoreAndEnd},    {SIGTRAP, Disposition::kRestoreAndEnd},
+    {SIGSYS, Disposition::kRestoreAndEnd},    {SIGXFSZ, Disposition::kIgnore},
+    {SIGWINCH, Disposition::kEvent},          {SIGTSTP, Disposition::kEvent},
+    {SIGCONT, Disposition::kEvent},
+});
 
 termios RawModes(const termios& saved) {
   termios raw = saved;
@@ -84,14 +117,32 @@ extern "C" void OnEventSignal(int signal) {
   g_events = g_events | event;
 }
 
-void Install(int signal, void (*handler)(int), int flags) {
+// The signals of the real-time range end the process by default too; the
+// C library keeps those it uses for itself below SIGRTMIN.
+template <typename Visit>
+void ForEachHandledSignal(Visit visit) {
+  for (const HandledSignal& s : kHandledSignals) visit(s.signal, s.disposition);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) visit(signal, Disposition::kRestoreAndEnd);
+}
+
+void Install(int signal, Disposition disposition) {
   struct sigaction action {};
-  action.sa_handler = handler;
-  action.sa_flags = flags;
+  switch (disposition) {
+    case Disposition::kRestoreAndEnd:
+      action.sa_handler = OnEndingSignal;
+      action.sa_flags = SA_RESETHAND;
+      break;
+    case Disposition::kEvent:
+      action.sa_handler = OnEventSignal;
+      action.sa_flags = SA_RESTART;
+      break;
+    case Disposition::kIgnore: action.sa_handler = SIG_IGN; break;
+  }
   // No handler of ours runs inside another.
   sigemptyset(&action.sa_mask);
-  for (int s : kTerminatingSignals) sigaddset(&action.sa_mask, s);
-  for (int s : kEventSignals) sigaddset(&action.sa_mask, s);
+  ForEachHandledSignal([&](int s, Disposition d) {
+    if (d != Disposition::kIgnore) sigaddset(&action.sa_mask, s);
+  });
   sigaction(signal, &action, nullptr);
 }
 
@@ -104,21 +155,19 @@ TerminalSession::TerminalSession(int inputFd, int outputFd) : inputFd_(inputFd),
 
   sigset_t events;
   sigemptyset(&events);
-  for (int s : kEventSignals) sigaddset(&events, s);
+  for (const HandledSignal& s : kHandledSignals)
+    if (s.disposition == Disposition::kEvent) sigaddset(&events, s.signal);
   sigprocmask(SIG_BLOCK, &events, &previousMask_);
   waitMask_ = previousMask_;
-  for (int s : kEventSignals) sigdelset(&waitMask_, s);
+  for (const HandledSignal& s : kHandledSignals)
+    if (s.disposition == Disposition::kEvent) sigdelset(&waitMask_, s.signal);
 
-  for (int s : kTerminatingSignals) Install(s, OnEndingSignal, SA_RESETHAND);
-  for (int s : kFatalSignals) Install(s, OnEndingSignal, SA_RESETHAND);
-  for (int s : kEventSignals) Install(s, OnEventSignal, SA_RESTART);
+  ForEachHandledSignal(Install);
 }
 
 TerminalSession::~TerminalSession() {
   Leave();
-  for (int s : kTerminatingSignals) signal(s, SIG_DFL);
-  for (int s : kFatalSignals) signal(s, SIG_DFL);
-  for (int s : kEventSignals) signal(s, SIG_DFL);
+  ForEachHandledSignal([](int s, Disposition) { signal(s, SIG_DFL); });
   sigprocmask(SIG_SETMASK, &previousMask_, nullptr);
 }
 

@@ -10,9 +10,11 @@ namespace quill {
 // back on every way out, whether an orderly end, a signal from outside or
 // a crash.
 //
-// Terminating signals (SIGTERM, SIGHUP, SIGINT, SIGQUIT) and fatal ones
-// (SIGSEGV, SIGBUS, SIGFPE, SIGABRT) restore the terminal from their
-// handler and then take their default action. SIGWINCH, SIGTSTP and SIGCONT
+// Every catchable signal that would end the process (SIGTERM, SIGHUP,
+// SIGINT, SIGUSR1, ..., and the fatal ones, SIGSEGV, SIGABRT, ...) restores
+// the terminal from its handler and then takes its default action; SIGXFSZ
+// is ignored, so that a write past the file-size limit fails as a short
+// write does. One table in the source says what becomes of each. SIGWINCH, SIGTSTP and SIGCONT
 // are held blocked except inside the console's waits (see waitMask), where
 // they only note an event for the console to act on, so they never break
 // into a half-written frame. Threads inherit that mask: start them after

@@ -1,0 +1,33 @@
+# cmake -DQUILL_MANIFEST=build/install_manifest.txt -P Uninstall.cmake
+# Removes every file the manifest lists (under DESTDIR when it is set, as
+# for the install), then the folders of Quillmark's own left empty.
+if(NOT EXISTS "${QUILL_MANIFEST}")
+  message(FATAL_ERROR "${QUILL_MANIFEST} is not there: nothing was installed from this build "
+                      "(cmake --install writes it)")
+endif()
+file(STRINGS "${QUILL_MANIFEST}" quill_files)
+set(quill_folders)
+foreach(file IN LISTS quill_files)
+  set(file "$ENV{DESTDIR}${file}")
+  if(EXISTS "${file}" OR IS_SYMLINK "${file}")
+    message(STATUS "Removing ${file}")
+    file(REMOVE "${file}")
+  endif()
+  get_filename_component(folder "${file}" DIRECTORY)
+  if(folder MATCHES "/quillmark(/|$)")
+    list(APPEND quill_folders "${folder}")
+  endif()
+endforeach()
+# The deepest first, so that a folder emptied by its subfolder goes too.
+list(REMOVE_DUPLICATES quill_folders)
+list(SORT quill_folders ORDER DESCENDING)
+foreach(folder IN LISTS quill_folders)
+  while(folder MATCHES "/quillmark(/|$)")
+    file(GLOB left "${folder}/*")
+    if(left OR NOT IS_DIRECTORY "${folder}")
+      break()
+    endif()
+    file(REMOVE_RECURSE "${folder}")
+    get_filename_component(folder "${folder}" DIRECTORY)
+  endwhile()
+endforeach()

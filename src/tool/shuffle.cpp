@@ -1,0 +1,45 @@
+#include "tool/shuffle.h"
+
+#include <array>
+#include <limits>
+#include <string>
+#include <utility>
+
+namespace quill::tool {
+
+// SplitMix64: small, fast and good enough to deal four cards.
+std::uint64_t SeededRandom::Next() {
+  std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+std::uint64_t SeededRandom::Below(std::uint64_t n) {
+  constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+  std::uint64_t limit = kMax - kMax % n;
+  std::uint64_t x;
+  do {
+    x = Next();
+  } while (x >= limit);
+  return x % n;
+}
+
+std::vector<TestEntry> ShuffleChoices(std::span<const TestEntry> entries, std::uint64_t seed) {
+  SeededRandom random(seed);
+  std::vector<TestEntry> shuffled(entries.begin(), entries.end());
+  for (TestEntry& entry : shuffled) {
+    std::array<std::size_t, 4> order = {0, 1, 2, 3};
+    for (std::size_t i = order.size() - 1; i > 0; --i) std::swap(order[i], order[random.Below(i + 1)]);
+    char right = entry.answer.empty() ? '\0' : static_cast<char>(entry.answer[0]);
+    TestEntry original = entry;
+    for (std::size_t j = 0; j < order.size(); ++j) {
+      entry.choices[j] = original.choices[order[j]];
+      if (right == static_cast<char>('1' + order[j]))
+        entry.answer.Assign(std::string(1, static_cast<char>('1' + j)));
+    }
+  }
+  return shuffled;
+}
+
+}  // namespace quill::tool
