@@ -46,10 +46,12 @@ void TestRun::Practise() {
     const bool right = entry.answer == std::string_view(keyText, 1);
     if (right) {
       screen_.PutAt(kVerdictColumn, kVerdictRow, kVerdictAttr, "  CORRECT!  ");
+      screen_.SetFocus(kVerdictColumn, kVerdictRow);
       console_.Pause(kVerdictMs);
     } else {
       messages_.WrongTone();
       screen_.PutAt(kVerdictColumn, kVerdictRow, kVerdictAttr, "   WRONG!   ");
+      screen_.SetFocus(kVerdictColumn, kVerdictRow);
       messages_.WrongTone();
       if (!ShowRightChoice(entry)) {
         windows_.CloseWindow(kTestWindow);

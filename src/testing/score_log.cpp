@@ -10,7 +10,8 @@ constexpr std::int64_t kRecordSize = static_cast<std::int64_t>(ScoreRecord::kSiz
 
 IoResult ScoreLog::Append(const ScoreRecord& record) {
   FileHandle file = -1;
-  if (IoResult opened = files_.Open(kFileName, FileAccess::kReadWrite, file); messages_.ReportMessage(opened)) return opened;
+  if (IoResult opened = files_.Open(kFileName, FileAccess::kReadWrite, file); messages_.ReportMessage(opened))
+    return opened;
 
   std::array<std::uint8_t, ScoreRecord::kSize> bytes{};
   record.Write(bytes);

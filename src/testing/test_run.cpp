@@ -55,9 +55,11 @@ void TestRun::RunTest() {
     if (entry.answer == std::string_view(keyText, 1)) {
       ++rightCount;
       screen_.PutAt(kVerdictColumn, kVerdictRow, kVerdictAttr, "  CORRECT!  ");
+      screen_.SetFocus(kVerdictColumn, kVerdictRow);
     } else {
       messages_.WrongTone();
       screen_.PutAt(kVerdictColumn, kVerdictRow, kVerdictAttr, "   WRONG!   ");
+      screen_.SetFocus(kVerdictColumn, kVerdictRow);
       messages_.WrongTone();
     }
     console_.Pause(kVerdictMs);
@@ -88,6 +90,7 @@ int TestRun::ShowRating(int rightCount, int askedCount) {
   windows_.ClearRows(8, 15);
   screen_.PutAt(12, kRatingRow, screen_.scheme().attrText, "This score qualifies you as a");
   screen_.PutAt(42, kRatingRow, kRatingAttr, RatingFor(whole).view());
+  screen_.SetFocus(12, kRatingRow);
   return whole;
 }
 
@@ -102,6 +105,7 @@ void TestRun::ShowEntry(const TestEntry& entry) {
   for (int j = 0; j < 4; ++j)
     screen_.PutAt(kChoiceColumn, kFirstChoiceRow + j, kEntryAttr,
                   entry.choices[static_cast<std::size_t>(j)].view());
+  screen_.SetFocus(kQuestionColumn, kQuestionRow);
 }
 
 std::uint8_t TestRun::ReadAnswer() {
