@@ -60,6 +60,15 @@ TEST(TerminalProfile, TextModeSevenIsAlwaysMonochrome) {
   EXPECT_EQ(mono.ColourModeFor(3), ColourMode::kMonochrome);
 }
 
+TEST(TerminalProfile, ScreenReaderWhenSetAndNotZero) {
+  const std::vector<std::pair<const char*, bool>> cases = {
+      {nullptr, false}, {"", false}, {"0", false}, {"1", true}, {"yes", true}};
+  for (auto [value, on] : cases) {
+    TerminalEnvironment environment{"xterm", nullptr, nullptr, nullptr, value};
+    EXPECT_EQ(ChooseTerminalProfile(environment, 256).screenReader, on) << (value ? value : "(unset)");
+  }
+}
+
 TEST(TerminalProfile, EscDelayFromEscdelay) {
   const std::vector<std::pair<const char*, int>> cases = {
       {nullptr, 25}, {"", 25},    {"10", 10}, {"0", 0},     {"50", 50},

@@ -79,7 +79,8 @@ std::set<std::string> VariablesRead() {
 
 TEST(CommandLine, HelpAndManualPageNameEveryVariableTheProgramReads) {
   std::set<std::string> names = VariablesRead();
-  for (const char* known : {"TERM", "NO_COLOR", "QUILLMARK_MODE", "QUILLMARK_SPEAKER_WAV"})
+  for (const char* known :
+       {"TERM", "NO_COLOR", "QUILLMARK_MODE", "QUILLMARK_SCREEN_READER", "QUILLMARK_SPEAKER_WAV"})
     EXPECT_TRUE(names.contains(known)) << known << " is read";
   std::string manual = ReadWhole(std::filesystem::path(QUILL_SOURCE_DIR) / "man" / "quillmark.1");
   std::size_t from = manual.find(".SH ENVIRONMENT");

@@ -29,6 +29,7 @@ TerminalProfile DetectTerminalProfile() {
   environment.noColor = std::getenv("NO_COLOR");
   environment.colorTerm = std::getenv("COLORTERM");
   environment.escDelay = std::getenv("ESCDELAY");
+  environment.screenReader = std::getenv("QUILLMARK_SCREEN_READER");
   std::optional<int> colours;
   if (environment.term != nullptr) {
     colours = LookUpTerminfoColours(environment.term, TerminfoFoldersFromEnvironment());
@@ -52,7 +53,8 @@ HostPlatform::HostPlatform(Speaker* speaker)
       presenter_(sink_, profile_.ColourModeFor(profile_.videoModeByte()), QueryTerminalSize(STDOUT_FILENO)),
       bell_(STDOUT_FILENO),
       session_(STDIN_FILENO, STDOUT_FILENO),
-      console_(session_, presenter_, page_, speaker != nullptr ? *speaker : bell_, profile_.escDelayMs),
+      console_(session_, presenter_, page_, speaker != nullptr ? *speaker : bell_, profile_.escDelayMs,
+               profile_.screenReader),
       files_("."),
       directory_(".") {
   FillBlank(page_);

@@ -201,6 +201,12 @@ void Presenter::SetCursorVisible(bool visible) {
 void Presenter::PlaceCursor(const CursorState& cursor) {
   if (CursorHidden(cursor.shape)) {
     SetCursorVisible(false);
+    if (cursor.parkHidden) {
+      CursorPos to{std::clamp(cursor.position.column, 1, kColumns),
+                   std::clamp(cursor.position.row, 1, kRows)};
+      out_.Append(PlanCursorMove(terminalCursor_, to, -1).view());
+      terminalCursor_ = to;
+    }
     return;
   }
   CursorPos to{std::clamp(cursor.position.column, 1, kColumns), std::clamp(cursor.position.row, 1, kRows)};

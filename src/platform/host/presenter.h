@@ -19,6 +19,8 @@ struct TerminalSize {
 struct CursorState {
   CursorPos position;
   std::uint16_t shape = kUnderlineCursor;
+  // A hidden cursor is still moved to `position`, for a screen reader.
+  bool parkHidden = false;
 };
 
 // Shows the text page on a terminal. It keeps a copy of what the terminal

@@ -32,8 +32,24 @@ TerminalSize QueryTerminalSize(int fd) {
 }
 
 TerminalConsole::TerminalConsole(TerminalSession& session, Presenter& presenter, const TextPage& page,
-                                 Speaker& speaker, int escDelayMs)
-    : session_(session), presenter_(presenter), page_(page), speaker_(speaker), decoder_(escDelayMs) {}
+                                 Speaker& speaker, int escDelayMs, bool screenReader)
+    : session_(session),
+      presenter_(presenter),
+      page_(page),
+      speaker_(speaker),
+      decoder_(escDelayMs),
+      screenReader_(screenReader) {}
+
+void TerminalConsole::Present() {
+  CursorState shown = cursor_;
+  // A visible cursor is where the student types; a hidden one may rest on
+  // what to read, where a screen reader that follows it will look.
+  if (screenReader_ && CursorHidden(cursor_.shape)) {
+    shown.position = focus_;
+    shown.parkHidden = true;
+  }
+  presenter_.Present(page_, shown);
+}
 
 std::uint8_t TerminalConsole::ReadKey() {
   Drain();

@@ -21,8 +21,9 @@ namespace quill {
 // dealt with inside those waits; the program never sees them.
 class TerminalConsole final : public Console {
  public:
+  // `screenReader`: the hidden cursor rests on the focus the program sets.
   TerminalConsole(TerminalSession& session, Presenter& presenter, const TextPage& page, Speaker& speaker,
-                  int escDelayMs);
+                  int escDelayMs, bool screenReader = false);
 
   // Console
   std::uint8_t ReadKey() override;
@@ -31,11 +32,12 @@ class TerminalConsole final : public Console {
   CursorPos CursorPosition() override { return cursor_.position; }
   std::uint16_t CursorShape() override { return cursor_.shape; }
   void SetCursorShape(std::uint16_t shape) override { cursor_.shape = shape; }
+  void SetFocus(CursorPos pos) override { focus_ = pos; }
   void Pause(int milliseconds) override;
   void SpeakerOn(int hertz) override;
   void SpeakerOff() override;
 
-  void Present() { presenter_.Present(page_, cursor_); }
+  void Present();
   // Puts the terminal back and ends the process.
   [[noreturn]] void End(int exitCode);
   // Reads the terminal's size and shows the page for it.
@@ -59,6 +61,8 @@ class TerminalConsole final : public Console {
   Speaker& speaker_;
   KeyDecoder decoder_;
   CursorState cursor_;
+  bool screenReader_;
+  CursorPos focus_{1, 1};
   bool scanCodeNext_ = false;
   std::array<std::uint8_t, 256> input_{};
   std::size_t inputStart_ = 0;

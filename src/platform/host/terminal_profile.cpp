@@ -39,6 +39,7 @@ TerminalProfile ChooseTerminalProfile(const TerminalEnvironment& environment,
                                       std::optional<int> terminfoColours) {
   TerminalProfile profile;
   profile.escDelayMs = EscDelayFrom(environment.escDelay);
+  profile.screenReader = IsSet(environment.screenReader) && std::string_view(environment.screenReader) != "0";
   std::string_view colorTerm = IsSet(environment.colorTerm) ? environment.colorTerm : "";
   bool declaresTrueColour = colorTerm == "truecolor" || colorTerm == "24bit";
   if (IsSet(environment.noColor) || IsDumb(environment.term)) {

@@ -13,12 +13,18 @@ struct TerminalEnvironment {
   const char* noColor = nullptr;    // NO_COLOR: set and not empty, no colours
   const char* colorTerm = nullptr;  // COLORTERM: "truecolor" or "24bit" for 24-bit colours
   const char* escDelay = nullptr;   // ESCDELAY: the Esc delay in milliseconds
+  // QUILLMARK_SCREEN_READER: set, and neither empty nor "0", to rest the
+  // hidden cursor on what to read.
+  const char* screenReader = nullptr;
 };
 
 struct TerminalProfile {
   bool colour = true;
   bool trueColour = false;
   int escDelayMs = 0;
+  // The hidden cursor rests where the program says the student's attention
+  // belongs, for a screen reader that follows the cursor.
+  bool screenReader = false;
 
   // What the display kind gives on this terminal: 3 for colour, 7 for
   // monochrome, as the BIOS mode byte would.
