@@ -51,7 +51,8 @@ std::string Flags(bool bold, bool underline, bool reverse) {
 
 }  // namespace
 
-::testing::AssertionResult ScreenShowsPage(const VtermScreen& screen, const TextPage& page, ColourMode mode) {
+::testing::AssertionResult ScreenShowsPage(const VtermScreen& screen, const TextPage& page, ColourMode mode,
+                                           std::optional<CursorPos> exactAt) {
   constexpr int kMostReported = 5;
   int faults = 0;
   std::string report;
@@ -76,6 +77,11 @@ std::string Flags(bool bold, bool underline, bool reverse) {
         wantBg = mode == ColourMode::kTrueColour ? Rgb(bg) : Indexed(bg);
       }
       std::string gotFg = Describe(cell.foreground), gotBg = Describe(cell.background);
+      bool inkShows = glyph != U' ' || underline || reverse || exactAt == CursorPos{column, row};
+      if (!inkShows) {
+        gotFg = wantFg;
+        bold = cell.bold;
+      }
       if (shown == glyph && gotFg == wantFg && gotBg == wantBg && cell.bold == bold &&
           cell.underline == underline && cell.reverse == reverse)
         continue;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -30,11 +31,6 @@ class CaptureSink final : public OutputSink {
   std::vector<std::string> writes;
 };
 
-// Checks every cell of the page's area on `screen` against `page`.
-void ExpectShows(const VtermScreen& screen, const TextPage& page, ColourMode mode) {
-  EXPECT_TRUE(testing::ScreenShowsPage(screen, page, mode));
-}
-
 // Every character and every attribute: character k & FFh, attribute
 // k * 11 mod 256 over the 2000 cells.
 TextPage EverythingPage() {
@@ -56,18 +52,25 @@ TextPage BlankPage(std::uint8_t attribute) {
 }
 
 struct Rig {
-  explicit Rig(ColourMode mode, TerminalSize size = {}) : screen(size.columns, size.rows) {
-    presenter = std::make_unique<Presenter>(sink, mode, size);
+  explicit Rig(ColourMode mode, TerminalSize size = {}, bool eraseToBackground = true)
+      : mode(mode), screen(size.columns, size.rows) {
+    presenter = std::make_unique<Presenter>(sink, mode, size, eraseToBackground);
   }
   // Presents and feeds the frame written, if any, to the screen.
   std::string Present(const TextPage& page, CursorState cursor = {{1, 1}, kHiddenCursor}) {
     std::size_t before = sink.writes.size();
     presenter->Present(page, cursor);
+    cursorCell.reset();
+    if (!CursorHidden(cursor.shape)) cursorCell = cursor.position;
     EXPECT_LE(sink.writes.size(), before + 1) << "one write per present";
     if (sink.writes.size() == before) return {};
     const std::string& frame = sink.writes.back();
-    EXPECT_TRUE(frame.starts_with("\x1b[?2026h")) << "frame opens a synchronized update";
-    EXPECT_TRUE(frame.ends_with("\x1b[?2026l")) << "frame closes the synchronized update";
+    bool opens = frame.starts_with("\x1b[?2026h");
+    EXPECT_EQ(opens, frame.ends_with("\x1b[?2026l")) << "a synchronized update is closed";
+    if (!opens) {
+      EXPECT_LE(frame.size(), Presenter::kTearBytes) << "a large frame is a synchronized update";
+      EXPECT_EQ(frame.find("\x1b[?2026"), std::string::npos);
+    }
     screen.Feed(frame);
     return frame;
   }
@@ -75,10 +78,16 @@ struct Rig {
     screen.Resize(columns, rows);
     presenter->SetSize({columns, rows});
   }
+  // Every cell of the page's area on the screen against `page`.
+  void ExpectShows(const TextPage& page) {
+    EXPECT_TRUE(testing::ScreenShowsPage(screen, page, mode, cursorCell));
+  }
 
+  ColourMode mode;
   CaptureSink sink;
   std::unique_ptr<Presenter> presenter;
   VtermScreen screen;
+  std::optional<CursorPos> cursorCell;
 };
 
 class PresenterModes : public ::testing::TestWithParam<ColourMode> {};
@@ -87,30 +96,48 @@ TEST_P(PresenterModes, ShowsEveryCharacterAndAttribute) {
   Rig rig(GetParam());
   TextPage page = EverythingPage();
   rig.Present(page);
-  ExpectShows(rig.screen, page, GetParam());
+  rig.ExpectShows(page);
 }
 
 TEST_P(PresenterModes, IncrementalPresentsSendOnlyChangesAndStayExact) {
-  Rig rig(GetParam());
-  TextPage page = EverythingPage();
-  rig.Present(page);
-  EXPECT_EQ(rig.Present(page), "") << "nothing changed, nothing written";
+  for (bool eraseToBackground : {true, false}) {
+    SCOPED_TRACE(eraseToBackground ? "erasing to the background" : "without erasing to the background");
+    Rig rig(GetParam(), {}, eraseToBackground);
+    TextPage page = EverythingPage();
+    rig.Present(page);
+    EXPECT_EQ(rig.Present(page), "") << "nothing changed, nothing written";
 
-  std::mt19937 random(437);
-  for (int round = 0; round < 40; ++round) {
-    // Clusters of changed cells with small gaps, and a few far apart.
-    int changes = 1 + static_cast<int>(random() % 12);
-    int cell = static_cast<int>(random() % 2000);
-    for (int i = 0; i < changes; ++i) {
-      cell = (cell + 1 + static_cast<int>(random() % (i % 3 == 2 ? 300 : 4))) % 2000;
-      page[2 * cell] = static_cast<std::uint8_t>(random());
-      page[2 * cell + 1] =
-          static_cast<std::uint8_t>(random() % 3 == 0 ? page[2 * ((cell + 1999) % 2000) + 1] : random());
+    std::mt19937 random(437);
+    for (int round = 0; round < 60; ++round) {
+      // Clusters of changed cells with small gaps, and a few far apart;
+      // every third round also a run of blanks, some of them to the end of
+      // a row, as windows open and close.
+      int changes = 1 + static_cast<int>(random() % 12);
+      int cell = static_cast<int>(random() % 2000);
+      for (int i = 0; i < changes; ++i) {
+        cell = (cell + 1 + static_cast<int>(random() % (i % 3 == 2 ? 300 : 4))) % 2000;
+        page[2 * cell] = static_cast<std::uint8_t>(random());
+        page[2 * cell + 1] =
+            static_cast<std::uint8_t>(random() % 3 == 0 ? page[2 * ((cell + 1999) % 2000) + 1] : random());
+      }
+      int blanks = 0;
+      if (round % 3 == 0) {
+        int start = static_cast<int>(random() % 2000);
+        blanks = std::min(2 + static_cast<int>(random() % 90), 2000 - start);
+        auto attribute = static_cast<std::uint8_t>(random());
+        for (int k = start; k < start + blanks; ++k) {
+          page[2 * k] = random() % 4 == 0 ? 0 : ' ';
+          // Now and then another foreground on the same background.
+          page[2 * k + 1] = random() % 5 == 0
+                                ? static_cast<std::uint8_t>((attribute & 0xF0) | (random() & 0x0F))
+                                : attribute;
+        }
+      }
+      std::string frame = rig.Present(page);
+      EXPECT_LT(frame.size(), 40u * changes + 40 + 2u * blanks) << "round " << round;
+      rig.ExpectShows(page);
+      if (HasFailure()) return;
     }
-    std::string frame = rig.Present(page);
-    EXPECT_LT(frame.size(), 40u * changes + 40) << "round " << round;
-    ExpectShows(rig.screen, page, GetParam());
-    if (HasFailure()) return;
   }
 }
 
@@ -121,7 +148,7 @@ TEST_P(PresenterModes, ResizeRedrawsAndTooSmallTerminalGetsNotice) {
 
   rig.Resize(100, 30);
   rig.Present(page);
-  ExpectShows(rig.screen, page, GetParam());
+  rig.ExpectShows(page);
   EXPECT_EQ(rig.screen.Text(10, 81), std::string(20, ' ')) << "outside the page stays blank";
   EXPECT_EQ(rig.screen.Text(28), std::string(100, ' '));
 
@@ -135,7 +162,7 @@ TEST_P(PresenterModes, ResizeRedrawsAndTooSmallTerminalGetsNotice) {
 
   rig.Resize(80, 25);
   rig.Present(page);
-  ExpectShows(rig.screen, page, GetParam());
+  rig.ExpectShows(page);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllModes, PresenterModes,
@@ -165,19 +192,97 @@ TEST(Presenter, NoticeFitsTinyTerminals) {
   }
 }
 
-TEST(Presenter, SendsStyleOnlyWhenItChangesAndResetsOnce) {
+TEST(Presenter, ClearsInThePagesBackgroundAndSendsStyleOnlyWhenItChanges) {
   Rig rig(ColourMode::kStandard);
   TextPage page = BlankPage(0x1F);
-  std::string frame = rig.Present(page);
-  // One colour set for the whole page, one reset at the end.
-  std::size_t styles = 0;
-  for (std::size_t at = frame.find("m"); at != std::string::npos; at = frame.find("m", at + 1)) ++styles;
-  EXPECT_EQ(styles, 3u) << "reset before clearing, one colour, one reset";
-  EXPECT_TRUE(frame.ends_with("\x1b[0m\x1b[?2026l"));
+  EXPECT_EQ(rig.Present(page), "\x1b[?2026h\x1b[?25l\x1b[0m\x1b[44m\x1b[H\x1b[2J\x1b[?2026l")
+      << "a page of one colour is one clear";
+  rig.ExpectShows(page);
 
   page[CellOffset(40, 12)] = 'X';
-  frame = rig.Present(page);
-  EXPECT_EQ(frame, "\x1b[?2026h\x1b[12;40H\x1b[97;44mX\x1b[0m\x1b[?2026l");
+  EXPECT_EQ(rig.Present(page), "\x1b[12;40H\x1b[97mX") << "no reset, no markers on a small frame";
+  page[CellOffset(41, 12)] = 'Y';
+  EXPECT_EQ(rig.Present(page), "Y");
+}
+
+TEST(Presenter, TypingAtTheCursorSendsNoSequences) {
+  Rig rig(ColourMode::kStandard);
+  TextPage page = BlankPage(0x1F);
+  rig.Present(page, {{10, 5}, kUnderlineCursor});
+  for (int column = 10; column < 20; ++column) {
+    page[CellOffset(column, 5)] = 'a';
+    std::string frame = rig.Present(page, {{column + 1, 5}, kUnderlineCursor});
+    EXPECT_EQ(frame.find('\x1b'), std::string::npos) << ::testing::PrintToString(frame);
+    EXPECT_LE(frame.size(), 3u);
+  }
+  rig.ExpectShows(page);
+}
+
+TEST(Presenter, ALargeChangeIsOneSynchronizedUpdateWithTheCursorHidden) {
+  Rig rig(ColourMode::kStandard);
+  rig.Present(BlankPage(0x07), {{3, 3}, kUnderlineCursor});
+  std::string frame = rig.Present(EverythingPage(), {{3, 3}, kUnderlineCursor});
+  EXPECT_TRUE(frame.starts_with("\x1b[?2026h\x1b[?25l"));
+  EXPECT_TRUE(frame.ends_with("\x1b[?25h\x1b[?2026l"));
+  EXPECT_TRUE(rig.screen.cursorVisible());
+  rig.ExpectShows(EverythingPage());
+}
+
+// The cell under a visible cursor shows its own foreground, even where
+// only the foreground of its blank changed.
+TEST(Presenter, TheBlankUnderTheCursorKeepsItsForeground) {
+  for (ColourMode mode : {ColourMode::kStandard, ColourMode::kMonochrome}) {
+    Rig rig(mode);
+    TextPage page = BlankPage(0x17);
+    rig.Present(page);
+    for (int column = 20; column <= 30; ++column) page[CellOffset(column, 5) + 1] = 0x1E;
+    EXPECT_EQ(rig.Present(page), "") << "no blank looks any different";
+    rig.Present(page, {{25, 5}, kUnderlineCursor});
+    rig.ExpectShows(page);
+  }
+}
+
+// Runs of blanks, one to the end of its row and one between glyphs, on
+// terminals that do and do not erase to the current background, of the
+// page's width and wider.
+TEST(Presenter, BlankRunsAreErasedWhereThatIsSafe) {
+  struct Case {
+    const char* name;
+    ColourMode mode;
+    TerminalSize size;
+    bool eraseToBackground;
+    bool eraseLine, eraseCharacters;
+    std::size_t mostBytes;
+  };
+  const Case cases[] = {
+      {"colour, page-wide", ColourMode::kStandard, {80, 25}, true, true, true, 60},
+      {"colour, wider", ColourMode::kStandard, {100, 30}, true, false, true, 60},
+      {"colour, no erase", ColourMode::kStandard, {80, 25}, false, false, false, 200},
+      {"monochrome, wider", ColourMode::kMonochrome, {100, 30}, true, true, true, 60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig(c.mode, c.size, c.eraseToBackground);
+    TextPage page = EverythingPage();
+    rig.Present(page);
+    for (int column = 5; column <= kColumns; ++column) {
+      page[CellOffset(column, 10)] = ' ';
+      page[CellOffset(column, 10) + 1] = 0x07;
+    }
+    for (int column = 5; column <= 60; ++column) {
+      page[CellOffset(column, 12)] = ' ';
+      page[CellOffset(column, 12) + 1] = static_cast<std::uint8_t>(0x20 | (column & 0x0F));
+    }
+    std::string frame = rig.Present(page);
+    EXPECT_LE(frame.size(), c.mostBytes) << ::testing::PrintToString(frame);
+    EXPECT_EQ(frame.find("\x1b[K") != std::string::npos, c.eraseLine) << ::testing::PrintToString(frame);
+    EXPECT_EQ(frame.find("X") != std::string::npos, c.eraseCharacters) << ::testing::PrintToString(frame);
+    rig.ExpectShows(page);
+    for (int column = kColumns + 1; column <= c.size.columns; ++column) {
+      VtermScreen::Cell cell = rig.screen.At(column, 10);
+      EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_BG(&cell.background)) << "beyond the page, column " << column;
+    }
+  }
 }
 
 TEST(Presenter, CursorFollowsShapeAndPosition) {
@@ -215,7 +320,7 @@ TEST(Presenter, LastCellOfAnExactSizeTerminalDoesNotScroll) {
   page[CellOffset(80, 25)] = 'E';
   page[CellOffset(1, 1)] = 'S';
   rig.Present(page);
-  ExpectShows(rig.screen, page, ColourMode::kStandard);
+  rig.ExpectShows(page);
 }
 
 }  // namespace

@@ -177,5 +177,21 @@ TEST(Terminfo, SearchesFoldersInOrder) {
   EXPECT_FALSE(LookUpTerminfoColours("../q/quillterm", {root.string()}));
 }
 
+// Whether erasing fills with the current background decides whether the
+// presenter may erase runs of coloured blanks: read from the system's own
+// entries, which every Debian system has.
+TEST(Terminfo, ReadsBackgroundColourErase) {
+  const std::vector<std::string> system = TerminfoFolders(nullptr, nullptr, nullptr);
+  const std::pair<const char*, bool> cases[] = {{"xterm", true}, {"linux", true}, {"vt100", false}};
+  for (auto [term, erases] : cases) {
+    std::optional<TerminfoFacts> facts = LookUpTerminfo(term, system);
+    if (!facts) GTEST_SKIP() << "no terminfo entry for " << term;
+    EXPECT_EQ(facts->backColourErase, erases) << term;
+  }
+  std::vector<unsigned char> withoutBooleans = Entry(false, 15, 8);
+  ASSERT_TRUE(ReadTerminfo(withoutBooleans));
+  EXPECT_FALSE(ReadTerminfo(withoutBooleans)->backColourErase) << "too few booleans to have it";
+}
+
 }  // namespace
 }  // namespace quill

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -60,12 +61,12 @@ const std::vector<Milestone> kMilestones = {
 // key read, and checks the terminal against the page each time.
 class TerminalMirror {
  public:
-  TerminalMirror(ScriptedPlatform& platform, ColourMode mode)
+  TerminalMirror(ScriptedPlatform& platform, ColourMode mode, bool eraseToBackground = true)
       : platform_(platform),
         mode_(mode),
         screen_(kColumns, kRows),
         sink_(screen_),
-        presenter_(sink_, mode, {}) {
+        presenter_(sink_, mode, {}, eraseToBackground) {
     platform.onPause = [this](int ms) { Wait("pause of " + std::to_string(ms) + " ms"); };
     platform.onKeyRead = [this] { Wait("key read"); };
   }
@@ -105,8 +106,10 @@ class TerminalMirror {
     const std::string where = "wait " + std::to_string(waits_) + ", a " + what + ", on a terminal of " +
                               std::to_string(screen_.columns()) + "x" + std::to_string(screen_.rows()) +
                               " showing:\n" + shown;
-    EXPECT_TRUE(testing::ScreenShowsPage(screen_, platform_.Page(), mode_)) << where;
     bool hidden = CursorHidden(platform_.CursorShape());
+    std::optional<CursorPos> cursorCell;
+    if (!hidden) cursorCell = platform_.CursorPosition();
+    EXPECT_TRUE(testing::ScreenShowsPage(screen_, platform_.Page(), mode_, cursorCell)) << where;
     EXPECT_EQ(screen_.cursorVisible(), !hidden) << where;
     if (!hidden) {
       ++cursorShownWaits_;
@@ -179,6 +182,7 @@ struct ModeCase {
   const char* name;
   ColourMode mode;
   std::uint8_t videoModeByte;  // the display the program finds
+  bool eraseToBackground = true;
 };
 void PrintTo(const ModeCase& c, std::ostream* out) { *out << c.name; }
 
@@ -188,7 +192,7 @@ TEST_P(WholeRunOnATerminal, ShowsThePageAtEveryWait) {
   ScriptedProgram p;
   p.platform.SetVideoModeByte(GetParam().videoModeByte);
   ScriptWholeRun(p);
-  TerminalMirror mirror(p.platform, GetParam().mode);
+  TerminalMirror mirror(p.platform, GetParam().mode, GetParam().eraseToBackground);
   EXPECT_EQ(p.Run(), 0);
   ExpectWholeRunShown(p, mirror);
 }
@@ -196,7 +200,9 @@ TEST_P(WholeRunOnATerminal, ShowsThePageAtEveryWait) {
 INSTANTIATE_TEST_SUITE_P(AllModes, WholeRunOnATerminal,
                          ::testing::Values(ModeCase{"Standard", ColourMode::kStandard, 3},
                                            ModeCase{"TrueColour", ColourMode::kTrueColour, 3},
-                                           ModeCase{"Monochrome", ColourMode::kMonochrome, 7}),
+                                           ModeCase{"Monochrome", ColourMode::kMonochrome, 7},
+                                           ModeCase{"StandardWithoutBackgroundErase", ColourMode::kStandard,
+                                                    3, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The terminal grows while the file picker waits for the name, then

@@ -2,8 +2,6 @@
 
 #include "platform/host/alsa_speaker.h"
 
-#include <alsa/asoundlib.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -18,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/host/alsa_library.h"
 #include "platform/host/tone_generator.h"
 
 namespace quill {
@@ -31,7 +30,19 @@ constexpr int kWaitMilliseconds = 50;
 // Ours are handled where they occur.
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
-using PcmHandle = std::unique_ptr<snd_pcm_t, decltype(&snd_pcm_close)>;
+// Closes the device through the loaded library.
+class PcmHandle {
+ public:
+  PcmHandle(const AlsaLibrary& alsa, snd_pcm_t* pcm) : alsa_(alsa), pcm_(pcm) {}
+  ~PcmHandle() { alsa_.close(pcm_); }
+  PcmHandle(const PcmHandle&) = delete;
+  PcmHandle& operator=(const PcmHandle&) = delete;
+  snd_pcm_t* get() const { return pcm_; }
+
+ private:
+  const AlsaLibrary& alsa_;
+  snd_pcm_t* pcm_;
+};
 
 }  // namespace
 
@@ -42,10 +53,12 @@ using PcmHandle = std::unique_ptr<snd_pcm_t, decltype(&snd_pcm_close)>;
 class AlsaSpeaker::Stream {
  public:
   // Nothing when the device cannot be opened or set up.
-  static std::unique_ptr<Stream> Open(const std::string& device);
+  static std::unique_ptr<Stream> Open(const AlsaLibrary& alsa, const std::string& device);
 
-  Stream(PcmHandle pcm, snd_pcm_uframes_t bufferFrames, snd_pcm_uframes_t periodFrames)
-      : pcm_(std::move(pcm)),
+  Stream(const AlsaLibrary& alsa, std::unique_ptr<PcmHandle> pcm, snd_pcm_uframes_t bufferFrames,
+         snd_pcm_uframes_t periodFrames)
+      : alsa_(alsa),
+        pcm_(std::move(pcm)),
         bufferFrames_(bufferFrames),
         lingerFrames_(bufferFrames + kRate / 4),
         period_(periodFrames),
@@ -78,13 +91,14 @@ class AlsaSpeaker::Stream {
   long Feed();
   long Recover(long error) {
     if (error == -EAGAIN) return 0;
-    return snd_pcm_recover(pcm_.get(), static_cast<int>(error), 1) < 0 ? -1 : 0;
+    return alsa_.recover(pcm_->get(), static_cast<int>(error), 1) < 0 ? -1 : 0;
   }
   // Keeps a device that takes samples faster than it plays them (the null
   // device does) from running the thread flat out.
   void Pace(long frames);
 
-  PcmHandle pcm_;
+  const AlsaLibrary& alsa_;
+  std::unique_ptr<PcmHandle> pcm_;
   const snd_pcm_uframes_t bufferFrames_;
   const snd_pcm_uframes_t lingerFrames_;
   ToneGenerator tone_{kRate};
@@ -102,21 +116,22 @@ class AlsaSpeaker::Stream {
   std::thread thread_;  // last: it runs on everything above
 };
 
-std::unique_ptr<AlsaSpeaker::Stream> AlsaSpeaker::Stream::Open(const std::string& device) {
-  snd_lib_error_set_handler(&IgnoreAlsaError);
+std::unique_ptr<AlsaSpeaker::Stream> AlsaSpeaker::Stream::Open(const AlsaLibrary& alsa,
+                                                               const std::string& device) {
+  alsa.errorSetHandler(&IgnoreAlsaError);
   snd_pcm_t* raw = nullptr;
   // Non-blocking, so that a device held by someone else fails at once.
-  if (snd_pcm_open(&raw, device.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return nullptr;
-  PcmHandle pcm(raw, &snd_pcm_close);
+  if (alsa.open(&raw, device.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return nullptr;
+  auto pcm = std::make_unique<PcmHandle>(alsa, raw);
   snd_pcm_uframes_t bufferFrames = 0;
   snd_pcm_uframes_t periodFrames = 0;
-  if (snd_pcm_set_params(pcm.get(), SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kRate, 1,
-                         kLatencyMicroseconds) < 0 ||
-      snd_pcm_get_params(pcm.get(), &bufferFrames, &periodFrames) < 0 || periodFrames == 0) {
+  if (alsa.setParams(pcm->get(), SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kRate, 1,
+                     kLatencyMicroseconds) < 0 ||
+      alsa.getParams(pcm->get(), &bufferFrames, &periodFrames) < 0 || periodFrames == 0) {
     return nullptr;
   }
   try {
-    return std::make_unique<Stream>(std::move(pcm), bufferFrames, periodFrames);
+    return std::make_unique<Stream>(alsa, std::move(pcm), bufferFrames, periodFrames);
   } catch (const std::system_error&) {  // no thread to be had
     return nullptr;
   }
@@ -151,8 +166,8 @@ void AlsaSpeaker::Stream::Run() {
     }
     quiet = tone_.Idle() && pending_.empty() ? quiet + static_cast<snd_pcm_uframes_t>(fed) : 0;
     if (quiet >= lingerFrames_) {
-      snd_pcm_drop(pcm_.get());
-      if (snd_pcm_prepare(pcm_.get()) < 0) {
+      alsa_.drop(pcm_->get());
+      if (alsa_.prepare(pcm_->get()) < 0) {
         broken_ = true;
         return;
       }
@@ -162,9 +177,9 @@ void AlsaSpeaker::Stream::Run() {
 }
 
 long AlsaSpeaker::Stream::Feed() {
-  const int ready = snd_pcm_wait(pcm_.get(), kWaitMilliseconds);
+  const int ready = alsa_.wait(pcm_->get(), kWaitMilliseconds);
   if (ready < 0) return Recover(ready);
-  const snd_pcm_sframes_t room = snd_pcm_avail_update(pcm_.get());
+  const snd_pcm_sframes_t room = alsa_.availUpdate(pcm_->get());
   if (room < 0) return Recover(room);
   if (room == 0) return 0;
   if (pending_.empty()) {
@@ -174,7 +189,7 @@ long AlsaSpeaker::Stream::Feed() {
     pending_ = next;
   }
   const auto frames = std::min<snd_pcm_uframes_t>(pending_.size(), static_cast<snd_pcm_uframes_t>(room));
-  const snd_pcm_sframes_t written = snd_pcm_writei(pcm_.get(), pending_.data(), frames);
+  const snd_pcm_sframes_t written = alsa_.writei(pcm_->get(), pending_.data(), frames);
   if (written < 0) return Recover(written);
   pending_ = pending_.subspan(static_cast<std::size_t>(written));
   Pace(written);
@@ -201,7 +216,8 @@ void AlsaSpeaker::On(int hertz) {
   if (hertz <= 0) return Off();
   if (!opened_) {
     opened_ = true;
-    stream_ = Stream::Open(device_);
+    alsa_ = AlsaLibrary::Load();
+    if (alsa_) stream_ = Stream::Open(*alsa_, device_);
   }
   if (stream_ && stream_->Play(hertz)) return;
   if (ringBell_) ringBell_();

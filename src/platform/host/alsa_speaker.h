@@ -8,6 +8,8 @@
 
 namespace quill {
 
+struct AlsaLibrary;
+
 // Plays tones through an ALSA playback device (PipeWire and PulseAudio
 // serve ALSA clients too). The device is opened at the first On and kept;
 // a thread feeds it in periods of a few milliseconds, so a tone starts and
@@ -30,7 +32,8 @@ class AlsaSpeaker final : public Speaker {
   std::string device_;
   std::function<void()> ringBell_;
   bool opened_ = false;  // whether the device has been tried
-  std::unique_ptr<Stream> stream_;
+  std::unique_ptr<AlsaLibrary> alsa_;
+  std::unique_ptr<Stream> stream_;  // last: it uses the library
 };
 
 }  // namespace quill

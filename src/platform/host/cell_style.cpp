@@ -70,31 +70,36 @@ int AnsiHue(int pcColour) {
   return kHues[pcColour & 7];
 }
 
-bool IsInvisible(std::uint8_t attribute, ColourMode mode) {
-  return mode == ColourMode::kMonochrome && (attribute & 0x77) == 0;
-}
-
-CellStyle StyleOf(std::uint8_t attribute, ColourMode mode) {
-  CellStyle style;
-  if (mode != ColourMode::kMonochrome) {
-    style.foreground = static_cast<std::int8_t>(attribute & 0x0F);
-    style.background = static_cast<std::int8_t>((attribute >> 4) & 0x0F);  // blink: bright
-    return style;
-  }
-  if (IsInvisible(attribute, mode)) return style;
-  style.bold = (attribute & 0x08) != 0;
-  style.reverse = (attribute & 0x77) == 0x70;
-  style.underline = (attribute & 0x77) == 0x01;
-  return style;
-}
-
 void AppendStyleChange(OutputBuffer& out, const CellStyle& from, const CellStyle& to, ColourMode mode) {
-  SgrParameters sgr(out);
-  if (from.bold != to.bold) sgr.Add(to.bold ? 1 : 22);
-  if (from.underline != to.underline) sgr.Add(to.underline ? 4 : 24);
-  if (from.reverse != to.reverse) sgr.Add(to.reverse ? 7 : 27);
-  if (from.foreground != to.foreground) AddColour(sgr, to.foreground, 30, mode);
-  if (from.background != to.background) AddColour(sgr, to.background, 40, mode);
+  const std::size_t start = out.size();
+  {
+    SgrParameters sgr(out);
+    if (from.bold != to.bold) sgr.Add(to.bold ? 1 : 22);
+    if (from.underline != to.underline) sgr.Add(to.underline ? 4 : 24);
+    if (from.reverse != to.reverse) sgr.Add(to.reverse ? 7 : 27);
+    if (from.foreground != to.foreground) AddColour(sgr, to.foreground, 30, mode);
+    if (from.background != to.background) AddColour(sgr, to.background, 40, mode);
+  }
+  // In monochrome, turning attributes off one by one can cost more than a
+  // reset and turning on what stays; in colour both colours are always
+  // named, so the change is never longer.
+  const std::size_t change = out.size() - start;
+  if (mode != ColourMode::kMonochrome || change <= 3) return;
+  const std::size_t fresh = out.size();
+  if (to == CellStyle{}) {
+    out.Append("\x1b[m");
+  } else {
+    SgrParameters sgr(out);
+    sgr.Add(0);
+    if (to.bold) sgr.Add(1);
+    if (to.underline) sgr.Add(4);
+    if (to.reverse) sgr.Add(7);
+  }
+  if (out.size() - fresh < change) {
+    out.Move(fresh, start);
+  } else {
+    out.Truncate(fresh);
+  }
 }
 
 }  // namespace quill

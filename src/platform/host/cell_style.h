@@ -35,12 +35,26 @@ Rgb VgaColour(int pcColour);
 // green, red where SGR orders red, green, blue.
 int AnsiHue(int pcColour);
 
+// True where a monochrome adapter shows nothing but blank: black on black.
+inline bool IsInvisible(std::uint8_t attribute, ColourMode mode) {
+  return mode == ColourMode::kMonochrome && (attribute & 0x77) == 0;
+}
+
 // The style of a cell with `attribute`. In colour the blink bit shows as a
 // bright background.
-CellStyle StyleOf(std::uint8_t attribute, ColourMode mode);
-
-// True where a monochrome adapter shows nothing but blank: black on black.
-bool IsInvisible(std::uint8_t attribute, ColourMode mode);
+inline CellStyle StyleOf(std::uint8_t attribute, ColourMode mode) {
+  CellStyle style;
+  if (mode != ColourMode::kMonochrome) {
+    style.foreground = static_cast<std::int8_t>(attribute & 0x0F);
+    style.background = static_cast<std::int8_t>((attribute >> 4) & 0x0F);  // blink: bright
+    return style;
+  }
+  if (IsInvisible(attribute, mode)) return style;
+  style.bold = (attribute & 0x08) != 0;
+  style.reverse = (attribute & 0x77) == 0x70;
+  style.underline = (attribute & 0x77) == 0x01;
+  return style;
+}
 
 // The SGR sequence that takes the terminal from `from` to `to`; nothing if
 // they are equal.

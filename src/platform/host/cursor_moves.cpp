@@ -1,97 +1,163 @@
 #include "platform/host/cursor_moves.h"
 
-#include <cstdlib>
-
 namespace quill {
 
 namespace {
 
-// A short sequence built in place.
-struct Piece {
-  std::array<char, 24> bytes{};
-  std::size_t length = 0;
+// Each way is weighed by its length first; only the shortest is written.
 
-  Piece& Add(std::string_view text) {
-    for (char c : text) {
-      if (length < bytes.size()) bytes[length++] = c;
+int Digits(int value) {
+  int digits = 1;
+  for (; value >= 10; value /= 10) ++digits;
+  return digits;
+}
+
+// CSI n F, the count left out where it is 1.
+int CsiLength(int count) { return 3 + (count == 1 ? 0 : Digits(count)); }
+
+enum class Vertical : std::uint8_t { kNone, kToRow, kUp, kDown, kLineFeeds };
+enum class Horizontal : std::uint8_t {
+  kNone,
+  kToColumn,
+  kReturn,
+  kForward,
+  kBack,
+  kReturnForward,
+  kBackspaces
+};
+
+template <typename Way>
+struct Choice {
+  Way way;
+  int length;
+  void Consider(Way other, int otherLength) {
+    if (otherLength < length) {
+      way = other;
+      length = otherLength;
     }
-    return *this;
   }
-  Piece& Number(int value) {
+};
+
+Choice<Vertical> ChooseVertical(int fromRow, int toRow) {
+  int distance = toRow - fromRow;
+  if (distance == 0) return {Vertical::kNone, 0};
+  Choice<Vertical> best{Vertical::kToRow, 3 + Digits(toRow)};
+  if (distance < 0) {
+    best.Consider(Vertical::kUp, CsiLength(-distance));
+    return best;
+  }
+  best.Consider(Vertical::kDown, CsiLength(distance));
+  if (distance <= 3) best.Consider(Vertical::kLineFeeds, distance);
+  return best;
+}
+
+Choice<Horizontal> ChooseHorizontal(int fromColumn, int toColumn) {
+  int distance = toColumn - fromColumn;
+  if (distance == 0) return {Horizontal::kNone, 0};
+  Choice<Horizontal> best{Horizontal::kToColumn, 3 + Digits(toColumn)};
+  if (toColumn == 1) {
+    best.Consider(Horizontal::kReturn, 1);
+    return best;
+  }
+  if (fromColumn == kColumnPastEdge) {
+    best.Consider(Horizontal::kReturnForward, 1 + CsiLength(toColumn - 1));
+    return best;
+  }
+  if (distance > 0) {
+    best.Consider(Horizontal::kForward, CsiLength(distance));
+    return best;
+  }
+  best.Consider(Horizontal::kBack, CsiLength(-distance));
+  best.Consider(Horizontal::kReturnForward, 1 + CsiLength(toColumn - 1));
+  if (-distance <= 3) best.Consider(Horizontal::kBackspaces, -distance);
+  return best;
+}
+
+int AbsoluteLength(CursorPos to) {
+  int length = 3;
+  if (to.row != 1 || to.column != 1) length += Digits(to.row);
+  if (to.column != 1) length += 1 + Digits(to.column);
+  return length;
+}
+
+// Writes into a move's bytes.
+struct Writer {
+  CursorMove& move;
+  void Add(char c) {
+    if (move.length < move.bytes.size()) move.bytes[move.length++] = c;
+  }
+  void Number(int value) {
     char digits[12];
     int count = 0;
     do {
       digits[count++] = static_cast<char>('0' + value % 10);
       value /= 10;
     } while (value != 0);
-    while (count > 0) Add(std::string_view(&digits[--count], 1));
-    return *this;
+    while (count > 0) Add(digits[--count]);
   }
-  // CSI n X, with the count left out where it is 1.
-  Piece& Csi(int count, char final) {
-    Add("\x1b[");
+  void Csi(int count, char final) {
+    Add('\x1b');
+    Add('[');
     if (count != 1) Number(count);
-    return Add(std::string_view(&final, 1));
+    Add(final);
   }
-  Piece& Repeat(char c, int count) {
-    for (int i = 0; i < count; ++i) Add(std::string_view(&c, 1));
-    return *this;
+  void Repeat(char c, int count) {
+    for (int i = 0; i < count; ++i) Add(c);
   }
 };
-
-Piece Absolute(CursorPos to) {
-  Piece piece;
-  piece.Add("\x1b[");
-  if (to.row != 1 || to.column != 1) piece.Number(to.row);
-  if (to.column != 1) piece.Add(";").Number(to.column);
-  return piece.Add("H");
-}
-
-Piece Shorter(const Piece& a, const Piece& b) { return b.length < a.length ? b : a; }
-
-Piece Vertical(int fromRow, int toRow) {
-  int distance = toRow - fromRow;
-  if (distance == 0) return {};
-  Piece best = Piece{}.Add("\x1b[").Number(toRow).Add("d");
-  if (distance < 0) return Shorter(best, Piece{}.Csi(-distance, 'A'));
-  best = Shorter(best, Piece{}.Csi(distance, 'B'));
-  if (distance <= 3) best = Shorter(best, Piece{}.Repeat('\n', distance));
-  return best;
-}
-
-Piece Horizontal(int fromColumn, int toColumn) {
-  int distance = toColumn - fromColumn;
-  if (distance == 0) return {};
-  Piece best = Piece{}.Add("\x1b[").Number(toColumn).Add("G");
-  if (toColumn == 1) return Shorter(best, Piece{}.Add("\r"));
-  if (fromColumn == kColumnPastEdge) return Shorter(best, Piece{}.Add("\r").Csi(toColumn - 1, 'C'));
-  if (distance > 0) return Shorter(best, Piece{}.Csi(distance, 'C'));
-  best = Shorter(best, Piece{}.Csi(-distance, 'D'));
-  best = Shorter(best, Piece{}.Add("\r").Csi(toColumn - 1, 'C'));
-  if (-distance <= 3) best = Shorter(best, Piece{}.Repeat('\b', -distance));
-  return best;
-}
 
 }  // namespace
 
 CursorMove PlanCursorMove(std::optional<CursorPos> from, CursorPos to, int rewriteBytes) {
   CursorMove move;
   if (from && *from == to) return move;
-  Piece best = Absolute(to);
+  int best = AbsoluteLength(to);
+  bool relative = false;
+  Choice<Vertical> vertical{Vertical::kNone, 0};
+  Choice<Horizontal> horizontal{Horizontal::kNone, 0};
   if (from) {
-    Piece vertical = Vertical(from->row, to.row);
-    Piece horizontal = Horizontal(from->column, to.column);
-    Piece relative = vertical;
-    relative.Add(std::string_view(horizontal.bytes.data(), horizontal.length));
-    best = Shorter(best, relative);
+    vertical = ChooseVertical(from->row, to.row);
+    horizontal = ChooseHorizontal(from->column, to.column);
+    if (vertical.length + horizontal.length < best) {
+      best = vertical.length + horizontal.length;
+      relative = true;
+    }
     bool sameRowForward = from->row == to.row && from->column != kColumnPastEdge && to.column > from->column;
-    if (sameRowForward && rewriteBytes >= 0 && static_cast<std::size_t>(rewriteBytes) < best.length) {
+    if (sameRowForward && rewriteBytes >= 0 && rewriteBytes < best) {
       move.rewrite = true;
       return move;
     }
   }
-  move.bytes = best.bytes;
-  move.length = best.length;
+  Writer out{move};
+  if (!relative) {
+    out.Add('\x1b');
+    out.Add('[');
+    if (to.row != 1 || to.column != 1) out.Number(to.row);
+    if (to.column != 1) {
+      out.Add(';');
+      out.Number(to.column);
+    }
+    out.Add('H');
+    return move;
+  }
+  int distance = to.row - from->row;
+  switch (vertical.way) {
+    case Vertical::kNone: break;
+    case Vertical::kToRow: out.Add('\x1b'), out.Add('['), out.Number(to.row), out.Add('d'); break;
+    case Vertical::kUp: out.Csi(-distance, 'A'); break;
+    case Vertical::kDown: out.Csi(distance, 'B'); break;
+    case Vertical::kLineFeeds: out.Repeat('\n', distance); break;
+  }
+  distance = to.column - from->column;
+  switch (horizontal.way) {
+    case Horizontal::kNone: break;
+    case Horizontal::kToColumn: out.Add('\x1b'), out.Add('['), out.Number(to.column), out.Add('G'); break;
+    case Horizontal::kReturn: out.Add('\r'); break;
+    case Horizontal::kForward: out.Csi(distance, 'C'); break;
+    case Horizontal::kBack: out.Csi(-distance, 'D'); break;
+    case Horizontal::kReturnForward: out.Add('\r'), out.Csi(to.column - 1, 'C'); break;
+    case Horizontal::kBackspaces: out.Repeat('\b', -distance); break;
+  }
   return move;
 }
 

@@ -30,19 +30,20 @@ TerminalProfile DetectTerminalProfile() {
   environment.colorTerm = std::getenv("COLORTERM");
   environment.escDelay = std::getenv("ESCDELAY");
   environment.screenReader = std::getenv("QUILLMARK_SCREEN_READER");
-  std::optional<int> colours;
-  if (environment.term != nullptr) {
-    colours = LookUpTerminfoColours(environment.term, TerminfoFoldersFromEnvironment());
-  }
-  return ChooseTerminalProfile(environment, colours);
+  std::optional<TerminfoFacts> facts;
+  if (environment.term != nullptr) facts = LookUpTerminfo(environment.term, TerminfoFoldersFromEnvironment());
+  TerminalProfile profile =
+      ChooseTerminalProfile(environment, facts ? std::optional<int>(facts->colours) : std::nullopt);
+  profile.eraseToBackground = facts && facts->backColourErase;
+  return profile;
 }
 
 bool TerminalPlacesCursor() {
   const char* term = std::getenv("TERM");
   std::optional<bool> cursorAddressing;
   if (term != nullptr) {
-    if (std::optional<TerminfoEntry> entry = FindTerminfoEntry(term, TerminfoFoldersFromEnvironment()))
-      cursorAddressing = TerminfoCursorAddressing(entry->view());
+    if (std::optional<TerminfoFacts> facts = LookUpTerminfo(term, TerminfoFoldersFromEnvironment()))
+      cursorAddressing = facts->cursorAddressing;
   }
   return PlacesCursor(term, cursorAddressing);
 }
@@ -50,7 +51,8 @@ bool TerminalPlacesCursor() {
 HostPlatform::HostPlatform(Speaker* speaker)
     : profile_(DetectTerminalProfile()),
       sink_(STDOUT_FILENO),
-      presenter_(sink_, profile_.ColourModeFor(profile_.videoModeByte()), QueryTerminalSize(STDOUT_FILENO)),
+      presenter_(sink_, profile_.ColourModeFor(profile_.videoModeByte()), QueryTerminalSize(STDOUT_FILENO),
+                 profile_.eraseToBackground),
       bell_(STDOUT_FILENO),
       session_(STDIN_FILENO, STDOUT_FILENO),
       console_(session_, presenter_, page_, speaker != nullptr ? *speaker : bell_, profile_.escDelayMs,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +25,25 @@ class OutputBuffer {
   void Append(std::string_view text) {
     for (char c : text) Append(c);
   }
+  // Leaves room, to be written with Put.
+  void Skip(std::size_t count) { size_ = count <= kCapacity - size_ ? size_ + count : kCapacity; }
+  // Writes `text` over what is already gathered at `at`.
+  void Put(std::size_t at, std::string_view text) {
+    for (char c : text) {
+      if (at < size_) bytes_[at++] = c;
+    }
+  }
+  // Drops what was gathered from `size` on.
+  void Truncate(std::size_t size) { size_ = std::min(size, size_); }
+  // Moves what was gathered from `from` on back to `to`, dropping what lay
+  // between.
+  void Move(std::size_t from, std::size_t to) {
+    if (to >= from || from > size_) return;
+    std::copy(bytes_.begin() + static_cast<std::ptrdiff_t>(from),
+              bytes_.begin() + static_cast<std::ptrdiff_t>(size_),
+              bytes_.begin() + static_cast<std::ptrdiff_t>(to));
+    size_ -= from - to;
+  }
   void AppendNumber(int value) {
     char digits[12];
     int count = 0;
@@ -36,6 +56,7 @@ class OutputBuffer {
     while (count > 0) Append(digits[--count]);
   }
   void AppendCodePoint(char32_t codePoint) {
+    if (codePoint < 0x80) return Append(static_cast<char>(codePoint));
     std::array<char, kMaxUtf8Bytes> utf8;
     std::size_t length = EncodeUtf8(codePoint, utf8);
     Append(std::string_view(utf8.data(), length));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "common/cp437.h"
 #include "platform/host/cursor_moves.h"
@@ -13,7 +14,14 @@ namespace {
 
 constexpr std::string_view kBeginUpdate = "\x1b[?2026h";
 constexpr std::string_view kEndUpdate = "\x1b[?2026l";
+constexpr std::string_view kHideCursor = "\x1b[?25l";
+constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kResetStyle = "\x1b[0m";
+constexpr std::string_view kClear = "\x1b[H\x1b[2J";
+constexpr std::string_view kEraseLine = "\x1b[K";
+// Room kept at the front of every frame for the markers and the cursor
+// hiding that a large frame is wrapped in.
+constexpr std::size_t kPrefixRoom = kBeginUpdate.size() + kHideCursor.size();
 
 // The most one cell can cost: an absolute move, a style change with both
 // colours in 24 bits, a glyph of three bytes. A frame of every cell fits the
@@ -21,7 +29,7 @@ constexpr std::string_view kResetStyle = "\x1b[0m";
 constexpr std::size_t kMostMoveBytes = std::string_view("\x1b[25;80H").size();
 constexpr std::size_t kMostStyleBytes = std::string_view("\x1b[38;2;255;255;255;48;2;255;255;255m").size();
 constexpr std::size_t kMostGlyphBytes = 3;
-static_assert((kMostMoveBytes + kMostStyleBytes + kMostGlyphBytes) * kRows * kColumns + 256 <=
+static_assert((kMostMoveBytes + kMostStyleBytes + kMostGlyphBytes) * kRows * kColumns + 512 <=
                   OutputBuffer::kCapacity,
               "a whole frame fits one write");
 
@@ -34,14 +42,56 @@ std::size_t Utf8Length(char32_t codePoint) {
   return codePoint < 0x80 ? 1 : codePoint < 0x800 ? 2 : codePoint < 0x10000 ? 3 : 4;
 }
 
+int Digits(int value) { return value >= 100 ? 3 : value >= 10 ? 2 : 1; }
+
+// Whether a blank in this style looks the same in any foreground: always
+// in colour; in monochrome unless underlined or reversed, where bold would
+// show.
+bool InkFree(const CellStyle& style, ColourMode mode) {
+  return mode != ColourMode::kMonochrome || (!style.reverse && !style.underline);
+}
+
+// Of two ink-free styles: whether blanks in them look the same.
+bool SamePaper(const CellStyle& a, const CellStyle& b, ColourMode mode) {
+  return mode == ColourMode::kMonochrome || a.background == b.background;
+}
+
 }  // namespace
 
-Presenter::Presenter(OutputSink& sink, ColourMode mode, TerminalSize size)
-    : sink_(sink), mode_(mode), size_(size) {}
+bool Presenter::IsBlank(std::uint8_t character, std::uint8_t attribute) const {
+  // No other character of the code page is drawn as a space.
+  return character == ' ' || character == 0 || IsInvisible(attribute, mode_);
+}
+
+Presenter::Difference Presenter::Compare(std::uint8_t character, std::uint8_t attribute,
+                                         std::uint8_t shownCharacter, std::uint8_t shownAttribute) const {
+  if (character == shownCharacter && attribute == shownAttribute) return Difference::kNone;
+  bool blank = IsBlank(character, attribute);
+  if (blank != IsBlank(shownCharacter, shownAttribute)) return Difference::kShown;
+  // The code page's characters are distinct glyphs.
+  if (!blank && character != shownCharacter) return Difference::kShown;
+  const CellStyle& style = styles_[attribute];
+  const CellStyle& shown = styles_[shownAttribute];
+  if (style == shown) return Difference::kNone;
+  bool inkFree = blank && InkFree(style, mode_) && InkFree(shown, mode_);
+  return inkFree && SamePaper(style, shown, mode_) ? Difference::kInkOnly : Difference::kShown;
+}
+
+Presenter::Presenter(OutputSink& sink, ColourMode mode, TerminalSize size, bool eraseToBackground)
+    : sink_(sink), mode_(mode), size_(size), eraseToBackground_(eraseToBackground) {
+  FillStyles();
+}
+
+void Presenter::FillStyles() {
+  for (int attribute = 0; attribute < 256; ++attribute)
+    styles_[static_cast<std::size_t>(attribute)] = StyleOf(static_cast<std::uint8_t>(attribute), mode_);
+}
 
 void Presenter::SetColourMode(ColourMode mode) {
-  if (mode != mode_) Invalidate();
+  if (mode == mode_) return;
+  Invalidate();
   mode_ = mode;
+  FillStyles();
 }
 
 void Presenter::SetSize(TerminalSize size) {
@@ -59,40 +109,105 @@ void Presenter::Invalidate() {
 
 void Presenter::Present(const TextPage& page, const CursorState& cursor) {
   out_.Clear();
-  out_.Append(kBeginUpdate);
-  const std::size_t emptyFrame = out_.size();
-  if (!FitsPage()) {
-    if (!noticeShown_) DrawNotice();
+  out_.Skip(kPrefixRoom);
+  const std::size_t bodyStart = out_.size();
+  const Known visibleBefore = cursorVisible_;
+  const bool fits = FitsPage();
+  // A fresh page or the notice is large from the start.
+  const bool redraw = fits ? redrawAll_ : !noticeShown_;
+  if (redraw) SetCursorVisible(false);
+  if (!fits) {
+    if (redraw) DrawNotice();
   } else {
-    bool cellsChanged = redrawAll_ || page != front_;
-    if (cellsChanged) {
-      SetCursorVisible(false);  // no cursor flying over the cells meanwhile
-      if (redrawAll_) ClearScreen();
-      DrawCells(page, redrawAll_);
-      front_ = page;
+    if (redraw) {
+      ClearForPage(page);
       redrawAll_ = false;
     }
-    if (sgr_ != CellStyle{}) {
-      out_.Append(kResetStyle);
-      sgr_ = CellStyle{};
+    for (int row = 1; row <= kRows; ++row) {
+      const std::size_t offset = static_cast<std::size_t>(CellOffset(1, row));
+      if (!frontUnknown_ && std::memcmp(&page[offset], &front_[offset], kRowBytes) == 0) continue;
+      DrawRow(page, row);
+      std::memcpy(&front_[offset], &page[offset], kRowBytes);
     }
-    PlaceCursor(cursor);
+    frontUnknown_ = false;
+    PlaceCursor(page, cursor);
   }
-  if (out_.size() == emptyFrame) return;
+  const std::size_t body = out_.size() - bodyStart;
+  if (body == 0) return;
+  if (!redraw && body <= kTearBytes) {
+    sink_.Write(out_.bytes().subspan(bodyStart));
+    return;
+  }
+  std::size_t start = bodyStart;
+  if (!redraw && visibleBefore != Known::kOff) {
+    // Hidden while the cells are drawn, shown again after.
+    start -= kHideCursor.size();
+    out_.Put(start, kHideCursor);
+    if (visibleBefore == Known::kOn && cursorVisible_ == Known::kOn) out_.Append(kShowCursor);
+  }
+  start -= kBeginUpdate.size();
+  out_.Put(start, kBeginUpdate);
   out_.Append(kEndUpdate);
-  sink_.Write(out_.bytes());
+  sink_.Write(out_.bytes().subspan(start));
 }
 
-void Presenter::ClearScreen() {
+void Presenter::ClearToDefault() {
   out_.Append(kResetStyle);
-  out_.Append("\x1b[H\x1b[2J");
+  out_.Append(kClear);
   sgr_ = CellStyle{};
   terminalCursor_ = CursorPos{1, 1};
 }
 
+void Presenter::ClearForPage(const TextPage& page) {
+  out_.Append(kResetStyle);
+  sgr_ = CellStyle{};
+  terminalCursor_ = CursorPos{1, 1};
+  frontUnknown_ = true;
+  std::uint8_t paper = 0x07;
+  if (mode_ == ColourMode::kMonochrome) {
+    out_.Append(kClear);  // to the default background, which is the page's
+  } else if (!eraseToBackground_) {
+    out_.Append(kClear);  // and then every cell written
+    return;
+  } else {
+    // The most common background of blanks, from a sample of the cells.
+    std::array<int, 16> blanks{};
+    for (int cell = 0; cell < kRows * kColumns; cell += 3) {
+      std::uint8_t character = page[2 * cell];
+      if (character == ' ' || character == 0) ++blanks[page[2 * cell + 1] >> 4];
+    }
+    int background = static_cast<int>(std::max_element(blanks.begin(), blanks.end()) - blanks.begin());
+    paper = static_cast<std::uint8_t>(background << 4 | 0x07);
+    CellStyle ground;
+    ground.background = static_cast<std::int8_t>(background);
+    if (size_ == TerminalSize{}) {
+      SetStyle(ground);
+      out_.Append(kClear);
+    } else {
+      // The terminal beyond the page keeps its own background: only the
+      // page's rows are erased to the page's, each to the page's width.
+      out_.Append(kClear);
+      SetStyle(ground);
+      for (int row = 1; row <= kRows; ++row) {
+        out_.Append("\x1b[");
+        out_.AppendNumber(kColumns);
+        out_.Append('X');
+        if (row < kRows) out_.Append('\n');
+      }
+      terminalCursor_ = CursorPos{1, kRows};
+    }
+  }
+  for (int column = 1; column <= kColumns; ++column) {
+    front_[CellOffset(column, 1)] = ' ';
+    front_[CellOffset(column, 1) + 1] = paper;
+  }
+  for (int row = 2; row <= kRows; ++row) std::memcpy(&front_[CellOffset(1, row)], &front_[0], kRowBytes);
+  inkLoose_.set();
+  frontUnknown_ = false;
+}
+
 void Presenter::DrawNotice() {
-  SetCursorVisible(false);
-  ClearScreen();
+  ClearToDefault();
   std::array<char, 128> text{};
   int length = std::snprintf(text.data(), text.size(),
                              "Quillmark needs a terminal of 80x25 or more; this one is %dx%d. "
@@ -124,33 +239,120 @@ void Presenter::DrawNotice() {
   noticeShown_ = true;
 }
 
-void Presenter::DrawCells(const TextPage& page, bool everything) {
-  for (int row = 1; row <= kRows; ++row) {
-    for (int column = 1; column <= kColumns; ++column) {
-      int offset = CellOffset(column, row);
-      std::uint8_t character = page[offset];
-      std::uint8_t attribute = page[offset + 1];
-      if (everything) {
-        // The screen was just cleared to blanks in the default style.
-        bool blank = GlyphOf(character, attribute, mode_) == U' ';
-        if (blank && StyleOf(attribute, mode_) == CellStyle{}) continue;
-      } else if (character == front_[offset] && attribute == front_[offset + 1]) {
+int Presenter::NextChanged(const TextPage& page, int row, int column) {
+  if (frontUnknown_) return column;
+  const int rowStart = CellOffset(1, row);
+  for (; column <= kColumns; ++column) {
+    int offset = rowStart + (column - 1) * 2;
+    // Four cells at a time while they are the same.
+    if ((column - 1) % 4 == 0 && column + 3 <= kColumns) {
+      std::uint64_t cells, shown;
+      std::memcpy(&cells, &page[static_cast<std::size_t>(offset)], sizeof cells);
+      std::memcpy(&shown, &front_[static_cast<std::size_t>(offset)], sizeof shown);
+      if (cells == shown) {
+        column += 3;
         continue;
       }
-      MoveTo(page, {column, row});
-      DrawCell(page, column, row);
     }
+    if (page[offset] == front_[offset] && page[offset + 1] == front_[offset + 1]) continue;
+    Difference difference = Compare(page[offset], page[offset + 1], front_[offset], front_[offset + 1]);
+    if (difference == Difference::kShown) return column;
+    if (difference == Difference::kInkOnly) MarkInk(column, row, false);
+  }
+  return kColumns + 1;
+}
+
+void Presenter::DrawRow(const TextPage& page, int row) {
+  int column = NextChanged(page, row, 1);
+  while (column <= kColumns) {
+    int offset = CellOffset(column, row);
+    if (IsBlank(page[offset], page[offset + 1]) && InkFree(styles_[page[offset + 1]], mode_)) {
+      column = DrawBlankRun(page, column, row);
+      continue;
+    }
+    MoveTo(page, {column, row});
+    DrawCell(page, column, row);
+    column = NextChanged(page, row, column + 1);
   }
 }
 
+int Presenter::DrawBlankRun(const TextPage& page, int column, int row) {
+  const CellStyle paper = styles_[page[CellOffset(column, row) + 1]];
+  // The blanks of this paper from `column` on, and how far they need drawing.
+  int runEnd = column + 1;
+  int changedEnd = column + 1;
+  for (; runEnd <= kColumns; ++runEnd) {
+    int offset = CellOffset(runEnd, row);
+    if (!IsBlank(page[offset], page[offset + 1])) break;
+    CellStyle style = styles_[page[offset + 1]];
+    if (!InkFree(style, mode_) || !SamePaper(style, paper, mode_)) break;
+    if (NextChanged(page, row, runEnd) == runEnd) changedEnd = runEnd + 1;
+  }
+  const int next = NextChanged(page, row, changedEnd);
+
+  MoveTo(page, {column, row});
+  CellStyle wanted = paper;  // in the ink already set
+  wanted.foreground = sgr_.foreground;
+  wanted.bold = sgr_.bold;
+  SetStyle(wanted);
+
+  const CursorPos here{column, row};
+  const CursorPos afterSpaces{changedEnd > kColumns ? kColumnPastEdge : changedEnd, row};
+  const int count = changedEnd - column;
+  auto moveCost = [&](CursorPos from) {
+    if (next > kColumns) return 0;
+    int rewrite = RewriteCost(page, from, {next, row});
+    CursorMove move = PlanCursorMove(from, {next, row}, rewrite);
+    return move.rewrite ? rewrite : static_cast<int>(move.length);
+  };
+  enum class Way { kSpaces, kErase, kEraseLine } way = Way::kSpaces;
+  if (Erasable() && count > 1) {
+    int spaces = count + moveCost(afterSpaces);
+    int erase = 3 + Digits(count) + moveCost(here);
+    // Erasing to the end of the line is safe where the line ends with the
+    // page, or the terminal's own background is the page's.
+    bool lineAllowed = runEnd > kColumns && (size_.columns == kColumns || mode_ == ColourMode::kMonochrome);
+    int best = spaces;
+    if (erase < best) {
+      best = erase;
+      way = Way::kErase;
+    }
+    if (lineAllowed && static_cast<int>(kEraseLine.size()) < best) way = Way::kEraseLine;
+  }
+  switch (way) {
+    case Way::kSpaces:
+      for (int c = column; c < changedEnd; ++c) RewriteCell(page, c, row);
+      break;
+    case Way::kErase:
+      out_.Append("\x1b[");
+      out_.AppendNumber(count);
+      out_.Append('X');
+      for (int c = column; c < changedEnd; ++c) MarkInk(c, row, false);
+      break;
+    case Way::kEraseLine:
+      out_.Append(kEraseLine);
+      for (int c = column; c <= kColumns; ++c) MarkInk(c, row, false);
+      break;
+  }
+  return next;
+}
+
+void Presenter::SetStyle(const CellStyle& style) {
+  AppendStyleChange(out_, sgr_, style, mode_);
+  sgr_ = style;
+}
+
 void Presenter::DrawCell(const TextPage& page, int column, int row) {
+  SetStyle(styles_[page[CellOffset(column, row) + 1]]);
+  RewriteCell(page, column, row);
+}
+
+void Presenter::RewriteCell(const TextPage& page, int column, int row) {
   int offset = CellOffset(column, row);
   std::uint8_t character = page[offset];
   std::uint8_t attribute = page[offset + 1];
-  CellStyle style = StyleOf(attribute, mode_);
-  AppendStyleChange(out_, sgr_, style, mode_);
-  sgr_ = style;
   out_.AppendCodePoint(GlyphOf(character, attribute, mode_));
+  MarkInk(column, row, styles_[attribute] == sgr_);
   // At the right edge the terminal may hold the cursor back or wrap: take
   // neither for granted.
   if (column >= size_.columns) {
@@ -160,31 +362,35 @@ void Presenter::DrawCell(const TextPage& page, int column, int row) {
   }
 }
 
-int Presenter::RewriteCost(const TextPage& page, CursorPos to) const {
-  if (!terminalCursor_ || terminalCursor_->row != to.row || terminalCursor_->column == kColumnPastEdge ||
-      terminalCursor_->column >= to.column || to.row > kRows || to.column > kColumns + 1) {
+int Presenter::RewriteCost(const TextPage& page, std::optional<CursorPos> from, CursorPos to) const {
+  if (!from || from->row != to.row || from->column == kColumnPastEdge || from->column >= to.column ||
+      to.row > kRows || to.column > kColumns + 1) {
     return -1;
   }
+  constexpr int kMostWorthIt = 8;  // no move is longer
+  if (to.column - from->column > kMostWorthIt) return -1;
   int cost = 0;
-  for (int column = terminalCursor_->column; column < to.column; ++column) {
+  for (int column = from->column; column < to.column; ++column) {
     int offset = CellOffset(column, to.row);
-    // A cell in between shows the page's old contents only if it is drawn
-    // and unchanged; in a fresh redraw it is drawn only if already passed,
-    // so only cleared blanks qualify there, which the style test covers.
-    if (!redrawAll_ && (page[offset] != front_[offset] || page[offset + 1] != front_[offset + 1])) return -1;
-    if (StyleOf(page[offset + 1], mode_) != sgr_) return -1;
-    char32_t glyph = GlyphOf(page[offset], page[offset + 1], mode_);
-    if (redrawAll_ && glyph != U' ') return -1;
-    cost += static_cast<int>(Utf8Length(glyph));
-    if (cost > 8) return -1;
+    // Any cell may be re-sent as the page has it, if the current style
+    // shows it right.
+    const CellStyle& style = styles_[page[offset + 1]];
+    bool blank = IsBlank(page[offset], page[offset + 1]);
+    bool fits = style == sgr_ ||
+                (blank && InkFree(style, mode_) && InkFree(sgr_, mode_) && SamePaper(style, sgr_, mode_));
+    if (!fits) return -1;
+    cost += blank ? 1 : static_cast<int>(Utf8Length(GlyphOf(page[offset], page[offset + 1], mode_)));
+    if (cost > kMostWorthIt) return -1;
   }
   return cost;
 }
 
 void Presenter::MoveTo(const TextPage& page, CursorPos to) {
-  CursorMove move = PlanCursorMove(terminalCursor_, to, RewriteCost(page, to));
+  int rewrite = RewriteCost(page, terminalCursor_, to);
+  CursorMove move = PlanCursorMove(terminalCursor_, to, rewrite);
   if (move.rewrite) {
-    for (int column = terminalCursor_->column; column < to.column; ++column) DrawCell(page, column, to.row);
+    for (int column = terminalCursor_->column; column < to.column; ++column)
+      RewriteCell(page, column, to.row);
     return;
   }
   out_.Append(move.view());
@@ -194,11 +400,11 @@ void Presenter::MoveTo(const TextPage& page, CursorPos to) {
 void Presenter::SetCursorVisible(bool visible) {
   Known wanted = visible ? Known::kOn : Known::kOff;
   if (cursorVisible_ == wanted) return;
-  out_.Append(visible ? "\x1b[?25h" : "\x1b[?25l");
+  out_.Append(visible ? kShowCursor : kHideCursor);
   cursorVisible_ = wanted;
 }
 
-void Presenter::PlaceCursor(const CursorState& cursor) {
+void Presenter::PlaceCursor(const TextPage& page, const CursorState& cursor) {
   if (CursorHidden(cursor.shape)) {
     SetCursorVisible(false);
     if (cursor.parkHidden) {
@@ -210,6 +416,11 @@ void Presenter::PlaceCursor(const CursorState& cursor) {
     return;
   }
   CursorPos to{std::clamp(cursor.position.column, 1, kColumns), std::clamp(cursor.position.row, 1, kRows)};
+  // Some terminals draw the cursor in its cell's foreground.
+  if (inkLoose_[(to.row - 1) * kColumns + to.column - 1]) {
+    MoveTo(page, to);
+    DrawCell(page, to.column, to.row);
+  }
   CursorMove move = PlanCursorMove(terminalCursor_, to, -1);
   out_.Append(move.view());
   terminalCursor_ = to;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <bitset>
 #include <cstdint>
 #include <optional>
 
@@ -25,12 +27,19 @@ struct CursorState {
 
 // Shows the text page on a terminal. It keeps a copy of what the terminal
 // shows and at each present sends only what differs, with the shortest
-// cursor moves, as one write inside synchronized-update markers. The page
-// sits at the top left of the terminal; a terminal smaller than the page
-// gets a notice instead, until it is large enough again.
+// cursor moves and erases, as one write. The page sits at the top left of
+// the terminal; a terminal smaller than the page gets a notice instead,
+// until it is large enough again.
+//
+// A blank shows no ink, so its foreground is not kept exact: blanks are
+// written in whatever foreground is current, or erased, and only the blank
+// under a visible cursor (whose colour some terminals take from the cell)
+// is put right.
 class Presenter {
  public:
-  Presenter(OutputSink& sink, ColourMode mode, TerminalSize size);
+  // `eraseToBackground`: the terminal erases to the current background
+  // colour (the "bce" capability), so blank runs may be erased in colour.
+  Presenter(OutputSink& sink, ColourMode mode, TerminalSize size, bool eraseToBackground = true);
   Presenter(const Presenter&) = delete;
   Presenter& operator=(const Presenter&) = delete;
 
@@ -44,27 +53,59 @@ class Presenter {
   ColourMode colourMode() const { return mode_; }
   TerminalSize size() const { return size_; }
 
+  // A frame with more than this many bytes goes inside synchronized-update
+  // markers, with the cursor hidden while it is drawn; a smaller one
+  // arrives whole in one read and needs neither.
+  static constexpr std::size_t kTearBytes = 1024;
+
  private:
   // Tri-state terminal settings: not known until first sent.
   enum class Known : std::uint8_t { kUnknown, kOff, kOn };
 
+  enum class Difference : std::uint8_t { kNone, kInkOnly, kShown };
+
+  void FillStyles();
+  bool IsBlank(std::uint8_t character, std::uint8_t attribute) const;
+  // How a cell of the page differs from what the terminal shows.
+  Difference Compare(std::uint8_t character, std::uint8_t attribute, std::uint8_t shownCharacter,
+                     std::uint8_t shownAttribute) const;
   bool FitsPage() const { return size_.columns >= kColumns && size_.rows >= kRows; }
   void DrawNotice();
-  void DrawCells(const TextPage& page, bool everything);
+  // Clears the terminal for a fresh page, to the page's most common blank
+  // where the terminal allows, and sets the copy of it to match.
+  void ClearForPage(const TextPage& page);
+  void ClearToDefault();
+  void DrawRow(const TextPage& page, int row);
+  // The first cell of `row` from `column` on that must be drawn, or
+  // kColumns + 1.
+  int NextChanged(const TextPage& page, int row, int column);
+  // A run of blanks from `column`: drawn as spaces, erased or erased to the
+  // end of the line, whichever is shortest. Returns the next cell to draw.
+  int DrawBlankRun(const TextPage& page, int column, int row);
   void DrawCell(const TextPage& page, int column, int row);
+  // Writes the cell in the current style, which suits it.
+  void RewriteCell(const TextPage& page, int column, int row);
   void MoveTo(const TextPage& page, CursorPos to);
-  // What re-sending the cells from the terminal's cursor up to (not
-  // including) `to` would cost, or -1 if they cannot be re-sent as they are.
-  int RewriteCost(const TextPage& page, CursorPos to) const;
-  void PlaceCursor(const CursorState& cursor);
+  // What re-sending the cells from `from` up to (not including) `to` would
+  // cost, or -1 if they cannot be re-sent in the current style.
+  int RewriteCost(const TextPage& page, std::optional<CursorPos> from, CursorPos to) const;
+  void PlaceCursor(const TextPage& page, const CursorState& cursor);
   void SetCursorVisible(bool visible);
-  void ClearScreen();
+  void SetStyle(const CellStyle& style);
+  bool Erasable() const { return mode_ == ColourMode::kMonochrome || eraseToBackground_; }
+  void MarkInk(int column, int row, bool exact) { inkLoose_[(row - 1) * kColumns + column - 1] = !exact; }
 
   OutputSink& sink_;
   ColourMode mode_;
   TerminalSize size_;
+  bool eraseToBackground_;
   OutputBuffer out_;
+  // What the terminal shows, but for the foreground of blanks marked in
+  // inkLoose_; meaningless while frontUnknown_.
   TextPage front_{};
+  std::array<CellStyle, 256> styles_{};  // of each attribute in this mode
+  std::bitset<kRows * kColumns> inkLoose_;
+  bool frontUnknown_ = true;
   bool redrawAll_ = true;
   bool noticeShown_ = false;
   std::optional<CursorPos> terminalCursor_;

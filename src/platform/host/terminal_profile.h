@@ -22,6 +22,9 @@ struct TerminalProfile {
   bool colour = true;
   bool trueColour = false;
   int escDelayMs = 0;
+  // Erasing fills with the current background (terminfo's "bce"); not
+  // taken for granted where the entry is missing.
+  bool eraseToBackground = false;
   // The hidden cursor rests where the program says the student's attention
   // belongs, for a screen reader that follows the cursor.
   bool screenReader = false;

@@ -14,6 +14,7 @@ constexpr int kLegacyMagic = 0432;       // numbers of 16 bits
 constexpr int kExtendedMagic = 01036;    // numbers of 32 bits
 constexpr int kColoursIndex = 13;        // "colors" among the numeric capabilities
 constexpr int kCursorAddressIndex = 10;  // "cup" among the string capabilities
+constexpr int kBceIndex = 28;            // "bce" among the booleans
 constexpr std::size_t kHeaderBytes = 12;
 
 int Short(std::span<const unsigned char> bytes, std::size_t at) {
@@ -74,6 +75,21 @@ std::optional<bool> TerminfoCursorAddressing(std::span<const unsigned char> entr
   return Short(entry, at) >= 0;  // -1 absent, -2 cancelled
 }
 
+std::optional<TerminfoFacts> ReadTerminfo(std::span<const unsigned char> entry) {
+  std::optional<int> colours = TerminfoColours(entry);
+  if (!colours) return std::nullopt;
+  TerminfoFacts facts;
+  facts.colours = *colours;
+  // The booleans follow the 12-byte header and the names, one byte each.
+  int namesBytes = Short(entry, 2);
+  int booleans = Short(entry, 4);
+  std::size_t at = kHeaderBytes + static_cast<std::size_t>(namesBytes) + kBceIndex;
+  facts.backColourErase = booleans > kBceIndex && at < entry.size() && entry[at] == 1;
+  // An entry cut short before its strings is not taken for a dumb terminal.
+  facts.cursorAddressing = TerminfoCursorAddressing(entry).value_or(true);
+  return facts;
+}
+
 std::vector<std::string> TerminfoFolders(const char* terminfo, const char* home, const char* terminfoDirs) {
   std::vector<std::string> folders;
   if (terminfo != nullptr && *terminfo != '\0') folders.emplace_back(terminfo);
@@ -102,8 +118,7 @@ std::vector<std::string> TerminfoFolders(const char* terminfo, const char* home,
   return folders;
 }
 
-std::optional<TerminfoEntry> FindTerminfoEntry(std::string_view term,
-                                               const std::vector<std::string>& folders) {
+std::optional<TerminfoFacts> LookUpTerminfo(std::string_view term, const std::vector<std::string>& folders) {
   if (term.empty() || term.find('/') != std::string_view::npos) return std::nullopt;
   std::array<char, 3> hex{};
   std::snprintf(hex.data(), hex.size(), "%02x", static_cast<unsigned char>(term[0]));
@@ -113,21 +128,14 @@ std::optional<TerminfoEntry> FindTerminfoEntry(std::string_view term,
       std::string path = folder + "/" + std::string(sub) + "/" + std::string(term);
       int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
       if (fd < 0) continue;
-      TerminfoEntry entry;
-      ssize_t n = read(fd, entry.bytes.data(), entry.bytes.size());
+      std::array<unsigned char, 4096> entry{};
+      ssize_t n = read(fd, entry.data(), entry.size());
       close(fd);
       if (n <= 0) continue;
-      entry.size = static_cast<std::size_t>(n);
-      return entry;
+      return ReadTerminfo(std::span(entry.data(), static_cast<std::size_t>(n)));
     }
   }
   return std::nullopt;
-}
-
-std::optional<int> LookUpTerminfoColours(std::string_view term, const std::vector<std::string>& folders) {
-  std::optional<TerminfoEntry> entry = FindTerminfoEntry(term, folders);
-  if (!entry) return std::nullopt;
-  return TerminfoColours(entry->view());
 }
 
 }  // namespace quill
