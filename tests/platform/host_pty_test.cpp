@@ -235,12 +235,12 @@ TEST(HostProgram, ResizeShowsNoticeThenPageAgain) {
   PtyProcess& process = started.process;
   ASSERT_TRUE(process.WaitForText(kStatus)) << process.screen().Dump();
   process.Resize(60, 20);
-  EXPECT_TRUE(process.WaitForText("80x25")) << process.screen().Dump();
+  EXPECT_TRUE(process.WaitForText("80x24")) << process.screen().Dump();
   EXPECT_NE(process.screen().Dump().find("60x20"), std::string::npos);
 
   process.Resize(100, 30);
   EXPECT_TRUE(process.WaitForText(kStatus)) << process.screen().Dump();
-  EXPECT_EQ(process.screen().Dump().find("80x25"), std::string::npos) << "the notice is gone";
+  EXPECT_EQ(process.screen().Dump().find("80x24"), std::string::npos) << "the notice is gone";
 }
 
 TEST(HostProgram, CommandLine) {

@@ -53,6 +53,7 @@ void TerminalConsole::Present() {
 
 std::uint8_t TerminalConsole::ReadKey() {
   Drain();
+  DiscardUnderNotice();
   if (!decoder_.HasCode()) {
     Present();
     Wait(std::nullopt, true);
@@ -68,10 +69,22 @@ std::uint8_t TerminalConsole::ReadKey() {
 bool TerminalConsole::KeyReady() {
   Drain();
   if (inputStart_ == inputEnd_) decoder_.Expire(NowMs());
+  DiscardUnderNotice();
   if (decoder_.HasCode()) return true;
   // A program that polls for keys still gets its screen shown.
   Present();
   return false;
+}
+
+void TerminalConsole::DiscardUnderNotice() {
+  if (ShowsPage(presenter_.size())) return;
+  while (decoder_.HasCode()) {
+    std::uint8_t code = decoder_.TakeCode();
+    bool scanCode = scanCodeNext_;
+    scanCodeNext_ = !scanCode && code == 0;
+    // Ctrl-C still ends the program: the way out must work unseen too.
+    if (!scanCode && code == kBreakCode) Break();
+  }
 }
 
 void TerminalConsole::Pause(int milliseconds) {
@@ -121,6 +134,7 @@ void TerminalConsole::Wait(std::optional<std::int64_t> untilMs, bool forKey) {
     std::int64_t now = NowMs();
     // An Esc is settled only once every byte that came in has been taken.
     if (inputStart_ == inputEnd_) decoder_.Expire(now);
+    DiscardUnderNotice();
     if (forKey && decoder_.HasCode()) return;
     if (untilMs && now >= *untilMs) return;
     std::int64_t timeout = -1;

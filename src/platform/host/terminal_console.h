@@ -18,7 +18,8 @@ namespace quill {
 //
 // The page is presented when the program would wait: a key read with no
 // key waiting, a pause, a tone. Resizes, suspension and continuing are
-// dealt with inside those waits; the program never sees them.
+// dealt with inside those waits; the program never sees them. While the
+// terminal is too small to show the page, keys are thrown away.
 class TerminalConsole final : public Console {
  public:
   // `screenReader`: the hidden cursor rests on the focus the program sets.
@@ -48,6 +49,9 @@ class TerminalConsole final : public Console {
   void Wait(std::optional<std::int64_t> untilMs, bool forKey);
   // Takes in the bytes already received, without waiting.
   void Drain();
+  // While the terminal is too small for the page, throws the keys away:
+  // nobody answers what they cannot see.
+  void DiscardUnderNotice();
   // Blocks in ppoll for input, a signal or the timeout (-1: none).
   void Block(std::int64_t timeoutMs);
   void FeedPending();
