@@ -35,28 +35,14 @@ void TestRun::Practise() {
     const TestEntry& entry = state_.entryTable[static_cast<std::size_t>(number - 1)];
     const bool firstTime = rounds.firstTime();
     if (firstTime) ++askedCount;
-    ShowEntry(entry);
-
-    std::uint8_t answer = ReadAnswer();
-    if (answer == 0) {
+    std::uint8_t answer = AskEntry(entry);
+    if (answer == 0) return;
+    const bool right = IsRight(entry, answer);
+    if (right) {
+      console_.Pause(kVerdictMs);
+    } else if (!ShowRightChoice(entry)) {
       windows_.CloseWindow(kTestWindow);
       return;
-    }
-    const char keyText[] = {static_cast<char>(answer)};
-    const bool right = entry.answer == std::string_view(keyText, 1);
-    if (right) {
-      screen_.PutAt(kVerdictColumn, kVerdictRow, kVerdictAttr, "  CORRECT!  ");
-      screen_.SetFocus(kVerdictColumn, kVerdictRow);
-      console_.Pause(kVerdictMs);
-    } else {
-      messages_.WrongTone();
-      screen_.PutAt(kVerdictColumn, kVerdictRow, kVerdictAttr, "   WRONG!   ");
-      screen_.SetFocus(kVerdictColumn, kVerdictRow);
-      messages_.WrongTone();
-      if (!ShowRightChoice(entry)) {
-        windows_.CloseWindow(kTestWindow);
-        return;
-      }
     }
     screen_.PutAt(kVerdictColumn, kVerdictRow, s.attrText, "            ");
     rounds.Answered(right, RightChoice(entry) != 0);

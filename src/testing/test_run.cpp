@@ -44,24 +44,9 @@ void TestRun::RunTest() {
   for (int i = 1; i <= state_.entryCount; ++i) {
     const TestEntry& entry = state_.entryTable[static_cast<std::size_t>(state_.questionOrder[i - 1] - 1)];
     ++askedCount;
-    ShowEntry(entry);
-
-    std::uint8_t answer = ReadAnswer();
-    if (answer == 0) {
-      windows_.CloseWindow(kTestWindow);
-      return;
-    }
-    const char keyText[] = {static_cast<char>(answer)};
-    if (entry.answer == std::string_view(keyText, 1)) {
-      ++rightCount;
-      screen_.PutAt(kVerdictColumn, kVerdictRow, kVerdictAttr, "  CORRECT!  ");
-      screen_.SetFocus(kVerdictColumn, kVerdictRow);
-    } else {
-      messages_.WrongTone();
-      screen_.PutAt(kVerdictColumn, kVerdictRow, kVerdictAttr, "   WRONG!   ");
-      screen_.SetFocus(kVerdictColumn, kVerdictRow);
-      messages_.WrongTone();
-    }
+    std::uint8_t answer = AskEntry(entry);
+    if (answer == 0) return;
+    if (IsRight(entry, answer)) ++rightCount;
     console_.Pause(kVerdictMs);
     screen_.PutAt(kVerdictColumn, kVerdictRow, s.attrText, "            ");
     ShowScore(rightCount, askedCount);
@@ -106,6 +91,30 @@ void TestRun::ShowEntry(const TestEntry& entry) {
     screen_.PutAt(kChoiceColumn, kFirstChoiceRow + j, kEntryAttr,
                   entry.choices[static_cast<std::size_t>(j)].view());
   screen_.SetFocus(kQuestionColumn, kQuestionRow);
+}
+
+std::uint8_t TestRun::AskEntry(const TestEntry& entry) {
+  ShowEntry(entry);
+  std::uint8_t answer = ReadAnswer();
+  if (answer == 0) {
+    windows_.CloseWindow(kTestWindow);
+    return 0;
+  }
+  if (IsRight(entry, answer)) {
+    screen_.PutAt(kVerdictColumn, kVerdictRow, kVerdictAttr, "  CORRECT!  ");
+    screen_.SetFocus(kVerdictColumn, kVerdictRow);
+  } else {
+    messages_.WrongTone();
+    screen_.PutAt(kVerdictColumn, kVerdictRow, kVerdictAttr, "   WRONG!   ");
+    screen_.SetFocus(kVerdictColumn, kVerdictRow);
+    messages_.WrongTone();
+  }
+  return answer;
+}
+
+bool TestRun::IsRight(const TestEntry& entry, std::uint8_t answer) {
+  const char keyText[] = {static_cast<char>(answer)};
+  return entry.answer == std::string_view(keyText, 1);
 }
 
 std::uint8_t TestRun::ReadAnswer() {

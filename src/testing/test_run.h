@@ -45,6 +45,12 @@ class TestRun {
  private:
   // Shows one entry in place of the one before.
   void ShowEntry(const TestEntry& entry);
+  // Shows the entry, reads its answer and shows the verdict, with the tones
+  // of a wrong one. Returns the answering key, or 0 when Esc has left the
+  // run and closed the window.
+  std::uint8_t AskEntry(const TestEntry& entry);
+  // The entry's answer is the one-character text of the key.
+  static bool IsRight(const TestEntry& entry, std::uint8_t answer);
   // The key that answers the question, or 0 for Esc.
   std::uint8_t ReadAnswer();
   void ShowScore(int rightCount, int askedCount);

@@ -15,16 +15,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::PtyProcess;
+using testing::ScreenSink;
 using testing::VtermScreen;
-
-class ScreenSink final : public OutputSink {
- public:
-  explicit ScreenSink(VtermScreen& screen) : screen_(screen) {}
-  void Write(std::span<const char> bytes) override { screen_.Feed({bytes.data(), bytes.size()}); }
-
- private:
-  VtermScreen& screen_;
-};
 
 TEST(ScreenReaderOnTheHost, AParkedHiddenCursorMovesAndStaysHidden) {
   VtermScreen screen(kColumns, kRows);
@@ -49,9 +41,8 @@ TEST(ScreenReaderOnTheHost, TheCursorRestsOnTheHighlightedItem) {
   PtyProcess process(options);
   ASSERT_TRUE(process.WaitForText("Quillmark Editor -- no errors detected.")) << process.screen().Dump();
   auto restsAt = [&](int column, int row) {
-    return process.WaitFor([&] {
-      return process.screen().cursorColumn() == column && process.screen().cursorRow() == row;
-    });
+    return process.WaitFor(
+        [&] { return process.screen().cursorColumn() == column && process.screen().cursorRow() == row; });
   };
   EXPECT_TRUE(restsAt(4, 3)) << "on Open in the bar";
   EXPECT_FALSE(process.screen().cursorVisible());

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/pty_process.h"
+#include "platform/pty_steps.h"
 #include "support/temp_folder.h"
 #include "support/test_data.h"
 
@@ -44,13 +45,9 @@ struct InFolder {
 TEST(SmallTerminal, AWholePracticeAt80x24) {
   InFolder run(80, 24, {"--practice"});
   PtyProcess& process = run.process;
-  ASSERT_TRUE(run.Shows("Quillmark Editor -- no errors detected.")) << process.screen().Dump();
+  ASSERT_TRUE(testing::BeginTest(process, "quiz", "N\u00fa\u00f1ez"));
   EXPECT_EQ(process.screen().Dump().find("80x24 or more"), std::string::npos) << "no notice";
-  process.Send("\r\rquiz\r");
-  process.Send("tt");
-  ASSERT_TRUE(run.Shows("Type in your full name:")) << process.screen().Dump();
-  process.Send("N\u00fa\u00f1ez\r");
-  ASSERT_TRUE(run.Shows("N\u00fa\u00f1ez, your score thus far is")) << process.screen().Dump();
+  EXPECT_TRUE(run.Shows("N\u00fa\u00f1ez, your score thus far is")) << process.screen().Dump();
   EXPECT_EQ(process.screen().Text(6, 69, 8), "PRACTICE");
   process.Send("3");  // wrong, whichever question it is
   ASSERT_TRUE(run.Shows("Right answer: 1")) << process.screen().Dump();
@@ -73,12 +70,7 @@ TEST(SmallTerminal, AWholePracticeAt80x24) {
 TEST(SmallTerminal, KeysUnderTheNoticeDoNothing) {
   InFolder run(80, 25);
   PtyProcess& process = run.process;
-  ASSERT_TRUE(run.Shows("Quillmark Editor -- no errors detected.")) << process.screen().Dump();
-  process.Send("\r\rquiz\r");
-  process.Send("tt");
-  ASSERT_TRUE(run.Shows("Type in your full name:")) << process.screen().Dump();
-  process.Send("ann\r");
-  ASSERT_TRUE(run.Shows("Correct answer is?")) << process.screen().Dump();
+  ASSERT_TRUE(testing::BeginTest(process, "quiz", "ann"));
 
   process.Resize(60, 20);
   ASSERT_TRUE(run.Shows("waiting")) << process.screen().Dump();

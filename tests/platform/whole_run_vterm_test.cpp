@@ -21,18 +21,9 @@
 namespace quill {
 namespace {
 
+using testing::ScreenSink;
 using testing::ScriptedProgram;
 using testing::VtermScreen;
-
-// Terminal output fed straight into the emulator.
-class ScreenSink final : public OutputSink {
- public:
-  explicit ScreenSink(VtermScreen& screen) : screen_(screen) {}
-  void Write(std::span<const char> bytes) override { screen_.Feed({bytes.data(), bytes.size()}); }
-
- private:
-  VtermScreen& screen_;
-};
 
 // Texts that show the run reached each of its screens.
 struct Milestone {

@@ -35,6 +35,14 @@ struct ScriptedProgram {
   int Run() {
     return Drive([this] { program.Run(); });
   }
+  // Writes the test file NAME.TST and opens it with the Open command, the
+  // name typed; true when the test is loaded.
+  bool OpenTest(std::string_view baseName, std::string_view bytes) {
+    folder.Write(std::string(baseName) + ".TST", bytes);
+    platform.Type(baseName);
+    platform.Type("\r");
+    return Drive([this] { program.testFiles.OpenCommand(); }) == 0 && program.testState.testLoaded;
+  }
   // The console started and StartUp done, as when the menu first runs.
   void StartUp() {
     program.screen.StartConsole();

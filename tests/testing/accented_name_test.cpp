@@ -14,6 +14,7 @@
 #include "common/utf8.h"
 #include "platform/host/key_decoder.h"
 #include "platform/pty_process.h"
+#include "platform/pty_steps.h"
 #include "screen/char_set.h"
 #include "support/program_fixture.h"
 #include "support/temp_folder.h"
@@ -52,11 +53,9 @@ TEST(AccentedNames, EveryLetterOfTheNameFieldTypedAsUtf8ArrivesAsItsCode) {
 
 TEST(AccentedNames, KeptInTheRecordAndTheFirstWordAsTyped) {
   ScriptedProgram p;
-  p.folder.Write("QUIZ.TST", testing::EntryBytes("Brief?", {"terse", "long", "wet", "kind"}, "1"));
   p.folder.Write("QUILL.SCR", "");
   p.StartUp();
-  p.platform.Type("quiz\r");
-  ASSERT_EQ(p.Drive([&] { p.program.testFiles.OpenCommand(); }), 0);
+  ASSERT_TRUE(p.OpenTest("QUIZ", testing::EntryBytes("Brief?", {"terse", "long", "wet", "kind"}, "1")));
   // The first word is cut at the first space, accented letters or not.
   p.platform.Type(
       "N\xA3\xA4"
@@ -86,13 +85,7 @@ TEST(AccentedNames, TypedOnATerminalAndListedByTheTool) {
   testing::PtyProcess::Options options;
   options.folder = folder.path();
   testing::PtyProcess process(options);
-  auto shows = [&](std::string_view text) { return process.WaitForText(text, 20s); };
-  ASSERT_TRUE(shows("Quillmark Editor -- no errors detected.")) << process.screen().Dump();
-  process.Send("\r\rquiz\r");
-  process.Send("tt");
-  ASSERT_TRUE(shows("Type in your full name:")) << process.screen().Dump();
-  process.Send(std::string(kNameUtf8) + "\r");
-  ASSERT_TRUE(shows("Correct answer is?")) << process.screen().Dump();
+  ASSERT_TRUE(testing::BeginTest(process, "quiz", kNameUtf8));
   EXPECT_NE(process.screen().Dump().find("Ana, your score"), std::string::npos) << process.screen().Dump();
   process.Send("1");
   ASSERT_TRUE(process.WaitFor([&] { return folder.Read("QUILL.SCR").size() >= 62; }, 20s))

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/pty_process.h"
+#include "platform/pty_steps.h"
 #include "support/program_fixture.h"
 #include "support/test_data.h"
 
@@ -27,12 +28,7 @@ class PracticeTest : public ::testing::Test {
     p.StartUp();
     p.folder.Write("QUILL.SCR", "");
   }
-  void Load(const std::string& bytes) {
-    p.folder.Write("WORDS.TST", bytes);
-    p.platform.Type("words\r");
-    ASSERT_EQ(p.Drive([&] { p.program.testFiles.OpenCommand(); }), 0);
-    ASSERT_TRUE(p.program.testState.testLoaded);
-  }
+  void Load(const std::string& bytes) { ASSERT_TRUE(p.OpenTest("WORDS", bytes)); }
   int Run() {
     return p.Drive([&] { p.program.testRun.RunTest(); });
   }
@@ -181,11 +177,7 @@ TEST(PracticeOnATerminal, AWholePracticeFromTheCommandLine) {
   options.arguments = {"--practice"};
   testing::PtyProcess process(options);
   auto shows = [&](std::string_view text) { return process.WaitForText(text, 20s); };
-  ASSERT_TRUE(shows("Quillmark Editor -- no errors detected.")) << process.screen().Dump();
-  process.Send("\r\rquiz\r");
-  process.Send("tt");
-  ASSERT_TRUE(shows("Type in your full name:")) << process.screen().Dump();
-  process.Send("ann lee\r");
+  ASSERT_TRUE(testing::BeginTest(process, "quiz", "ann lee"));
   ASSERT_TRUE(shows("PRACTICE")) << process.screen().Dump();
   process.Send("3");
   ASSERT_TRUE(shows("Right answer: 1")) << process.screen().Dump();

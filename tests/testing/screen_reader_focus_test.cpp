@@ -45,9 +45,27 @@ void PrintTo(const Seen& s, std::ostream* out) {
   *out << s.screen << " at " << s.focus.column << "," << s.focus.row;
 }
 
+// What is shown and where the focus is at each wait, a change at a time.
+struct FocusLog {
+  explicit FocusLog(ScriptedProgram& p) : platform(p.platform), scheme(p.program.screen.scheme()) {
+    platform.onKeyRead = [this] { Look(); };
+    platform.onPause = [this](int) { Look(); };
+  }
+  ~FocusLog() {
+    platform.onKeyRead = nullptr;
+    platform.onPause = nullptr;
+  }
+  void Look() {
+    Seen now{ScreenShown(platform, scheme), platform.focus()};
+    if (seen.empty() || !(seen.back() == now)) seen.push_back(now);
+  }
+  ScriptedPlatform& platform;
+  const ColourScheme& scheme;
+  std::vector<Seen> seen;
+};
+
 TEST(ScreenReaderFocus, RestsOnWhatToReadAtEveryWait) {
   ScriptedProgram p;
-  const ColourScheme& scheme = p.program.screen.scheme();
   p.folder.Write("QUIZ.TST", testing::TestOfAnswersOne(2));
   p.folder.Write("QUILL.SCR", "");
   p.platform.Type("t\r\r");   // Test before a test is open: a message
@@ -61,13 +79,7 @@ TEST(ScreenReaderFocus, RestsOnWhatToReadAtEveryWait) {
   p.platform.Type("\x1b");    // the warning for 50.00
   p.platform.Type("ee");      // Exit
 
-  std::vector<Seen> seen;
-  auto look = [&] {
-    Seen now{ScreenShown(p.platform, scheme), p.platform.focus()};
-    if (seen.empty() || !(seen.back() == now)) seen.push_back(now);
-  };
-  p.platform.onKeyRead = look;
-  p.platform.onPause = [&](int) { look(); };
+  FocusLog log(p);
   EXPECT_EQ(p.Run(), 0);
 
   const std::vector<Seen> expected = {
@@ -99,30 +111,21 @@ TEST(ScreenReaderFocus, RestsOnWhatToReadAtEveryWait) {
       {"bar: Open", {4, 3}},
       {"pull-down: Exit", {17, 5}},
   };
-  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(log.seen, expected);
 }
 
 TEST(ScreenReaderFocus, InPracticeTheRightAnswerIsReadWithTheVerdict) {
   ScriptedProgram p(RunMode::kPractice);
-  const ColourScheme& scheme = p.program.screen.scheme();
   p.StartUp();
-  p.folder.Write("QUIZ.TST", testing::TestOfAnswersOne(1));
-  p.platform.Type("quiz\r");
-  ASSERT_EQ(p.Drive([&] { p.program.testFiles.OpenCommand(); }), 0);
+  ASSERT_TRUE(p.OpenTest("QUIZ", testing::TestOfAnswersOne(1)));
   p.platform.Type("a\r2 1 ");  // wrong, a key, right, a key under the rating
-  std::vector<Seen> seen;
-  auto look = [&] {
-    Seen now{ScreenShown(p.platform, scheme), p.platform.focus()};
-    if (seen.empty() || !(seen.back() == now)) seen.push_back(now);
-  };
-  p.platform.onKeyRead = look;
-  p.platform.onPause = [&](int) { look(); };
+  FocusLog log(p);
   ASSERT_EQ(p.Drive([&] { p.program.testRun.RunTest(); }), 0);
   const std::vector<Seen> expected = {
       {"name field", {12, 12}}, {"name field", {13, 12}}, {"question", {3, 9}}, {"verdict", {25, 17}},
       {"question", {3, 9}},     {"verdict", {25, 17}},    {"rating", {12, 10}},
   };
-  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(log.seen, expected);
 }
 
 }  // namespace
