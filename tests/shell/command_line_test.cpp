@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -58,21 +57,30 @@ std::string ReadWhole(const std::filesystem::path& path) {
   return text.str();
 }
 
+// Each name in `text` that starts `skip` characters into an occurrence of
+// `opener` and runs, in upper-case letters and underscores, to a quote.
+void QuotedNames(std::string_view text, std::string_view opener, std::size_t skip,
+                 std::set<std::string>& names) {
+  for (std::size_t at = text.find(opener); at != std::string_view::npos; at = text.find(opener, at + 1)) {
+    std::size_t start = at + skip;
+    std::size_t end = start;
+    while (end < text.size() && ((text[end] >= 'A' && text[end] <= 'Z') || text[end] == '_')) ++end;
+    if (end > start && end < text.size() && text[end] == '"')
+      names.insert(std::string(text.substr(start, end - start)));
+  }
+}
+
 // The environment variables the program's sources read: every getenv of a
 // literal name and every QUILLMARK_ name.
 std::set<std::string> VariablesRead() {
   namespace fs = std::filesystem;
-  const std::regex getenvCall(R"re(getenv\("([A-Z_]+)"\))re");
-  const std::regex ownName(R"re("(QUILLMARK_[A-Z_]+)")re");
   std::set<std::string> names;
   for (const fs::directory_entry& file :
        fs::recursive_directory_iterator(fs::path(QUILL_SOURCE_DIR) / "src")) {
     if (!file.is_regular_file() || file.path().string().find("/src/tool/") != std::string::npos) continue;
     std::string text = ReadWhole(file.path());
-    for (const std::regex& pattern : {getenvCall, ownName}) {
-      for (std::sregex_iterator m(text.begin(), text.end(), pattern), end; m != end; ++m)
-        names.insert((*m)[1].str());
-    }
+    QuotedNames(text, "getenv(\"", 8, names);
+    QuotedNames(text, "\"QUILLMARK_", 1, names);
   }
   return names;
 }
