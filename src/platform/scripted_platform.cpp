@@ -4,6 +4,7 @@ namespace quill {
 
 namespace {
 constexpr std::uint8_t kBreakKey = 3;
+constexpr std::uint8_t kEscKey = 27;  // what a gone terminal reads as
 constexpr std::int64_t kDayMs = 24LL * 3600 * 1000;
 }  // namespace
 
@@ -40,14 +41,26 @@ void ScriptedPlatform::WriteColourSelect(std::uint8_t) { ++colourSelectWrites_; 
 
 std::uint8_t ScriptedPlatform::ReadKey() {
   if (onKeyRead) onKeyRead();
+  if (hungUp_) return kEscKey;
   if (keys_.empty()) throw ScriptExhausted{};
-  std::uint8_t code = keys_.front();
+  std::int16_t entry = keys_.front();
   keys_.pop_front();
+  if (entry == kHangUpEntry) {
+    if (!holdingEnd_) End(kHangUpExitCode);
+    hungUp_ = true;
+    return kEscKey;
+  }
+  auto code = static_cast<std::uint8_t>(entry);
   if (code == kBreakKey) {
     echoed_ += "^C\r\n";
     End(255);
   }
   return code;
+}
+
+void ScriptedPlatform::ReleaseEnd() {
+  holdingEnd_ = false;
+  if (hungUp_) End(kHangUpExitCode);
 }
 
 void ScriptedPlatform::Pause(int milliseconds) {

@@ -49,6 +49,10 @@ class ScriptedPlatform final : public Display, public Console, public Clock, pub
     keys_.push_back(0);
     keys_.push_back(scanCode);
   }
+  // The terminal goes away when the program reads this key: the process
+  // ends with 129 as on a hang-up, or, while the end is held, every key
+  // read from then on gives Esc.
+  void HangUp() { keys_.push_back(kHangUpEntry); }
   std::size_t KeysLeft() const { return keys_.size(); }
 
   // --- settings ---
@@ -92,7 +96,7 @@ class ScriptedPlatform final : public Display, public Console, public Clock, pub
 
   // Console
   std::uint8_t ReadKey() override;
-  bool KeyReady() override { return !keys_.empty(); }
+  bool KeyReady() override { return !hungUp_ && !keys_.empty(); }
   void PlaceCursor(CursorPos pos) override { cursor_ = pos; }
   CursorPos CursorPosition() override { return cursor_; }
   void SetFocus(CursorPos pos) override { focus_ = pos; }
@@ -108,11 +112,19 @@ class ScriptedPlatform final : public Display, public Console, public Clock, pub
 
   // Process
   void EndProcess(int exitCode) override { throw ProcessEnded{exitCode}; }
+  void HoldEnd() override { holdingEnd_ = true; }
+  void ReleaseEnd() override;
+
+  static constexpr int kHangUpExitCode = 129;
 
  private:
+  static constexpr std::int16_t kHangUpEntry = -1;
+
   PosixFiles files_;
   PosixDirectory directory_;
-  std::deque<std::uint8_t> keys_;
+  std::deque<std::int16_t> keys_;  // key codes and kHangUpEntry
+  bool holdingEnd_ = false;
+  bool hungUp_ = false;
   TextPage page_{};
   std::uint8_t videoModeByte_ = 3;
   std::uint8_t startAttribute_ = 0x07;

@@ -1,6 +1,7 @@
 // Program entry on a POSIX host: the command line, the terminal check, then
 // the program on the host platform.
 
+#include <sys/auxv.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,12 +13,29 @@
 
 #include "common/version.h"
 #include "platform/host/fd_output.h"
+#include "platform/host/group_privilege.h"
 #include "platform/host/host_platform.h"
 #include "platform/host/host_speaker.h"
 #include "shell/command_line.h"
 #include "shell/program.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// A sanitizer build's leak check stops the process's threads through
+// ptrace, which the kernel refuses for a set-group-ID process; there it
+// would end every run with an error of its own, so it is left out.
+extern "C" const char* __lsan_default_options() { return getauxval(AT_SECURE) != 0 ? "detect_leaks=0" : ""; }
+#endif
+
 int main(int argc, char** argv) {
+  // Installed set-group-ID for a class, the program works with its caller's
+  // own group and takes up the install's only to open its files.
+  const quill::GroupPrivilege privilege = quill::GroupPrivilege::OfProcess();
+  privilege.Drop();
+  if (privilege.secure() && geteuid() != getuid()) {
+    std::fputs("quillmark: refusing to run set-user-ID; install it set-group-ID to the class group\n",
+               stderr);
+    return 1;
+  }
   using Action = quill::CommandLine::Action;
   const quill::CommandLine line = quill::ReadCommandLine(
       std::span<const char* const>(argv + 1, static_cast<std::size_t>(std::max(argc - 1, 0))),
@@ -49,10 +67,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   // The speaker comes first: whatever a sound library says on its way up
-  // lands on the main screen, not over the page.
-  std::unique_ptr<quill::Speaker> speaker =
-      quill::MakeHostSpeaker([] { quill::WriteAll(STDOUT_FILENO, std::string_view("\a")); });
-  auto host = std::make_unique<quill::HostPlatform>(speaker.get());
+  // lands on the main screen, not over the page. A privileged program rings
+  // the bell alone: a sound library reads the caller's own configuration,
+  // which may load code of the caller's choosing.
+  std::unique_ptr<quill::Speaker> speaker;
+  if (!privilege.secure())
+    speaker = quill::MakeHostSpeaker([] { quill::WriteAll(STDOUT_FILENO, std::string_view("\a")); });
+  auto host = std::make_unique<quill::HostPlatform>(privilege, speaker.get());
   quill::Program program(host->platform(), line.practice ? quill::RunMode::kPractice : quill::RunMode::kTest);
   program.Run();
 }

@@ -37,7 +37,7 @@ void TestRun::Practise() {
     if (firstTime) ++askedCount;
     std::uint8_t answer = AskEntry(entry);
     if (answer == 0) return;
-    const bool right = IsRight(entry, answer);
+    const bool right = ShowVerdict(entry, answer);
     if (right) {
       console_.Pause(kVerdictMs);
     } else if (!ShowRightChoice(entry)) {

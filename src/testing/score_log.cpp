@@ -29,6 +29,13 @@ IoResult ScoreLog::Append(const ScoreRecord& record) {
   return result != io::kOk ? result : closed;
 }
 
+IoResult ScoreLog::CheckWritable() {
+  FileHandle file = -1;
+  if (IoResult opened = files_.Open(kFileName, FileAccess::kReadWrite, file); opened != io::kOk)
+    return opened;
+  return files_.Close(file);
+}
+
 IoResult ScoreLog::LockWaiting(FileHandle file) {
   for (int waited = 0;; waited += kLockRetryMs) {
     IoResult result = files_.TryLock(file);

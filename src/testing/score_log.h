@@ -29,6 +29,10 @@ class ScoreLog {
   // failure's I/O result, 0 when the record is on disk.
   IoResult Append(const ScoreRecord& record);
 
+  // Whether the log can be opened for the append now: opens it and closes
+  // it again, changing nothing; the I/O result of the first failure.
+  IoResult CheckWritable();
+
  private:
   // Takes the lock, waiting for it a bounded time.
   IoResult LockWaiting(FileHandle file);

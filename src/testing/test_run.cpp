@@ -17,6 +17,9 @@ void TestRun::RunTest() {
     messages_.ReportMessage(msg::kNoQuestions);
     return;
   }
+  // No student answers a whole test for a score that cannot be kept; a
+  // practice keeps no score.
+  if (mode_ == RunMode::kTest && messages_.ReportMessage(scoreLog.CheckWritable())) return;
   shuffle.ShuffleOrder(state_);
   signIn.SignIn();
   CountedString<25> firstName(FirstWord(state_.studentName));  // cut to 25
@@ -46,7 +49,10 @@ void TestRun::RunTest() {
     ++askedCount;
     std::uint8_t answer = AskEntry(entry);
     if (answer == 0) return;
-    if (IsRight(entry, answer)) ++rightCount;
+    // The last answer makes the score final: from here a hang-up no longer
+    // ends the run before its record is kept.
+    if (i == state_.entryCount) process_.HoldEnd();
+    if (ShowVerdict(entry, answer)) ++rightCount;
     console_.Pause(kVerdictMs);
     screen_.PutAt(kVerdictColumn, kVerdictRow, s.attrText, "            ");
     ShowScore(rightCount, askedCount);
@@ -68,6 +74,7 @@ void TestRun::RunTest() {
   record.score = ScoreText(rightCount, askedCount);
   scoreLog.Append(record);
   windows_.CloseWindow(kTestWindow);
+  process_.ReleaseEnd();
 }
 
 int TestRun::ShowRating(int rightCount, int askedCount) {
@@ -96,11 +103,13 @@ void TestRun::ShowEntry(const TestEntry& entry) {
 std::uint8_t TestRun::AskEntry(const TestEntry& entry) {
   ShowEntry(entry);
   std::uint8_t answer = ReadAnswer();
-  if (answer == 0) {
-    windows_.CloseWindow(kTestWindow);
-    return 0;
-  }
-  if (IsRight(entry, answer)) {
+  if (answer == 0) windows_.CloseWindow(kTestWindow);
+  return answer;
+}
+
+bool TestRun::ShowVerdict(const TestEntry& entry, std::uint8_t answer) {
+  const bool right = IsRight(entry, answer);
+  if (right) {
     screen_.PutAt(kVerdictColumn, kVerdictRow, kVerdictAttr, "  CORRECT!  ");
     screen_.SetFocus(kVerdictColumn, kVerdictRow);
   } else {
@@ -109,7 +118,7 @@ std::uint8_t TestRun::AskEntry(const TestEntry& entry) {
     screen_.SetFocus(kVerdictColumn, kVerdictRow);
     messages_.WrongTone();
   }
-  return answer;
+  return right;
 }
 
 bool TestRun::IsRight(const TestEntry& entry, std::uint8_t answer) {

@@ -28,6 +28,7 @@ class TestRun {
         shuffle(platform.clock),
         scoreLog(platform.files, platform.console, messages),
         console_(platform.console),
+        process_(platform.process),
         screen_(screen),
         windows_(windows),
         keyboard_(keyboard),
@@ -45,10 +46,11 @@ class TestRun {
  private:
   // Shows one entry in place of the one before.
   void ShowEntry(const TestEntry& entry);
-  // Shows the entry, reads its answer and shows the verdict, with the tones
-  // of a wrong one. Returns the answering key, or 0 when Esc has left the
-  // run and closed the window.
+  // Shows the entry and reads its answer: the answering key, or 0 when Esc
+  // has left the run and closed the window.
   std::uint8_t AskEntry(const TestEntry& entry);
+  // The verdict on the answer, with the tones of a wrong one; true if right.
+  bool ShowVerdict(const TestEntry& entry, std::uint8_t answer);
   // The entry's answer is the one-character text of the key.
   static bool IsRight(const TestEntry& entry, std::uint8_t answer);
   // The key that answers the question, or 0 for Esc.
@@ -70,6 +72,7 @@ class TestRun {
   bool WaitForKey();
 
   Console& console_;
+  Process& process_;
   Screen& screen_;
   Windows& windows_;
   Keyboard& keyboard_;

@@ -9,6 +9,7 @@
 
 #include "tool/aiken.h"
 #include "tool/checks.h"
+#include "tool/class_layout.h"
 #include "tool/files.h"
 #include "tool/gift.h"
 #include "tool/printable.h"
@@ -32,11 +33,6 @@ std::string ExtensionOf(std::string_view path) {
   std::string_view name = NameOf(path);
   std::size_t dot = name.rfind('.');
   return dot == std::string_view::npos ? std::string() : Lower(name.substr(dot + 1));
-}
-
-std::string JoinPath(const std::string& folder, std::string_view name) {
-  if (folder.empty() || folder == ".") return std::string(name);
-  return folder + (folder.back() == '/' ? "" : "/") + std::string(name);
 }
 
 std::string Located(const std::string& file, const SourcePos& pos) {
@@ -122,6 +118,11 @@ int WriteTest(const std::string& output, std::span<const TestEntry> entries, boo
   int error = WriteTestFile(output, entries, replace);
   if (error == EEXIST) {
     err << output << ": already exists and is kept; give --force to replace it\n";
+    return kExitBadData;
+  }
+  if (error == EPERM && replace) {
+    err << output << ": cannot give the new test the owner and group of the one it replaces; it is kept "
+        << "(replace it as its owner or as root)\n";
     return kExitBadData;
   }
   if (error != 0) {
@@ -232,33 +233,49 @@ int Shuffle(const ShuffleRequest& request, std::ostream& out, std::ostream& err)
   return kExitOk;
 }
 
+namespace {
+
+// Checks one test file or score log; true when it is faulty.
+bool CheckFile(const std::string& path, std::ostream& out, std::ostream& err) {
+  std::string extension = ExtensionOf(path);
+  bool isTest = extension == "tst";
+  if (!isTest && extension != "scr") {
+    out << path << ": not a test file (.TST) or a score log (.SCR)\n";
+    return true;
+  }
+  FileRead file = ReadWholeFile(path, isTest ? kTestLimit : kScoreLogLimit, !isTest);
+  if (!file.ok()) {
+    err << path << ": cannot read: " << file.FailureText() << "\n";
+    return true;
+  }
+  CheckResult result = isTest ? CheckTestBytes(file.bytes) : CheckScoreBytes(file.bytes);
+  if (isTest && !IsTestFileName(path))
+    result.problems.insert(result.problems.begin(),
+                           "the program cannot open this name; a test is named with 1 to 8 letters or "
+                           "digits and .TST");
+  for (const std::string& problem : result.problems) out << path << ": " << Printable(problem) << "\n";
+  if (result.problems.empty())
+    out << path << ": ok ("
+        << (isTest ? Count(result.count, "entry", "entries") : Count(result.count, "record", "records"))
+        << ")\n";
+  return !result.problems.empty();
+}
+
+}  // namespace
+
 int Check(std::span<const std::string> paths, std::ostream& out, std::ostream& err) {
   bool faults = false;
   for (const std::string& path : paths) {
+    // A folder: its layout, then each test and score log in it. One named
+    // like a test or a log is taken as such, and refused.
     std::string extension = ExtensionOf(path);
-    bool isTest = extension == "tst";
-    if (!isTest && extension != "scr") {
-      out << path << ": not a test file (.TST) or a score log (.SCR)\n";
-      faults = true;
+    if (IsFolder(path) && extension != "tst" && extension != "scr") {
+      for (const std::string& warning : FolderWarnings(path)) out << path << ": warning: " << warning << "\n";
+      for (const std::string& file : ProgramFilesIn(path)) faults = CheckFile(file, out, err) || faults;
       continue;
     }
-    FileRead file = ReadWholeFile(path, isTest ? kTestLimit : kScoreLogLimit, !isTest);
-    if (!file.ok()) {
-      err << path << ": cannot read: " << file.FailureText() << "\n";
-      faults = true;
-      continue;
-    }
-    CheckResult result = isTest ? CheckTestBytes(file.bytes) : CheckScoreBytes(file.bytes);
-    if (isTest && !IsTestFileName(path))
-      result.problems.insert(result.problems.begin(),
-                             "the program cannot open this name; a test is named with 1 to 8 letters or "
-                             "digits and .TST");
-    for (const std::string& problem : result.problems) out << path << ": " << Printable(problem) << "\n";
-    if (result.problems.empty())
-      out << path << ": ok ("
-          << (isTest ? Count(result.count, "entry", "entries") : Count(result.count, "record", "records"))
-          << ")\n";
-    faults = faults || !result.problems.empty();
+    faults = CheckFile(path, out, err) || faults;
+    for (const std::string& warning : FileWarnings(path)) out << path << ": warning: " << warning << "\n";
   }
   return faults ? kExitBadData : kExitOk;
 }

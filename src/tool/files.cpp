@@ -62,6 +62,41 @@ int RenameKeeping(const std::string& from, const std::string& to) {
   return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+// A folder that hands its group to new files, as a class folder does.
+bool IsGroupFolder(const std::string& folder) {
+  struct stat st;
+  return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISGID) != 0;
+}
+
+// Creates a new file; in a group folder with exactly `groupMode`, whatever
+// the umask, so that the group has the access the class needs and others
+// none.
+int CreateNew(const std::string& path, int flags, mode_t groupMode) {
+  bool group = IsGroupFolder(FolderOf(path));
+  int fd = OpenRetrying(path.c_str(), flags | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, group ? 0600 : 0666);
+  if (fd >= 0 && group && fchmod(fd, groupMode) != 0) {
+    int error = errno;
+    close(fd);
+    unlink(path.c_str());
+    errno = error;
+    return -1;
+  }
+  return fd;
+}
+
+// Gives the new file the owner, group and mode of the one it replaces, so
+// that whoever could use the old file can use the new one and no one
+// else. EPERM when the owner or group cannot be given.
+int TakeOverAccess(int fd, const struct stat& existing) {
+  if (fchown(fd, existing.st_uid, existing.st_gid) != 0)
+    (void)!fchown(fd, static_cast<uid_t>(-1), existing.st_gid);
+  struct stat made;
+  if (fstat(fd, &made) != 0) return errno;
+  if (made.st_uid != existing.st_uid || made.st_gid != existing.st_gid) return EPERM;
+  // After the owner, since a change of owner clears the set-ID bits.
+  return fchmod(fd, existing.st_mode & 07777) == 0 ? 0 : errno;
+}
+
 // A read lock, waited for a bounded time: a program that never lets go of
 // its write lock must not hang the tool. Without locks on this file system
 // the file is read as it stands.
@@ -153,6 +188,11 @@ std::string_view NameOf(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
+std::string JoinPath(const std::string& folder, std::string_view name) {
+  if (folder.empty() || folder == ".") return std::string(name);
+  return folder + (folder.back() == '/' ? "" : "/") + std::string(name);
+}
+
 std::vector<std::string> NamesIgnoringCase(const std::string& folder, std::string_view name) {
   std::vector<std::string> names;
   DIR* dir = opendir(folder.c_str());
@@ -170,14 +210,14 @@ int WriteFileWhole(const std::string& path, std::string_view bytes, bool replace
   int fd = -1;
   for (int attempt = 0; fd < 0; ++attempt) {
     temporary = prefix + std::to_string(getpid()) + "-" + std::to_string(attempt) + ".tmp";
-    fd = OpenRetrying(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = CreateNew(temporary, O_WRONLY, 0640);
     if (fd < 0 && (errno != EEXIST || attempt == 100)) return errno;
   }
   int error = 0;
   struct stat existing;
-  if (replace && stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
-    fchmod(fd, existing.st_mode & 07777);
-  error = WriteAll(fd, bytes);
+  if (replace && lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+    error = TakeOverAccess(fd, existing);
+  if (error == 0) error = WriteAll(fd, bytes);
   if (error == 0 && fsync(fd) != 0) error = errno;
   if (close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
   if (error == 0) {
@@ -196,7 +236,7 @@ int WriteFileWhole(const std::string& path, std::string_view bytes, bool replace
 }
 
 int CreateEmptyFile(const std::string& path) {
-  int fd = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  int fd = CreateNew(path, O_WRONLY, 0660);
   if (fd < 0) return errno;
   int error = fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
   if (close(fd) != 0 && error == 0 && errno != EINTR) error = errno;

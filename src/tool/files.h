@@ -45,6 +45,8 @@ FileRead ReadWholeFile(const std::string& path, ReadLimit limit, bool shared = f
 // The folder part of a path ("." when there is none) and the name part.
 std::string FolderOf(std::string_view path);
 std::string_view NameOf(std::string_view path);
+// The name in the folder: the name alone for ".".
+std::string JoinPath(const std::string& folder, std::string_view name);
 
 // The names in `folder` that equal `name` without regard to case, the way
 // the program finds its files; empty when there is none or the folder
@@ -54,10 +56,13 @@ std::vector<std::string> NamesIgnoringCase(const std::string& folder, std::strin
 // Writes the file whole or not at all: into a new file of its own in the
 // same folder, flushed to the disk, then renamed over `path`. Without
 // `replace` an existing file is kept and EEXIST given. A replaced file's
-// permissions pass to the new one.
+// owner, group and mode pass to the new one; when they cannot (the caller
+// may not give that owner or group), EPERM and the old file is kept. In a
+// set-group-ID folder (a class folder) a new file is made 0640.
 int WriteFileWhole(const std::string& path, std::string_view bytes, bool replace);
 
-// Creates an empty file; EEXIST when something of that name is there.
+// Creates an empty file; EEXIST when something of that name is there. In a
+// set-group-ID folder it is made 0660.
 int CreateEmptyFile(const std::string& path);
 
 std::string ErrorText(int error);

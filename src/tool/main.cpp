@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/version.h"
+#include "tool/class_setup.h"
 #include "tool/commands.h"
 
 namespace {
@@ -87,6 +88,14 @@ int main(int argc, char** argv) {
   scoresCommand->add_option("FILE", scoresPath, "The score log (default: QUILL.SCR in the current folder)");
   scoresCommand->add_flag("--csv", scoresCsv, "CSV with the header name,test,score, for a spreadsheet");
 
+  tool::ClassSetupRequest classSetup;
+  CLI::App* classSetupCommand = app.add_subcommand(
+      "class-setup", "Lay a class folder out for quillmark installed set-group-ID (run as root)");
+  classSetupCommand->add_option("FOLDER", classSetup.folder, "The class folder (made when missing)")
+      ->required();
+  classSetupCommand->add_option("--group", classSetup.group, "The program's group (default: quill)");
+  classSetupCommand->add_option("--teacher", classSetup.teacher, "The owner (default: the folder's owner)");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -103,5 +112,6 @@ int main(int argc, char** argv) {
   if (shuffleCommand->parsed()) return tool::Shuffle(shuffle, std::cout, std::cerr);
   if (checkCommand->parsed()) return tool::Check(checkPaths, std::cout, std::cerr);
   if (newLogCommand->parsed()) return tool::NewLog(logFolder, std::cout, std::cerr);
+  if (classSetupCommand->parsed()) return tool::ClassSetup(classSetup, std::cout, std::cerr);
   return tool::Scores(scoresPath, scoresCsv, std::cout, std::cerr);
 }

@@ -1,6 +1,7 @@
 #include "platform/pty_process.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -36,7 +37,8 @@ std::vector<std::string> CleanEnvironment(const std::vector<std::string>& extra)
   return environment;
 }
 
-[[noreturn]] void Exec(const std::vector<std::string>& arguments, const std::vector<std::string>& extra) {
+[[noreturn]] void Exec(const std::vector<std::string>& arguments, const std::vector<std::string>& extra,
+                       const std::string& executable = QUILL_EXECUTABLE) {
   // No core files from the signal tests.
   rlimit none{0, 0};
   setrlimit(RLIMIT_CORE, &none);
@@ -45,10 +47,10 @@ std::vector<std::string> CleanEnvironment(const std::vector<std::string>& extra)
   sigset_t all;
   sigemptyset(&all);
   sigprocmask(SIG_SETMASK, &all, nullptr);
-  std::vector<std::string> argv = {QUILL_EXECUTABLE};
+  std::vector<std::string> argv = {executable};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   std::vector<std::string> envp = CleanEnvironment(extra);
-  execve(QUILL_EXECUTABLE, Pointers(argv).data(), Pointers(envp).data());
+  execve(executable.c_str(), Pointers(argv).data(), Pointers(envp).data());
   _exit(127);
 }
 
@@ -65,12 +67,16 @@ PtyProcess::PtyProcess(const Options& options) : screen_(options.columns, option
   if (pid_ == 0) {
     close(master_);
     login_tty(slave_);
+    if (options.user &&
+        (setgroups(0, nullptr) != 0 || setgid(options.user->second) != 0 || setuid(options.user->first) != 0))
+      _exit(125);
     if (!options.folder.empty() && chdir(options.folder.c_str()) != 0) _exit(126);
     if (options.fileSizeLimit >= 0) {
       rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
     }
-    Exec(options.arguments, options.environment);
+    Exec(options.arguments, options.environment,
+         options.executable.empty() ? std::string(QUILL_EXECUTABLE) : options.executable);
   }
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
 }
@@ -80,7 +86,7 @@ PtyProcess::~PtyProcess() {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
-  close(master_);
+  if (master_ >= 0) close(master_);
   close(slave_);
 }
 
@@ -96,6 +102,12 @@ void PtyProcess::Send(std::string_view bytes) {
 }
 
 void PtyProcess::Signal(int signal) { kill(pid_, signal); }
+
+void PtyProcess::CloseTerminal() {
+  Pump(0);
+  close(master_);
+  master_ = -1;
+}
 
 void PtyProcess::Resize(int columns, int rows) {
   Pump(0);

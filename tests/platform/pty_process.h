@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/vterm_screen.h"
@@ -26,6 +27,11 @@ class PtyProcess {
     std::vector<std::string> arguments;
     // The folder the program runs in; the test's own when empty.
     std::string folder;
+    // The program to run; the built quillmark when empty.
+    std::string executable;
+    // When set, the program runs as this user and group alone (the test
+    // must be root).
+    std::optional<std::pair<uid_t, gid_t>> user;
     // The largest file the program may write (RLIMIT_FSIZE), in bytes;
     // no limit of its own when negative.
     long long fileSizeLimit = -1;
@@ -38,6 +44,9 @@ class PtyProcess {
 
   void Send(std::string_view bytes);
   void Signal(int signal);
+  // Closes the terminal, as when its window is closed: the program's reads
+  // fail and it gets SIGHUP.
+  void CloseTerminal();
   void Resize(int columns, int rows);
 
   // Pumps output until `done` holds or `timeout` passes; false on timeout.

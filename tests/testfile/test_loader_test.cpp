@@ -168,6 +168,7 @@ TEST_F(OpenTest, ADamagedLengthByteIsTakenAsTheFieldsCapacity) {
 
   // The run draws nothing past the fields: the frame and the gap after
   // the first choice stay.
+  p.folder.Write("QUILL.SCR", "");
   p.platform.Type("Ann\r");
   EXPECT_EQ(p.Drive([&] { p.program.testRun.RunTest(); }), ScriptedProgram::kStillWaiting);
   EXPECT_EQ(p.platform.Text(9, 3, 76), std::string(74, 'q'));

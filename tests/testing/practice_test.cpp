@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -139,6 +140,16 @@ TEST_F(PracticeTest, MissesComeBackUntilRightAndTheFirstAnswersAreRated) {
   std::sort(again.begin(), again.end());
   EXPECT_EQ(again, (std::vector<std::string>{"Q2", "Q3"}));
   EXPECT_EQ(student.asked.back(), "Q2");
+}
+
+TEST_F(PracticeTest, NeedsNoScoreLog) {
+  std::remove(p.folder.PathOf("QUILL.SCR").c_str());
+  Load(TestOfAnswersOne(1));
+  platform.Type("Ann\r");
+  EXPECT_EQ(Run(), ScriptedProgram::kStillWaiting);
+  EXPECT_EQ(MessageShown(platform), "");
+  EXPECT_EQ(platform.Text(9, 3, 4), "Q1") << "the question is asked";
+  EXPECT_FALSE(p.folder.Exists("QUILL.SCR"));
 }
 
 TEST_F(PracticeTest, EscLeavesAtAQuestionAndAfterAWrongAnswer) {

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -94,6 +95,7 @@ TEST_F(TestRunTest, TheWindowAndTheScoreLineAsTheAnswersCome) {
     ScriptedProgram q;
     q.StartUp();
     q.folder.Write("WORDS.TST", TestOfAnswersOne(2));
+    q.folder.Write("QUILL.SCR", "");
     q.platform.Type("words\r");
     ASSERT_EQ(q.Drive([&] { q.program.testFiles.OpenCommand(); }), 0);
     q.platform.Type("Ann\r");
@@ -346,9 +348,8 @@ TEST_F(TestRunTest, TheRecordOfAFinishedRun) {
   EXPECT_EQ(platform.KeysLeft(), 0u);
 }
 
-TEST_F(TestRunTest, ALogFailureIsShownOverTheWindowWhichThenCloses) {
+TEST_F(TestRunTest, ALogGoneDuringTheRunIsShownOverTheWindowWhichThenCloses) {
   Load(TestOfAnswersOne(1));
-  std::filesystem::remove(p.folder.PathOf("QUILL.SCR"));
   TextPage page = platform.Page();
   bool windowUnderMessage = false;
   platform.onPause = [&](int ms) {
@@ -356,6 +357,8 @@ TEST_F(TestRunTest, ALogFailureIsShownOverTheWindowWhichThenCloses) {
   };
   std::string atTheEsc;  // the message the last key answers
   platform.onKeyRead = [&] {
+    // Gone once the run has begun, after the check before the sign-in.
+    std::filesystem::remove(p.folder.PathOf("QUILL.SCR"));
     if (platform.KeysLeft() == 1) atTheEsc = MessageShown(platform);
   };
   platform.Type("Ann\r1\x1b");
@@ -365,6 +368,64 @@ TEST_F(TestRunTest, ALogFailureIsShownOverTheWindowWhichThenCloses) {
   EXPECT_EQ(platform.KeysLeft(), 0u);
   EXPECT_EQ(platform.Page(), page);
   EXPECT_FALSE(p.folder.Exists("QUILL.SCR"));
+}
+
+TEST_F(TestRunTest, ALogThatCannotBeWrittenIsReportedBeforeTheSignIn) {
+  struct Case {
+    std::string_view what;
+    std::function<void(const std::string& path)> make;
+    std::string_view message;
+  };
+  const Case cases[] = {
+      {"missing", [](const std::string&) {}, "File name as typed in not found on disk"},
+      {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); },
+       "File access denied"},
+  };
+  for (const Case& c : cases) {
+    ScriptedProgram q;
+    q.StartUp();
+    q.folder.Write("WORDS.TST", TestOfAnswersOne(1));
+    q.platform.Type("words\r");
+    ASSERT_EQ(q.Drive([&] { q.program.testFiles.OpenCommand(); }), 0);
+    c.make(q.folder.PathOf("QUILL.SCR"));
+    TextPage page = q.platform.Page();
+    EXPECT_EQ(q.Drive([&] { q.program.testRun.RunTest(); }), ScriptedProgram::kStillWaiting) << c.what;
+    EXPECT_EQ(MessageShown(q.platform), c.message) << c.what;
+    q.platform.Type("\x1b");
+    EXPECT_EQ(q.Drive([&] { q.program.testRun.RunTest(); }), 0) << c.what;
+    EXPECT_EQ(q.platform.KeysLeft(), 0u) << c.what << ": no name asked";
+    EXPECT_EQ(q.platform.Page(), page) << c.what;
+  }
+}
+
+TEST_F(TestRunTest, AHangUpAfterTheLastAnswerStillLeavesTheRecordOneBeforeItNone) {
+  struct Case {
+    int entries;
+    std::string_view answers;  // then the terminal hangs up
+    std::size_t logSize;
+  };
+  const Case cases[] = {
+      {2, "1", 0},    // before the last answer
+      {1, "2", 62},   // during the poor-score warning
+      {2, "11", 62},  // after a good score: the next key read, at the menu
+  };
+  for (const Case& c : cases) {
+    ScriptedProgram q;
+    q.StartUp();
+    q.folder.Write("WORDS.TST", TestOfAnswersOne(c.entries));
+    q.folder.Write("QUILL.SCR", "");
+    q.platform.Type("words\r");
+    ASSERT_EQ(q.Drive([&] { q.program.testFiles.OpenCommand(); }), 0);
+    q.platform.Type("Ann\r");
+    q.platform.Type(c.answers);
+    q.platform.HangUp();
+    int ended = q.Drive([&] {
+      q.program.testRun.RunTest();
+      q.program.menu.MenuLoop();
+    });
+    EXPECT_EQ(ended, ScriptedPlatform::kHangUpExitCode) << c.answers;
+    EXPECT_EQ(q.folder.Read("QUILL.SCR").size(), c.logSize) << c.answers;
+  }
 }
 
 TEST(QuestionShuffle, EachOrderAsLikelyAsAnother) {

@@ -18,7 +18,8 @@ void FillBlank(TextPage& page) {
 }
 
 std::vector<std::string> TerminfoFoldersFromEnvironment() {
-  return TerminfoFolders(std::getenv("TERMINFO"), std::getenv("HOME"), std::getenv("TERMINFO_DIRS"));
+  // Where a privileged program is not to take files from its caller's word.
+  return TerminfoFolders(secure_getenv("TERMINFO"), secure_getenv("HOME"), secure_getenv("TERMINFO_DIRS"));
 }
 
 }  // namespace
@@ -48,7 +49,7 @@ bool TerminalPlacesCursor() {
   return PlacesCursor(term, cursorAddressing);
 }
 
-HostPlatform::HostPlatform(Speaker* speaker)
+HostPlatform::HostPlatform(const GroupPrivilege& privilege, Speaker* speaker)
     : profile_(DetectTerminalProfile()),
       sink_(STDOUT_FILENO),
       presenter_(sink_, profile_.ColourModeFor(profile_.videoModeByte()), QueryTerminalSize(STDOUT_FILENO),
@@ -57,8 +58,7 @@ HostPlatform::HostPlatform(Speaker* speaker)
       session_(STDIN_FILENO, STDOUT_FILENO),
       console_(session_, presenter_, page_, speaker != nullptr ? *speaker : bell_, profile_.escDelayMs,
                profile_.screenReader),
-      files_("."),
-      directory_(".") {
+      folder_(".", privilege) {
   FillBlank(page_);
   session_.Enter();
 }

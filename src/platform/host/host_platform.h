@@ -4,31 +4,33 @@
 
 #include "platform/host/bell_speaker.h"
 #include "platform/host/fd_output.h"
+#include "platform/host/group_privilege.h"
 #include "platform/host/local_clock.h"
 #include "platform/host/presenter.h"
+#include "platform/host/privileged_folder.h"
 #include "platform/host/terminal_console.h"
 #include "platform/host/terminal_profile.h"
 #include "platform/host/terminal_session.h"
 #include "platform/platform.h"
-#include "platform/posix_files.h"
 
 namespace quill {
 
 // The platform on a POSIX host: the page shown on the terminal that
 // standard input and output belong to, files in the current folder, the
 // local clock. It puts the terminal into raw mode on construction; every
-// way the process ends puts it back.
+// way the process ends puts it back. The group of `privilege`, which must
+// outlive the platform, is held only to list the folder and open its files.
 //
 // Holds the presenter's frame buffer: make one, on the heap, for the
 // process.
 class HostPlatform final : public Display, public Process {
  public:
   // `speaker` makes the tones; without one the terminal's bell rings.
-  explicit HostPlatform(Speaker* speaker = nullptr);
+  explicit HostPlatform(const GroupPrivilege& privilege, Speaker* speaker = nullptr);
   HostPlatform(const HostPlatform&) = delete;
   HostPlatform& operator=(const HostPlatform&) = delete;
 
-  Platform platform() { return {*this, console_, files_, directory_, clock_, *this}; }
+  Platform platform() { return {*this, console_, folder_.files(), folder_.directory(), clock_, *this}; }
   const TerminalProfile& profile() const { return profile_; }
 
   // Display
@@ -41,6 +43,8 @@ class HostPlatform final : public Display, public Process {
  private:
   // Process
   void EndProcess(int exitCode) override { console_.End(exitCode); }
+  void HoldEnd() override { console_.HoldEnd(); }
+  void ReleaseEnd() override { console_.ReleaseEnd(); }
 
   TerminalProfile profile_;
   TextPage page_{};
@@ -49,13 +53,13 @@ class HostPlatform final : public Display, public Process {
   BellSpeaker bell_;
   TerminalSession session_;
   TerminalConsole console_;
-  PosixFiles files_;
-  PosixDirectory directory_;
+  PrivilegedFolder folder_;
   LocalClock clock_;
 };
 
 // How this terminal is to be used, from the environment and the terminfo
-// database.
+// database. Where terminfo is looked up is taken from the environment only
+// when the program is not privileged.
 TerminalProfile DetectTerminalProfile();
 
 // Whether this terminal, as TERM and the terminfo database describe it, can

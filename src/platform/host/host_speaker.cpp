@@ -26,8 +26,9 @@ class RingingSpeaker final : public Speaker {
 };
 #endif
 
+// Both name a file or a device: a privileged program takes neither.
 void ReadVariable(const char* name, std::string& into) {
-  const char* value = std::getenv(name);
+  const char* value = secure_getenv(name);
   if (value != nullptr && *value != '\0') into = value;
 }
 

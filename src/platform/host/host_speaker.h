@@ -16,7 +16,8 @@ struct HostSpeakerOptions {
 };
 
 // QUILLMARK_SPEAKER_WAV gives wavPath and QUILLMARK_ALSA_DEVICE gives
-// alsaDevice; an unset or empty variable leaves the default.
+// alsaDevice; an unset or empty variable leaves the default, and so does
+// either in a privileged program.
 HostSpeakerOptions HostSpeakerOptionsFromEnvironment();
 
 // The WAV recorder when a path is given; otherwise the ALSA device, which

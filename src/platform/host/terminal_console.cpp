@@ -17,6 +17,7 @@ namespace quill {
 namespace {
 
 constexpr std::uint8_t kBreakCode = 3;  // Ctrl-C
+constexpr std::uint8_t kEscCode = 27;   // what every key read gives once an end is held
 
 std::int64_t NowMs() {
   using namespace std::chrono;
@@ -54,20 +55,26 @@ void TerminalConsole::Present() {
 std::uint8_t TerminalConsole::ReadKey() {
   Drain();
   DiscardUnderNotice();
-  if (!decoder_.HasCode()) {
+  if (!decoder_.HasCode() && !EndHeld()) {
     Present();
     Wait(std::nullopt, true);
   }
+  if (EndHeld()) return kEscCode;
   std::uint8_t code = decoder_.TakeCode();
   // The second code of an extended key is a scan code, never a break.
   bool scanCode = scanCodeNext_;
   scanCodeNext_ = !scanCode && code == 0;
-  if (!scanCode && code == kBreakCode) Break();
+  if (!scanCode && code == kBreakCode) {
+    if (!holdingEnd_) Break();
+    heldEnd_ = HeldEnd::kBreak;
+    return kEscCode;
+  }
   return code;
 }
 
 bool TerminalConsole::KeyReady() {
   Drain();
+  if (EndHeld()) return false;
   if (inputStart_ == inputEnd_) decoder_.Expire(NowMs());
   DiscardUnderNotice();
   if (decoder_.HasCode()) return true;
@@ -83,7 +90,10 @@ void TerminalConsole::DiscardUnderNotice() {
     bool scanCode = scanCodeNext_;
     scanCodeNext_ = !scanCode && code == 0;
     // Ctrl-C still ends the program: the way out must work unseen too.
-    if (!scanCode && code == kBreakCode) Break();
+    if (!scanCode && code == kBreakCode) {
+      if (!holdingEnd_) Break();
+      heldEnd_ = HeldEnd::kBreak;
+    }
   }
 }
 
@@ -120,6 +130,27 @@ void TerminalConsole::Break() {
   std::exit(255);
 }
 
+void TerminalConsole::HoldEnd() {
+  heldEnd_ = HeldEnd::kNone;
+  holdingEnd_ = true;
+  session_.HoldEnd();
+}
+
+void TerminalConsole::ReleaseEnd() {
+  holdingEnd_ = false;
+  if (int signal = session_.ReleaseEnd(); signal != 0) {
+    speaker_.Off();
+    session_.EndBySignal(signal);
+  }
+  if (heldEnd_ == HeldEnd::kHangUp) HangUp();
+  if (heldEnd_ == HeldEnd::kBreak) Break();
+}
+
+void TerminalConsole::TerminalGone() {
+  if (!holdingEnd_) HangUp();
+  heldEnd_ = HeldEnd::kHangUp;
+}
+
 void TerminalConsole::HangUp() {
   speaker_.Off();
   session_.Leave();
@@ -129,6 +160,15 @@ void TerminalConsole::HangUp() {
 
 void TerminalConsole::Wait(std::optional<std::int64_t> untilMs, bool forKey) {
   for (;;) {
+    if (EndHeld()) {
+      // Nobody is at the keys, but a pause still takes its time: the
+      // program may be waiting for another copy to let go of the log.
+      for (std::int64_t left = untilMs ? *untilMs - NowMs() : 0; left > 0; left = *untilMs - NowMs()) {
+        timespec pause{static_cast<time_t>(left / 1000), static_cast<long>(left % 1000) * 1000000L};
+        nanosleep(&pause, nullptr);
+      }
+      return;
+    }
     HandleEvents();
     Drain();
     std::int64_t now = NowMs();
@@ -164,12 +204,15 @@ void TerminalConsole::Drain() {
     pollfd in{session_.inputFd(), POLLIN, 0};
     if (poll(&in, 1, 0) <= 0) return;
     if ((in.revents & POLLIN) == 0) {
-      if ((in.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) HangUp();
+      if ((in.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) TerminalGone();
       return;
     }
     ssize_t n = read(session_.inputFd(), input_.data(), input_.size());
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
-    if (n <= 0) HangUp();
+    if (n <= 0) {
+      TerminalGone();
+      return;
+    }
     inputStart_ = 0;
     inputEnd_ = static_cast<std::size_t>(n);
   }

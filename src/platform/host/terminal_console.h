@@ -41,6 +41,10 @@ class TerminalConsole final : public Console {
   void Present();
   // Puts the terminal back and ends the process.
   [[noreturn]] void End(int exitCode);
+  // See Process::HoldEnd: a hang-up, a terminating signal or Ctrl-C is held
+  // until ReleaseEnd, which then ends the process as it would have.
+  void HoldEnd();
+  void ReleaseEnd();
   // Reads the terminal's size and shows the page for it.
   void Resized();
 
@@ -58,6 +62,12 @@ class TerminalConsole final : public Console {
   void HandleEvents();
   [[noreturn]] void HangUp();
   [[noreturn]] void Break();
+  // The terminal has gone: a hang-up now, or held.
+  void TerminalGone();
+  // True once an end is held: nobody is left at the keys.
+  bool EndHeld() const { return holdingEnd_ && (heldEnd_ != HeldEnd::kNone || session_.heldSignal() != 0); }
+
+  enum class HeldEnd { kNone, kHangUp, kBreak };
 
   TerminalSession& session_;
   Presenter& presenter_;
@@ -68,6 +78,8 @@ class TerminalConsole final : public Console {
   bool screenReader_;
   CursorPos focus_{1, 1};
   bool scanCodeNext_ = false;
+  bool holdingEnd_ = false;
+  HeldEnd heldEnd_ = HeldEnd::kNone;
   std::array<std::uint8_t, 256> input_{};
   std::size_t inputStart_ = 0;
   std::size_t inputEnd_ = 0;

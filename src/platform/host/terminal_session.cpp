@@ -5,6 +5,7 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <string_view>
 
 #include "platform/host/fd_output.h"
@@ -23,8 +24,10 @@ struct SavedTerminal {
   termios modes{};
 };
 SavedTerminal g_saved;
-volatile std::sig_atomic_t g_rawMode = 0;  // 1 while the terminal is ours to restore
-volatile std::sig_atomic_t g_events = 0;   // TerminalSession::Event bits, from the event handlers
+volatile std::sig_atomic_t g_rawMode = 0;     // 1 while the terminal is ours to restore
+volatile std::sig_atomic_t g_events = 0;      // TerminalSession::Event bits, from the event handlers
+volatile std::sig_atomic_t g_holdEnd = 0;     // 1 while terminating signals are held
+volatile std::sig_atomic_t g_heldSignal = 0;  // the terminating signal held, 0 for none
 
 // Alternate screen; no mouse reports in any encoding; no bracketed paste;
 // no autowrap, so that the last cell of a row never scrolls the screen.
@@ -37,6 +40,7 @@ constexpr std::string_view kLeaveSequence = "\x1b[?2026l\x1b[0m\x1b[0 q\x1b[?25h
 // What the session does with a signal it takes over.
 enum class Disposition {
   kRestoreAndEnd,  // put the terminal back, then the signal's own default action
+  kHoldable,       // the same, but only noted while the program holds its end
   kEvent,          // note it for the console to act on between frames
   kIgnore,         // never delivered, so the system call reports it instead
 };
@@ -56,8 +60,8 @@ struct HandledSignal {
 // EFBIG and the program reports it like a full disk, in place of dying
 // mid-append with the terminal raw.
 constexpr auto kHandledSignals = std::to_array<HandledSignal>({
-    {SIGTERM, Disposition::kRestoreAndEnd},   {SIGHUP, Disposition::kRestoreAndEnd},
-    {SIGINT, Disposition::kRestoreAndEnd},    {SIGQUIT, Disposition::kRestoreAndEnd},
+    {SIGTERM, Disposition::kHoldable},        {SIGHUP, Disposition::kHoldable},
+    {SIGINT, Disposition::kHoldable},         {SIGQUIT, Disposition::kHoldable},
     {SIGPIPE, Disposition::kRestoreAndEnd},   {SIGALRM, Disposition::kRestoreAndEnd},
     {SIGUSR1, Disposition::kRestoreAndEnd},   {SIGUSR2, Disposition::kRestoreAndEnd},
     {SIGVTALRM, Disposition::kRestoreAndEnd}, {SIGPROF, Disposition::kRestoreAndEnd},
@@ -110,6 +114,16 @@ extern "C" void OnEndingSignal(int signal) {
   sigprocmask(SIG_UNBLOCK, &only, nullptr);
 }
 
+void Install(int signal, Disposition disposition);
+
+extern "C" void OnHoldableSignal(int signal) {
+  if (g_holdEnd == 0) return OnEndingSignal(signal);
+  // Held: noted for the program to act on once its work is done, and the
+  // handler put back for a second request.
+  if (g_heldSignal == 0) g_heldSignal = signal;
+  Install(signal, Disposition::kHoldable);
+}
+
 extern "C" void OnEventSignal(int signal) {
   int event = signal == SIGWINCH  ? TerminalSession::kResized
               : signal == SIGTSTP ? TerminalSession::kSuspend
@@ -130,6 +144,10 @@ void Install(int signal, Disposition disposition) {
   switch (disposition) {
     case Disposition::kRestoreAndEnd:
       action.sa_handler = OnEndingSignal;
+      action.sa_flags = SA_RESETHAND;
+      break;
+    case Disposition::kHoldable:
+      action.sa_handler = OnHoldableSignal;
       action.sa_flags = SA_RESETHAND;
       break;
     case Disposition::kEvent:
@@ -189,6 +207,31 @@ int TerminalSession::TakeEvents() {
   int events = g_events;
   g_events = 0;
   return events;
+}
+
+void TerminalSession::HoldEnd() {
+  g_heldSignal = 0;
+  g_holdEnd = 1;
+}
+
+int TerminalSession::ReleaseEnd() {
+  g_holdEnd = 0;
+  int held = g_heldSignal;
+  g_heldSignal = 0;
+  return held;
+}
+
+int TerminalSession::heldSignal() const { return g_heldSignal; }
+
+void TerminalSession::EndBySignal(int signal) {
+  Leave();
+  std::signal(signal, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal);
+  std::_Exit(128 + signal);
 }
 
 void TerminalSession::Suspend() {

@@ -45,6 +45,15 @@ class TerminalSession {
   // The signal mask for ppoll in the waits.
   const sigset_t& waitMask() const { return waitMask_; }
 
+  // From HoldEnd to ReleaseEnd a terminating signal (SIGTERM, SIGHUP,
+  // SIGINT, SIGQUIT) is noted instead of ending the process; ReleaseEnd
+  // gives the one noted, 0 for none.
+  void HoldEnd();
+  int ReleaseEnd();
+  int heldSignal() const;
+  // Ends the process by the signal's default action, the terminal restored.
+  [[noreturn]] void EndBySignal(int signal);
+
   // Stops the process as SIGTSTP would, with the terminal restored, and
   // takes it up again when continued.
   void Suspend();

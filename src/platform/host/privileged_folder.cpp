@@ -1,0 +1,53 @@
+#include "platform/host/privileged_folder.h"
+
+namespace quill {
+
+namespace {
+
+constexpr std::string_view kTestPattern = "*.TST";
+
+bool SameNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 'a' + 'A') : a[i];
+    if (x != b[i]) return false;
+  }
+  return true;
+}
+
+template <typename T>
+std::unique_ptr<T> MakeHolding(const GroupPrivilege& privilege, const std::string& folder) {
+  GroupPrivilege::Held held = privilege.Hold();
+  return std::make_unique<T>(folder);
+}
+
+}  // namespace
+
+bool IsClassFileName(std::string_view name) {
+  return IsDosFileName(name, "TST") || SameNoCase(name, "QUILL.SCR") || SameNoCase(name, "QUILL.ANS");
+}
+
+IoResult PrivilegedFiles::Open(std::string_view name, FileAccess access, FileHandle& handle) {
+  if (privilege_.secure() && !IsClassFileName(name)) return io::kFileNotFound;
+  GroupPrivilege::Held held = privilege_.Hold();
+  return inner_.Open(name, access, handle);
+}
+
+bool PrivilegedDirectory::FindFirst(std::string_view pattern, SearchRecord& record) {
+  if (privilege_.secure() && !SameNoCase(pattern, kTestPattern)) return false;
+  GroupPrivilege::Held held = privilege_.Hold();
+  return inner_.FindFirst(pattern, record);
+}
+
+bool PrivilegedDirectory::FindNext(SearchRecord& record) {
+  GroupPrivilege::Held held = privilege_.Hold();
+  return inner_.FindNext(record);
+}
+
+PrivilegedFolder::PrivilegedFolder(const std::string& folder, const GroupPrivilege& privilege)
+    : posixFiles_(MakeHolding<PosixFiles>(privilege, folder)),
+      posixDirectory_(MakeHolding<PosixDirectory>(privilege, folder)),
+      files_(*posixFiles_, privilege),
+      directory_(*posixDirectory_, privilege) {}
+
+}  // namespace quill

@@ -1,0 +1,197 @@
+#include "tool/class_layout.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "platform/posix_files.h"
+#include "tool/files.h"
+
+namespace quill::tool {
+namespace {
+
+std::string Upper(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+std::string GroupName(gid_t gid) {
+  if (group* g = getgrgid(gid)) return g->gr_name;
+  return std::to_string(gid);
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
+// Who besides the owner holds the file's group, as a clause: "group G
+// (members a, b)", or empty when nobody does.
+std::string GroupWithMembers(const struct stat& st) {
+  std::vector<std::string> members = MembersOf(st.st_gid, st.st_uid);
+  if (members.empty()) return {};
+  return "group " + GroupName(st.st_gid) + " (" + Joined(members) + ")";
+}
+
+// Who may pass through the folder to its files: others, and the members of
+// a file's group (through the folder's group permission when it is the same
+// group, as others otherwise).
+struct FolderEntry {
+  bool others = false;
+  bool group = false;
+};
+
+FolderEntry EntryTo(const struct stat& folder, const struct stat& file) {
+  bool others = (folder.st_mode & S_IXOTH) != 0;
+  return {others, folder.st_gid == file.st_gid ? (folder.st_mode & S_IXGRP) != 0 : others};
+}
+
+void AccessWarnings(const struct stat& st, const struct stat& folder, ClassFileKind kind,
+                    std::vector<std::string>& out) {
+  const bool test = kind == ClassFileKind::kTest;
+  const std::string what = test ? "change the test" : "forge or wipe the scores";
+  const std::string read = test ? "read the answers" : "read the scores";
+  const FolderEntry entry = EntryTo(folder, st);
+  const bool othersEnter = entry.others;
+  std::string group = entry.group ? GroupWithMembers(st) : std::string();
+  if ((st.st_mode & S_IWOTH) != 0) out.push_back("writable by everyone: anyone can " + what);
+  if ((st.st_mode & S_IWGRP) != 0 && !group.empty())
+    out.push_back("writable by " + group + ": they can " + what + " without the program");
+  if ((st.st_mode & S_IROTH) != 0 && othersEnter)
+    out.push_back("readable by everyone who can enter the folder: anyone can " + read);
+  if ((st.st_mode & S_IRGRP) != 0 && !group.empty())
+    out.push_back("readable by " + group + ": they can " + read + " without the program");
+}
+
+std::vector<std::string> SortedNames(const std::string& folder) {
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::vector<std::string> names = NamesIn(fd);
+  close(fd);
+  return names;
+}
+
+// Warnings for one name of the program's in a folder, by lstat: a link is
+// named as one, not followed.
+std::vector<std::string> EntryWarnings(const std::string& path, ClassFileKind kind) {
+  std::vector<std::string> out;
+  struct stat st;
+  struct stat folder;
+  if (lstat(path.c_str(), &st) != 0 || stat(FolderOf(path).c_str(), &folder) != 0) return out;
+  if (S_ISLNK(st.st_mode)) {
+    out.push_back("a symbolic link, which the program does not follow: put a copy of the file here");
+  } else if (!S_ISREG(st.st_mode)) {
+    out.push_back("not a regular file, which the program refuses: remove it");
+  } else {
+    AccessWarnings(st, folder, kind, out);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> NamesIn(int folderFd) {
+  std::vector<std::string> names;
+  int fd = openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return names;
+  DIR* dir = fdopendir(fd);
+  if (dir == nullptr) {
+    close(fd);
+    return names;
+  }
+  while (dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+ClassFileKind KindOfName(const std::string& name) {
+  if (IsDosFileName(name, "TST")) return ClassFileKind::kTest;
+  std::string upper = Upper(name);
+  if (upper == "QUILL.SCR" || upper == "QUILL.ANS") return ClassFileKind::kLog;
+  return ClassFileKind::kOther;
+}
+
+std::vector<std::string> MembersOf(gid_t gid, uid_t except) {
+  std::vector<std::string> members;
+  std::string exceptName;
+  if (passwd* pw = getpwuid(except)) exceptName = pw->pw_name;
+  if (group* g = getgrgid(gid))
+    for (char** member = g->gr_mem; *member != nullptr; ++member)
+      if (*member != exceptName) members.emplace_back(*member);
+  setpwent();
+  while (passwd* pw = getpwent())
+    if (pw->pw_gid == gid && pw->pw_uid != except && pw->pw_uid != 0) members.emplace_back(pw->pw_name);
+  endpwent();
+  std::sort(members.begin(), members.end());
+  members.erase(std::unique(members.begin(), members.end()), members.end());
+  return members;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::vector<std::string> ProgramFilesIn(const std::string& folder) {
+  std::vector<std::string> files;
+  for (const std::string& name : SortedNames(folder)) {
+    std::string upper = Upper(name);
+    if (!upper.ends_with(".TST") && !upper.ends_with(".SCR")) continue;
+    std::string path = JoinPath(folder, name);
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) files.push_back(path);
+  }
+  return files;
+}
+
+std::vector<std::string> FolderWarnings(const std::string& folder) {
+  std::vector<std::string> out;
+  struct stat st;
+  if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return out;
+  std::string group = GroupWithMembers(st);
+  if ((st.st_mode & S_IWOTH) != 0)
+    out.push_back("the folder is writable by everyone: anyone can replace the tests and the score log");
+  if ((st.st_mode & S_IWGRP) != 0)
+    out.push_back("the folder is writable by group " + GroupName(st.st_gid) +
+                  ": its members can replace the tests and the score log");
+  if ((st.st_mode & S_IROTH) != 0 && (st.st_mode & S_IXOTH) != 0)
+    out.push_back(
+        "the folder can be listed by everyone: anyone can see the names of the files beside the tests");
+  bool othersEnter = (st.st_mode & S_IXOTH) != 0;
+  for (const std::string& name : SortedNames(folder)) {
+    std::string path = JoinPath(folder, name);
+    ClassFileKind kind = KindOfName(name);
+    if (kind != ClassFileKind::kOther) {
+      for (const std::string& w : EntryWarnings(path, kind)) out.push_back(name + ": " + w);
+      continue;
+    }
+    // A teacher's source text of a test holds the answers as well.
+    struct stat other;
+    if (lstat(path.c_str(), &other) == 0 && S_ISREG(other.st_mode) && othersEnter &&
+        (other.st_mode & S_IROTH) != 0)
+      out.push_back(name +
+                    ": readable by everyone who can enter the folder; keep sources of tests elsewhere");
+  }
+  return out;
+}
+
+std::vector<std::string> FileWarnings(const std::string& path) {
+  std::string name(NameOf(path));
+  ClassFileKind kind = KindOfName(name);
+  if (kind == ClassFileKind::kOther)
+    kind = Upper(name).ends_with(".SCR") ? ClassFileKind::kLog : ClassFileKind::kTest;
+  return EntryWarnings(path, kind);
+}
+
+}  // namespace quill::tool

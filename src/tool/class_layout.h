@@ -1,0 +1,49 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace quill::tool {
+
+// The class folder: the program installed set-group-ID to a group of its
+// own, which no user belongs to; the folder and its files owned by the
+// teacher and that group.
+//
+//   folder      2751  the group lists it, everyone may enter it (to run
+//                     the program there) but not list it; new files take
+//                     the group
+//   *.TST       0640  the teacher writes, the group (the program) reads
+//   QUILL.SCR   0660  the group (the program) appends
+//   QUILL.ANS   0660
+inline constexpr mode_t kClassFolderMode = 02751;
+inline constexpr mode_t kClassTestMode = 0640;
+inline constexpr mode_t kClassLogMode = 0660;
+
+enum class ClassFileKind { kTest, kLog, kOther };
+
+// The names in an open folder but "." and "..", sorted.
+std::vector<std::string> NamesIn(int folderFd);
+
+// What the program takes a name in its folder for, in any case.
+ClassFileKind KindOfName(const std::string& name);
+
+// The users who have the group without being `except`: listed in it or
+// having it as their own group.
+std::vector<std::string> MembersOf(gid_t group, uid_t except);
+
+bool IsFolder(const std::string& path);
+
+// The regular files of the folder that `check` reads: tests and score logs
+// (.TST, .SCR), in name order, with the folder before each name.
+std::vector<std::string> ProgramFilesIn(const std::string& folder);
+
+// The ways the folder lets someone other than its owner read the answers,
+// change a test or forge, wipe or read the scores, one line each.
+std::vector<std::string> FolderWarnings(const std::string& folder);
+
+// The same for one file of the program in its folder.
+std::vector<std::string> FileWarnings(const std::string& path);
+
+}  // namespace quill::tool

@@ -1,0 +1,154 @@
+// quilltool class-setup and the layout warnings of quilltool check.
+
+#include "tool/class_setup.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "support/scratch_accounts.h"
+#include "support/temp_folder.h"
+#include "tool/class_layout.h"
+#include "tool/commands.h"
+#include "tool_support.h"
+
+namespace quill::tool {
+namespace {
+
+using quill::testing::TempFolder;
+
+struct stat LstatOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+TEST(CheckLayout, WarnsAboutWhatOthersCanDoWithTheFolder) {
+  struct Case {
+    mode_t folderMode;
+    std::string_view file;
+    mode_t fileMode;
+    std::string_view warning;  // empty: none at all
+  };
+  const Case cases[] = {
+      {02751, "WEEK1.TST", 0640, ""},  // the class layout
+      {02751, "QUILL.SCR", 0660, ""},
+      {0700, "WEEK1.TST", 0644, ""},  // no one else can enter the folder
+      {0777, "WEEK1.TST", 0640, "the folder is writable by everyone"},
+      {0770, "WEEK1.TST", 0640, "the folder is writable by group"},
+      {0755, "WEEK1.TST", 0640, "the folder can be listed by everyone"},
+      {0711, "WEEK1.TST", 0644,
+       "WEEK1.TST: readable by everyone who can enter the folder: anyone can read the answers"},
+      {0711, "WEEK1.TST", 0602, "WEEK1.TST: writable by everyone: anyone can change the test"},
+      {0711, "QUILL.SCR", 0606, "QUILL.SCR: writable by everyone: anyone can forge or wipe the scores"},
+      {0711, "quill.scr", 0604,
+       "quill.scr: readable by everyone who can enter the folder: anyone can read the scores"},
+      {0711, "week1.csv", 0644, "week1.csv: readable by everyone who can enter the folder; keep sources"},
+  };
+  // The files take the caller's own group; where users belong to it, they
+  // could read the files of the class layout too, and that is said.
+  const bool groupHasMembers = !MembersOf(getegid(), geteuid()).empty();
+  for (const Case& c : cases) {
+    std::string warning(c.warning);
+    if (warning.empty() && c.folderMode == 02751 && groupHasMembers)
+      warning = std::string(c.file) + ": readable by group";
+    TempFolder folder;
+    const std::string path = folder.PathOf("c");
+    ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+    std::string file = path + "/" + std::string(c.file);
+    folder.Write("c/" + std::string(c.file), c.file.ends_with("TST") ? quill::testing::GoodEntry() : "");
+    ASSERT_EQ(chmod(file.c_str(), c.fileMode), 0);
+    ASSERT_EQ(chmod(path.c_str(), c.folderMode), 0);
+    std::ostringstream out, err;
+    std::vector<std::string> paths = {path};
+    Check(paths, out, err);
+    const std::string report = out.str();
+    if (warning.empty()) {
+      EXPECT_EQ(report.find("warning"), std::string::npos) << report;
+    } else {
+      EXPECT_NE(report.find(std::string(path) + ": warning: " + warning), std::string::npos)
+          << warning << "\n"
+          << report;
+    }
+  }
+}
+
+TEST(CheckLayout, NamesALinkOrAFifoWithoutOpeningIt) {
+  TempFolder folder;
+  folder.Write("WEEK1.TST", quill::testing::GoodEntry());
+  ASSERT_EQ(symlink("WEEK1.TST", folder.PathOf("LINK.TST").c_str()), 0);
+  ASSERT_EQ(mkfifo(folder.PathOf("PIPE.TST").c_str(), 0644), 0);
+  std::ostringstream out, err;
+  std::vector<std::string> paths = {folder.path(), folder.PathOf("LINK.TST")};
+  Check(paths, out, err);
+  const std::string report = out.str();
+  EXPECT_NE(report.find("LINK.TST: a symbolic link, which the program does not follow"), std::string::npos)
+      << report;
+  EXPECT_NE(report.find("PIPE.TST: not a regular file, which the program refuses"), std::string::npos)
+      << report;
+  EXPECT_NE(report.find("WEEK1.TST: ok (1 entry)"), std::string::npos) << report;
+  EXPECT_NE(report.find(folder.PathOf("LINK.TST") + ": warning: a symbolic link"), std::string::npos)
+      << report;
+}
+
+TEST(ClassSetup, AMissingGroupIsNamedWithTheCommandThatMakesIt) {
+  TempFolder folder;
+  std::ostringstream out, err;
+  EXPECT_EQ(ClassSetup({folder.path(), "qm-no-such-group", std::nullopt}, out, err), kExitBadData);
+  EXPECT_NE(err.str().find("groupadd --system qm-no-such-group"), std::string::npos) << err.str();
+}
+
+TEST(ClassSetup, LaysTheFolderOutAndTurnsNoLinkOntoAFileElsewhere) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root: gives files to another user and group";
+  quill::testing::ScratchAccounts accounts(1);
+  ASSERT_TRUE(accounts.ok()) << accounts.error();
+  const auto& teacher = accounts.user(0);
+  TempFolder folder;
+  const std::string cls = folder.PathOf("class");
+  ASSERT_EQ(mkdir(cls.c_str(), 0777), 0);
+  auto in = [&](std::string_view name) { return cls + "/" + std::string(name); };
+  folder.Write("class/WEEK1.TST", quill::testing::GoodEntry());
+  ASSERT_EQ(chmod(in("WEEK1.TST").c_str(), 0666), 0);
+  folder.Write("class/quill.scr", "");  // kept under the name it has
+  folder.Write("secret", "root's own");
+  ASSERT_EQ(chmod(folder.PathOf("secret").c_str(), 0600), 0);
+  ASSERT_EQ(symlink(folder.PathOf("secret").c_str(), in("LINK.TST").c_str()), 0);
+  ASSERT_EQ(link(folder.PathOf("secret").c_str(), in("HARD.TST").c_str()), 0);
+  ASSERT_EQ(mkfifo(in("PIPE.TST").c_str(), 0644), 0);
+
+  std::ostringstream out, err;
+  EXPECT_EQ(ClassSetup({cls, accounts.group(), teacher.name}, out, err), kExitBadData) << out.str();
+  EXPECT_NE(err.str().find("LINK.TST: a symbolic link"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("HARD.TST: has another name"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("PIPE.TST: not a regular file"), std::string::npos) << err.str();
+
+  struct stat secret = LstatOf(folder.PathOf("secret"));
+  EXPECT_EQ(secret.st_uid, 0u);
+  EXPECT_EQ(secret.st_mode & 07777, 0600u) << "the file behind the links is untouched";
+
+  struct Expected {
+    std::string_view name;
+    mode_t mode;
+  };
+  for (Expected e : {Expected{"", 02751}, Expected{"WEEK1.TST", 0640}, Expected{"quill.scr", 0660},
+                     Expected{"QUILL.ANS", 0660}}) {
+    struct stat st = LstatOf(e.name.empty() ? cls : in(e.name));
+    EXPECT_EQ(st.st_mode & 07777, e.mode) << e.name;
+    EXPECT_EQ(st.st_uid, teacher.uid) << e.name;
+    EXPECT_EQ(st.st_gid, accounts.gid()) << e.name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(in("QUILL.SCR"))) << "no second score log";
+
+  // Once the strays are gone, a second run finds nothing to say.
+  for (std::string_view stray : {"LINK.TST", "HARD.TST", "PIPE.TST"}) std::filesystem::remove(in(stray));
+  std::ostringstream again, againErr;
+  EXPECT_EQ(ClassSetup({cls, accounts.group(), std::nullopt}, again, againErr), kExitOk) << againErr.str();
+  EXPECT_EQ(again.str().find("warning"), std::string::npos) << again.str();
+  EXPECT_EQ(LstatOf(cls).st_uid, teacher.uid) << "the folder's owner stays the teacher";
+}
+
+}  // namespace
+}  // namespace quill::tool
