@@ -54,7 +54,7 @@ _quilltool() {
       return
     fi
     case $prev in
-      -o | --output) _quilltool_files 'tst'; return ;;
+      -o | --output) [[ $command == report ]] && _quilltool_files 'html' || _quilltool_files 'tst'; return ;;
     esac
     [[ $line =~ ^\ +(-[a-z],)?--?[a-z-]+\ +[A-Z] ]] && return  # takes a value we cannot guess
   fi
@@ -65,9 +65,11 @@ _quilltool() {
   fi
   case $command in
     import) _quilltool_files 'csv|tsv|txt|aiken|gift' ;;
-    check) _quilltool_files 'tst|scr' ;;
+    check) _quilltool_files 'tst|scr|ans' ;;
     scores) _quilltool_files 'scr' ;;
-    new-log) COMPREPLY=($(compgen -d -- "$cur")) ;;
+    history | review | retry) _quilltool_files 'ans' ;;
+    stats) _quilltool_files 'tst|ans' ;;
+    new-log | report) COMPREPLY=($(compgen -d -- "$cur")) ;;
     *) _quilltool_files 'tst' ;;
   esac
 }

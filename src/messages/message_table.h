@@ -14,6 +14,7 @@ inline constexpr MessageCode kOpenAgain = 174;
 inline constexpr MessageCode kTooManyEntries = 178;
 inline constexpr MessageCode kNoQuestions = 179;
 inline constexpr MessageCode kPoorScore = 180;
+inline constexpr MessageCode kAnswersNotSaved = 181;
 }  // namespace msg
 
 // The text of a message code; codes not in the table share a default text.

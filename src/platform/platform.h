@@ -109,11 +109,22 @@ struct TimeOfDay {
   int hundredths = 0;
 };
 
+// A moment in Coordinated Universal Time, to the second.
+struct UtcTime {
+  Date date;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
 class Clock {
  public:
   virtual ~Clock() = default;
+  // The local date and time of day, as the status line shows them.
   virtual Date Today() = 0;
   virtual TimeOfDay Now() = 0;
+  // The same moment in UTC, for what is logged.
+  virtual UtcTime UtcNow() = 0;
 };
 
 class Process {

@@ -91,4 +91,9 @@ TimeOfDay ScriptedPlatform::Now() {
   return time;
 }
 
+UtcTime ScriptedPlatform::UtcNow() {
+  TimeOfDay time = Now();
+  return {date_, time.hour, time.minute, time.second};
+}
+
 }  // namespace quill

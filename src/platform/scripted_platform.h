@@ -109,6 +109,8 @@ class ScriptedPlatform final : public Display, public Console, public Clock, pub
   // Clock
   Date Today() override { return date_; }
   TimeOfDay Now() override;
+  // The virtual clock runs on UTC: the same date and time.
+  UtcTime UtcNow() override;
 
   // Process
   void EndProcess(int exitCode) override { throw ProcessEnded{exitCode}; }

@@ -74,6 +74,6 @@ int main(int argc, char** argv) {
   if (!privilege.secure())
     speaker = quill::MakeHostSpeaker([] { quill::WriteAll(STDOUT_FILENO, std::string_view("\a")); });
   auto host = std::make_unique<quill::HostPlatform>(privilege, speaker.get());
-  quill::Program program(host->platform(), line.practice ? quill::RunMode::kPractice : quill::RunMode::kTest);
+  quill::Program program(host->platform(), line.practice ? quill::RunKind::kPractice : quill::RunKind::kTest);
   program.Run();
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/crc32.h"
+
 namespace quill {
 
 namespace {
@@ -41,6 +43,7 @@ bool TestLoader::LoadTest() {
     state_.entryCount = count;
     state_.testBaseName = chosenBaseName_;
     state_.testFileName = testFileName_;
+    state_.testFileCrc = stagingCrc_;
   }
   statusLine_.ShowClock();
   return loaded;
@@ -53,11 +56,14 @@ MessageCode TestLoader::ReadEntries(FileHandle file, std::int64_t size, std::int
   }
   std::array<std::uint8_t, TestEntry::kSize> bytes{};
   count = 0;
+  std::uint32_t crc = kCrc32Start;
   for (std::int64_t position = 0; position < size; position += kEntrySize) {
     if (files_.Read(file, bytes) != io::kOk) return msg::kReadError;
+    crc = Crc32Update(crc, bytes);
     staging_[static_cast<std::size_t>(count)].Read(bytes);
     ++count;
   }
+  stagingCrc_ = Crc32Final(crc);
   return 0;
 }
 

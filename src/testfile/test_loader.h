@@ -43,6 +43,7 @@ class TestLoader {
   CountedString<8> chosenBaseName_;
   CountedString<12> testFileName_;
   std::array<TestEntry, kMaxEntries> staging_{};
+  std::uint32_t stagingCrc_ = 0;  // of the bytes read into staging_
 };
 
 }  // namespace quill

@@ -19,6 +19,7 @@ struct TestState {
   CountedString<40> studentName;
   CountedString<8> testBaseName;
   CountedString<12> testFileName;
+  std::uint32_t testFileCrc = 0;  // CRC-32 of the loaded file's bytes, for the answers log
 };
 
 }  // namespace quill

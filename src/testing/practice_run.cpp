@@ -31,6 +31,10 @@ void TestRun::Practise() {
   // change nothing on it.
   int rightCount = 0;
   int askedCount = 0;
+  // The first answers, as a test's would be: the teacher's history shows
+  // the practice beside the tests, and the analysis leaves it out by its
+  // kind.
+  AnswersRecord answers;
   while (std::int16_t number = rounds.Next(shuffle)) {
     const TestEntry& entry = state_.entryTable[static_cast<std::size_t>(number - 1)];
     const bool firstTime = rounds.firstTime();
@@ -48,9 +52,11 @@ void TestRun::Practise() {
     rounds.Answered(right, RightChoice(entry) != 0);
     if (firstTime) {
       if (right) ++rightCount;
+      answers.answers[static_cast<std::size_t>(askedCount - 1)] = {static_cast<std::uint8_t>(number), answer};
       ShowScore(rightCount, askedCount);
     }
   }
+  answers.SetFinished(clock_.UtcNow());
 
   ShowRating(rightCount, askedCount);
   std::array<char, 48> firstTimeText{};
@@ -58,6 +64,8 @@ void TestRun::Practise() {
                              rightCount, askedCount);
   screen_.PutAt(12, kFirstTimeRow, s.attrText,
                 std::string_view(firstTimeText.data(), static_cast<std::size_t>(length)));
+  // Kept before the last key, which the student may never press.
+  AppendAnswers(answers, rightCount, askedCount);
   WaitForKey();
   windows_.CloseWindow(kTestWindow);
 }

@@ -2,24 +2,19 @@
 
 #include "messages/messages.h"
 #include "platform/platform.h"
+#include "testing/record_append.h"
 #include "testing/score_record.h"
 
 namespace quill {
 
 // Appends one score record per finished test to QUILL.SCR, which must
-// already exist. Several copies of the program may share the log: the
-// move to its end and the write are made under an exclusive lock, and the
-// record is on disk before the lock goes. Another copy holds the lock for
-// a few milliseconds; one that holds it longer is waited for a few seconds
-// at most, with the keyboard break working, and then the record is not
-// written and the student is told (33).
+// already exist, as AppendRecord does: safe for several copies of the
+// program at once. A lock held by another copy longer than a few seconds
+// means the record is not written and the student is told (33).
 class ScoreLog {
  public:
   static constexpr std::string_view kFileName = "QUILL.SCR";
-
-  // How long the lock is waited for, and how often it is tried meanwhile.
-  static constexpr int kLockWaitMs = 5000;
-  static constexpr int kLockRetryMs = 25;
+  static constexpr int kLockWaitMs = quill::kLockWaitMs;
 
   ScoreLog(Files& files, Console& console, Messages& messages)
       : files_(files), console_(console), messages_(messages) {}
@@ -34,9 +29,6 @@ class ScoreLog {
   IoResult CheckWritable();
 
  private:
-  // Takes the lock, waiting for it a bounded time.
-  IoResult LockWaiting(FileHandle file);
-
   Files& files_;
   Console& console_;
   Messages& messages_;

@@ -19,12 +19,14 @@ void TestRun::RunTest() {
   }
   // No student answers a whole test for a score that cannot be kept; a
   // practice keeps no score.
-  if (mode_ == RunMode::kTest && messages_.ReportMessage(scoreLog.CheckWritable())) return;
+  if (kind_ == RunKind::kTest && messages_.ReportMessage(scoreLog.CheckWritable())) return;
   shuffle.ShuffleOrder(state_);
   signIn.SignIn();
   CountedString<25> firstName(FirstWord(state_.studentName));  // cut to 25
   int rightCount = 0;
   int askedCount = 0;
+  // What was asked and answered, for the answers log.
+  AnswersRecord answers;
 
   const ColourScheme& s = screen_.scheme();
   windows_.OpenWindow(kTestWindow);
@@ -38,7 +40,7 @@ void TestRun::RunTest() {
     screen_.PutAt(8, kFirstChoiceRow + j, s.attrText, std::string_view(label, 2));
   }
   screen_.PutAt(8, 16, s.attrText, "Correct answer is?");
-  if (mode_ == RunMode::kPractice) {
+  if (kind_ == RunKind::kPractice) {
     screen_.PutAt(kPracticeColumn, 6, s.attrEmphasis, "PRACTICE");
     Practise();
     return;
@@ -49,6 +51,8 @@ void TestRun::RunTest() {
     ++askedCount;
     std::uint8_t answer = AskEntry(entry);
     if (answer == 0) return;
+    answers.answers[static_cast<std::size_t>(i - 1)] = {
+        static_cast<std::uint8_t>(state_.questionOrder[i - 1]), answer};
     // The last answer makes the score final: from here a hang-up no longer
     // ends the run before its record is kept.
     if (i == state_.entryCount) process_.HoldEnd();
@@ -57,6 +61,7 @@ void TestRun::RunTest() {
     screen_.PutAt(kVerdictColumn, kVerdictRow, s.attrText, "            ");
     ShowScore(rightCount, askedCount);
   }
+  answers.SetFinished(clock_.UtcNow());
 
   int whole = ShowRating(rightCount, askedCount);
   if (whole <= kPoorScoreLimit) {
@@ -73,8 +78,21 @@ void TestRun::RunTest() {
   record.kind = CountedString<4>(kTestScoreKind);
   record.score = ScoreText(rightCount, askedCount);
   scoreLog.Append(record);
+
+  // After the score, which never waits for it or suffers from its failure.
+  AppendAnswers(answers, rightCount, askedCount);
   windows_.CloseWindow(kTestWindow);
   process_.ReleaseEnd();
+}
+
+void TestRun::AppendAnswers(AnswersRecord& answers, int rightCount, int askedCount) {
+  answers.kind = kind_;
+  answers.name = state_.studentName;
+  answers.testName = state_.testBaseName;
+  answers.testCrc = state_.testFileCrc;
+  answers.askedCount = static_cast<std::uint8_t>(askedCount);
+  answers.rightCount = static_cast<std::uint8_t>(rightCount);
+  answersLog.Append(answers);
 }
 
 int TestRun::ShowRating(int rightCount, int askedCount) {

@@ -8,40 +8,42 @@
 #include "screen/windows.h"
 #include "testfile/test_entry.h"
 #include "testfile/test_state.h"
+#include "testing/answers_log.h"
 #include "testing/score_log.h"
 #include "testing/shuffle.h"
 #include "testing/sign_in.h"
 
 namespace quill {
 
-// What the Test command gives: a test, graded and scored, or a practice,
+// The Test command: sign-in, the questions, the score, the score log and
+// the answers log. Given RunKind::kPractice it gives a practice instead,
 // which shows the right answer after a wrong one, brings the misses back
-// and scores nothing.
-enum class RunMode : std::uint8_t { kTest, kPractice };
-
-// The Test command: sign-in, the questions, the score and the score log.
+// and keeps no score.
 class TestRun {
  public:
   TestRun(Platform platform, Screen& screen, Windows& windows, Keyboard& keyboard, StatusLine& statusLine,
-          Messages& messages, TestState& state, RunMode mode = RunMode::kTest)
+          Messages& messages, TestState& state, RunKind kind = RunKind::kTest)
       : signIn(screen, windows, keyboard, statusLine, state),
         shuffle(platform.clock),
         scoreLog(platform.files, platform.console, messages),
+        answersLog(platform.files, platform.console, messages),
         console_(platform.console),
+        clock_(platform.clock),
         process_(platform.process),
         screen_(screen),
         windows_(windows),
         keyboard_(keyboard),
         messages_(messages),
         state_(state),
-        mode_(mode) {}
+        kind_(kind) {}
 
   void RunTest();
-  RunMode mode() const { return mode_; }
+  RunKind kind() const { return kind_; }
 
   StudentSignIn signIn;
   QuestionShuffle shuffle;
   ScoreLog scoreLog;
+  AnswersLog answersLog;
 
  private:
   // Shows one entry in place of the one before.
@@ -56,6 +58,9 @@ class TestRun {
   // The key that answers the question, or 0 for Esc.
   std::uint8_t ReadAnswer();
   void ShowScore(int rightCount, int askedCount);
+  // Completes the run's record of answers, already holding the answers and
+  // the finish time, and adds it to the answers log.
+  void AppendAnswers(AnswersRecord& answers, int rightCount, int askedCount);
   // Clears the question and shows the rating; returns the whole percentage.
   int ShowRating(int rightCount, int askedCount);
 
@@ -72,13 +77,14 @@ class TestRun {
   bool WaitForKey();
 
   Console& console_;
+  Clock& clock_;
   Process& process_;
   Screen& screen_;
   Windows& windows_;
   Keyboard& keyboard_;
   Messages& messages_;
   TestState& state_;
-  RunMode mode_;
+  RunKind kind_;
 };
 
 }  // namespace quill

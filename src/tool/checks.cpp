@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "testfile/test_entry.h"
+#include "testing/answers_record.h"
 #include "testing/score_record.h"
 #include "tool/cp437.h"
 #include "tool/test_builder.h"
@@ -63,6 +64,18 @@ std::string TornTail(std::size_t size, std::size_t unit, std::string_view what) 
          ": the last " + std::string(what) + " is torn (" + Count(size % unit, "byte", "bytes") + ")";
 }
 
+// A log of fixed-size records: a torn tail, then each whole record checked
+// with its "record N: " prefix.
+template <typename CheckOne>
+CheckResult CheckRecords(std::string_view bytes, std::size_t size, CheckOne checkOne) {
+  CheckResult result;
+  result.count = bytes.size() / size;
+  if (bytes.size() % size != 0) result.problems.push_back(TornTail(bytes.size(), size, "record"));
+  for (std::size_t k = 0; k < result.count; ++k)
+    checkOne(bytes.substr(k * size, size), "record " + std::to_string(k + 1) + ": ", result.problems);
+  return result;
+}
+
 }  // namespace
 
 CheckResult CheckTestBytes(std::string_view bytes) {
@@ -93,25 +106,48 @@ CheckResult CheckTestBytes(std::string_view bytes) {
 }
 
 CheckResult CheckScoreBytes(std::string_view bytes) {
-  CheckResult result;
-  constexpr std::size_t kSize = ScoreRecord::kSize;
-  result.count = bytes.size() / kSize;
-  if (bytes.size() % kSize != 0) result.problems.push_back(TornTail(bytes.size(), kSize, "record"));
-  for (std::size_t k = 0; k < result.count; ++k) {
-    std::string_view record = bytes.substr(k * kSize, kSize);
-    std::string where = "record " + std::to_string(k + 1) + ": ";
-    std::vector<std::string>& problems = result.problems;
-    CheckField(FieldAt(record, ScoreRecord::kNameOffset, 40), "name", 40, 40, where, problems);
-    CheckField(FieldAt(record, ScoreRecord::kTestNameOffset, 8), "test name", 1, 8, where, problems);
-    RawField kind = FieldAt(record, ScoreRecord::kKindOffset, 4);
-    if (kind.length != kTestScoreKind.size())
-      problems.push_back(where + "kind length " + std::to_string(kind.length) + " (must be 4)");
-    else if (kind.chars != kTestScoreKind)
-      problems.push_back(where + "kind " + Shown(kind.chars) + " (must be " + std::string(kTestScoreKind) +
-                         ")");
-    CheckField(FieldAt(record, ScoreRecord::kScoreOffset, 6), "score", 6, 6, where, problems);
-  }
-  return result;
+  return CheckRecords(
+      bytes, ScoreRecord::kSize,
+      [](std::string_view record, const std::string& where, std::vector<std::string>& problems) {
+        CheckField(FieldAt(record, ScoreRecord::kNameOffset, 40), "name", 40, 40, where, problems);
+        CheckField(FieldAt(record, ScoreRecord::kTestNameOffset, 8), "test name", 1, 8, where, problems);
+        RawField kind = FieldAt(record, ScoreRecord::kKindOffset, 4);
+        if (kind.length != kTestScoreKind.size())
+          problems.push_back(where + "kind length " + std::to_string(kind.length) + " (must be 4)");
+        else if (kind.chars != kTestScoreKind)
+          problems.push_back(where + "kind " + Shown(kind.chars) + " (must be " +
+                             std::string(kTestScoreKind) + ")");
+        CheckField(FieldAt(record, ScoreRecord::kScoreOffset, 6), "score", 6, 6, where, problems);
+      });
+}
+
+CheckResult CheckAnswersBytes(std::string_view bytes) {
+  return CheckRecords(
+      bytes, AnswersRecord::kSize,
+      [](std::string_view record, const std::string& where, std::vector<std::string>& problems) {
+        if (!record.starts_with(AnswersRecord::kMagic) ||
+            static_cast<std::uint8_t>(record[AnswersRecord::kVersionOffset]) != AnswersRecord::kVersion) {
+          problems.push_back(where + "not an answers record of version 1");
+          return;
+        }
+        CheckField(FieldAt(record, AnswersRecord::kNameOffset, 40), "name", 40, 40, where, problems);
+        CheckField(FieldAt(record, AnswersRecord::kTestNameOffset, 8), "test name", 1, 8, where, problems);
+        auto asked = static_cast<std::uint8_t>(record[AnswersRecord::kAskedOffset]);
+        auto right = static_cast<std::uint8_t>(record[AnswersRecord::kRightOffset]);
+        if (asked > AnswersRecord::kMaxQuestions)
+          problems.push_back(where + std::to_string(asked) + " questions asked (at most 50)");
+        if (right > asked)
+          problems.push_back(where + "more right (" + std::to_string(right) + ") than asked");
+        for (std::size_t i = 0; i < std::min<std::size_t>(asked, AnswersRecord::kMaxQuestions); ++i) {
+          auto entry = static_cast<std::uint8_t>(record[AnswersRecord::kAnswersOffset + 2 * i]);
+          auto key = static_cast<std::uint8_t>(record[AnswersRecord::kAnswersOffset + 2 * i + 1]);
+          if (entry < 1 || entry > AnswersRecord::kMaxQuestions || key < '1' || key > '4') {
+            problems.push_back(where + "question " + std::to_string(i + 1) + " has entry " +
+                               std::to_string(entry) + " and key code " + std::to_string(key));
+            break;
+          }
+        }
+      });
 }
 
 }  // namespace quill::tool

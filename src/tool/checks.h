@@ -24,4 +24,9 @@ CheckResult CheckTestBytes(std::string_view bytes);
 // 1 to 8, the kind "TST*" and a score of length 6.
 CheckResult CheckScoreBytes(std::string_view bytes);
 
+// An answers log: whole records, each with the magic and version, a name
+// of length 40, a test name of 1 to 8, no more right than asked and no more
+// than 50 asked, each with an entry number and a key "1" to "4".
+CheckResult CheckAnswersBytes(std::string_view bytes);
+
 }  // namespace quill::tool

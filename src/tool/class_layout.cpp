@@ -147,7 +147,7 @@ std::vector<std::string> ProgramFilesIn(const std::string& folder) {
   std::vector<std::string> files;
   for (const std::string& name : SortedNames(folder)) {
     std::string upper = Upper(name);
-    if (!upper.ends_with(".TST") && !upper.ends_with(".SCR")) continue;
+    if (!upper.ends_with(".TST") && !upper.ends_with(".SCR") && !upper.ends_with(".ANS")) continue;
     std::string path = JoinPath(folder, name);
     struct stat st;
     if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) files.push_back(path);

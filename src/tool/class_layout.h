@@ -35,8 +35,8 @@ std::vector<std::string> MembersOf(gid_t group, uid_t except);
 
 bool IsFolder(const std::string& path);
 
-// The regular files of the folder that `check` reads: tests and score logs
-// (.TST, .SCR), in name order, with the folder before each name.
+// The regular files of the folder that `check` reads: tests, score logs and
+// answers logs (.TST, .SCR, .ANS), in name order, with the folder before each name.
 std::vector<std::string> ProgramFilesIn(const std::string& folder);
 
 // The ways the folder lets someone other than its owner read the answers,

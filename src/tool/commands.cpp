@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "tool/aiken.h"
+#include "tool/answers_log.h"
 #include "tool/checks.h"
 #include "tool/class_layout.h"
+#include "tool/csv.h"
 #include "tool/files.h"
 #include "tool/gift.h"
 #include "tool/printable.h"
@@ -78,22 +80,36 @@ std::optional<std::string> OtherCaseOf(const std::string& path) {
   return std::nullopt;
 }
 
-// What each kind of file may hold at most. A test's source text, however
-// it is laid out, has 50 questions of at most 174 characters: 1 MiB is
-// room enough and keeps the tool's memory small. A score log grows by 62
-// bytes a test; 64 MiB is over a million records.
+// A test's source text, however it is laid out, has 50 questions of at
+// most 174 characters: 1 MiB is room enough and keeps the tool's memory
+// small.
 constexpr ReadLimit kSourceLimit{1 << 20, "a test's source text"};
-constexpr ReadLimit kTestLimit{kMaxTestEntries * TestEntry::kSize, "a test of 50 entries"};
-constexpr ReadLimit kScoreLogLimit{64 << 20, "a score log the tool reads"};
 
 bool Exists(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0;
 }
 
-// Why a test may not be written to `output`, as the exit code, with the
-// reason told on `err`: a name the program cannot open, another file the
-// program takes for it, or one that is kept.
+// The entries of a test file that passes `check`; otherwise none, its
+// faults told and then what the command did not do.
+std::optional<std::vector<TestEntry>> ReadSoundTest(std::string_view command, const std::string& path,
+                                                    std::string_view notDone, std::ostream& err) {
+  FileRead file = ReadWholeFile(path, kTestLimit);
+  if (!file.ok()) {
+    err << path << ": cannot read: " << file.FailureText() << "\n";
+    return std::nullopt;
+  }
+  CheckResult check = CheckTestBytes(file.bytes);
+  if (!check.problems.empty()) {
+    for (const std::string& problem : check.problems) err << path << ": " << Printable(problem) << "\n";
+    err << "quilltool " << command << ": " << path << " is not a sound test file; " << notDone << "\n";
+    return std::nullopt;
+  }
+  return DecodeTestFile(file.bytes);
+}
+
+}  // namespace
+
 std::optional<int> RefusedOutput(std::string_view command, const std::string& output, bool replace,
                                  std::ostream& err) {
   if (!IsTestFileName(output)) {
@@ -131,26 +147,6 @@ int WriteTest(const std::string& output, std::span<const TestEntry> entries, boo
   }
   return kExitOk;
 }
-
-// The entries of a test file that passes `check`; otherwise none, its
-// faults told and then what the command did not do.
-std::optional<std::vector<TestEntry>> ReadSoundTest(std::string_view command, const std::string& path,
-                                                    std::string_view notDone, std::ostream& err) {
-  FileRead file = ReadWholeFile(path, kTestLimit);
-  if (!file.ok()) {
-    err << path << ": cannot read: " << file.FailureText() << "\n";
-    return std::nullopt;
-  }
-  CheckResult check = CheckTestBytes(file.bytes);
-  if (!check.problems.empty()) {
-    for (const std::string& problem : check.problems) err << path << ": " << Printable(problem) << "\n";
-    err << "quilltool " << command << ": " << path << " is not a sound test file; " << notDone << "\n";
-    return std::nullopt;
-  }
-  return DecodeTestFile(file.bytes);
-}
-
-}  // namespace
 
 std::optional<TextFormat> FormatFromExtension(std::string_view path) {
   std::string extension = ExtensionOf(path);
@@ -203,7 +199,7 @@ int Export(const std::string& path, TextFormat format, std::ostream& out, std::o
            bool byteOrderMark) {
   std::optional<std::vector<TestEntry>> entries = ReadSoundTest("export", path, "nothing exported", err);
   if (!entries) return kExitBadData;
-  if (byteOrderMark) out << "\xEF\xBB\xBF";
+  if (byteOrderMark) out << kUtf8ByteOrderMark;
   switch (format) {
     case TextFormat::kCsv: out << WriteTestCsv(*entries); break;
     case TextFormat::kTsv: out << WriteTestCsv(*entries, '\t'); break;
@@ -239,16 +235,23 @@ namespace {
 bool CheckFile(const std::string& path, std::ostream& out, std::ostream& err) {
   std::string extension = ExtensionOf(path);
   bool isTest = extension == "tst";
-  if (!isTest && extension != "scr") {
-    out << path << ": not a test file (.TST) or a score log (.SCR)\n";
+  bool isAnswers = extension == "ans";
+  if (!isTest && !isAnswers && extension != "scr") {
+    out << path << ": not a test file (.TST), a score log (.SCR) or an answers log (.ANS)\n";
     return true;
   }
-  FileRead file = ReadWholeFile(path, isTest ? kTestLimit : kScoreLogLimit, !isTest);
+  FileRead file = ReadWholeFile(path,
+                                isTest      ? kTestLimit
+                                : isAnswers ? kAnswersLogLimit
+                                            : kScoreLogLimit,
+                                !isTest);
   if (!file.ok()) {
     err << path << ": cannot read: " << file.FailureText() << "\n";
     return true;
   }
-  CheckResult result = isTest ? CheckTestBytes(file.bytes) : CheckScoreBytes(file.bytes);
+  CheckResult result = isTest      ? CheckTestBytes(file.bytes)
+                       : isAnswers ? CheckAnswersBytes(file.bytes)
+                                   : CheckScoreBytes(file.bytes);
   if (isTest && !IsTestFileName(path))
     result.problems.insert(result.problems.begin(),
                            "the program cannot open this name; a test is named with 1 to 8 letters or "
@@ -269,7 +272,7 @@ int Check(std::span<const std::string> paths, std::ostream& out, std::ostream& e
     // A folder: its layout, then each test and score log in it. One named
     // like a test or a log is taken as such, and refused.
     std::string extension = ExtensionOf(path);
-    if (IsFolder(path) && extension != "tst" && extension != "scr") {
+    if (IsFolder(path) && extension != "tst" && extension != "scr" && extension != "ans") {
       for (const std::string& warning : FolderWarnings(path)) out << path << ": warning: " << warning << "\n";
       for (const std::string& file : ProgramFilesIn(path)) faults = CheckFile(file, out, err) || faults;
       continue;
@@ -280,7 +283,7 @@ int Check(std::span<const std::string> paths, std::ostream& out, std::ostream& e
   return faults ? kExitBadData : kExitOk;
 }
 
-int NewLog(const std::string& folder, std::ostream& out, std::ostream& err) {
+int NewLog(const std::string& folder, bool answers, std::ostream& out, std::ostream& err) {
   struct stat st;
   if (stat(folder.c_str(), &st) != 0) {
     err << folder << ": " << ErrorText(errno) << "\n";
@@ -290,48 +293,38 @@ int NewLog(const std::string& folder, std::ostream& out, std::ostream& err) {
     err << folder << ": not a folder\n";
     return kExitBadData;
   }
-  std::string path = JoinPath(folder, kScoreLogName);
-  std::vector<std::string> existing = NamesIgnoringCase(folder, kScoreLogName);
-  if (!existing.empty()) {
-    err << JoinPath(folder, existing.front()) << ": a score log is there already; it is kept\n";
-    return kExitBadData;
+  // An answers log is made beside a score log that may be there already.
+  struct Log {
+    std::string_view name;
+    std::string_view what;
+    std::string_view article;
+    bool keep;
+  };
+  std::vector<Log> logs = {{kScoreLogName, "score log", "a", answers}};
+  if (answers) logs.push_back({kAnswersLogName, "answers log", "an", false});
+  for (const Log& log : logs) {
+    std::vector<std::string> existing = NamesIgnoringCase(folder, log.name);
+    if (!existing.empty() && !log.keep) {
+      err << JoinPath(folder, existing.front()) << ": " << log.article << " " << log.what
+          << " is there already; it is kept\n";
+      return kExitBadData;
+    }
   }
-  int error = CreateEmptyFile(path);
-  if (error == EEXIST) {
-    err << path << ": a score log is there already; it is kept\n";
-    return kExitBadData;
+  for (const Log& log : logs) {
+    if (log.keep && !NamesIgnoringCase(folder, log.name).empty()) continue;
+    std::string path = JoinPath(folder, log.name);
+    int error = CreateEmptyFile(path);
+    if (error == EEXIST) {
+      err << path << ": " << log.article << " " << log.what << " is there already; it is kept\n";
+      return kExitBadData;
+    }
+    if (error != 0) {
+      err << path << ": cannot create: " << ErrorText(error) << "\n";
+      return kExitBadData;
+    }
+    out << path << ": empty " << log.what << " created\n";
   }
-  if (error != 0) {
-    err << path << ": cannot create: " << ErrorText(error) << "\n";
-    return kExitBadData;
-  }
-  out << path << ": empty score log created\n";
   return kExitOk;
-}
-
-int Scores(const std::optional<std::string>& path, bool csv, std::ostream& out, std::ostream& err) {
-  std::string file = path.value_or(std::string(kScoreLogName));
-  if (!path) {
-    std::vector<std::string> found = NamesIgnoringCase(".", kScoreLogName);
-    std::sort(found.begin(), found.end());
-    if (!found.empty() && std::find(found.begin(), found.end(), file) == found.end()) file = found.front();
-  }
-  FileRead read = ReadWholeFile(file, kScoreLogLimit, true);
-  if (!read.ok()) {
-    err << file << ": cannot read: " << read.FailureText() << "\n";
-    if (read.error == ENOENT && !path)
-      err << "quilltool scores: make an empty score log with quilltool new-log\n";
-    return kExitBadData;
-  }
-  ScoreLog log = DecodeScoreLog(read.bytes);
-  out << (csv ? FormatScoreCsv(log.lines) : FormatScoreTable(log.lines));
-  out.flush();
-  if (log.tornBytes != 0) {
-    err << file << ": the last record is torn (" << Count(log.tornBytes, "byte", "bytes") << " after record "
-        << log.lines.size() << "); it is not listed\n";
-    return kExitBadData;
-  }
-  return out ? kExitOk : kExitBadData;
 }
 
 }  // namespace quill::tool

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "testfile/test_entry.h"
+
 namespace quill::tool {
 
 // The teacher's commands, each writing its report to the given streams and
@@ -18,6 +20,15 @@ enum ExitCode : int {
 };
 
 enum class TextFormat { kCsv, kTsv, kAiken, kGift };
+
+// Why a test may not be written to `output`, as the exit code, with the
+// reason told on `err`: a name the program cannot open, another file the
+// program takes for it, or one that is kept (unless `replace`).
+std::optional<int> RefusedOutput(std::string_view command, const std::string& output, bool replace,
+                                 std::ostream& err);
+
+// Writes the test whole; the exit code, a failure told on `err`.
+int WriteTest(const std::string& output, std::span<const TestEntry> entries, bool replace, std::ostream& err);
 
 // .csv is CSV, .tsv tab-separated; .txt and .aiken are Aiken; .gift is
 // GIFT; any case.
@@ -60,11 +71,16 @@ int Shuffle(const ShuffleRequest& request, std::ostream& out, std::ostream& err)
 int Check(std::span<const std::string> paths, std::ostream& out, std::ostream& err);
 
 // Creates the empty score log QUILL.SCR in `folder`; an existing one, in
-// any case of its name, is kept.
-int NewLog(const std::string& folder, std::ostream& out, std::ostream& err);
+// any case of its name, is kept. With `answers`, the empty answers log
+// QUILL.ANS too, beside a score log that may be there already; an existing
+// answers log is kept.
+int NewLog(const std::string& folder, bool answers, std::ostream& out, std::ostream& err);
+inline int NewLog(const std::string& folder, std::ostream& out, std::ostream& err) {
+  return NewLog(folder, false, out, err);
+}
 
-// Lists the score log (by default QUILL.SCR, in any case, in the current
-// folder) as a table or as CSV.
+// Lists one score log (by default QUILL.SCR, in any case, in the current
+// folder) as a table or as CSV; log_commands.h lists several at once.
 int Scores(const std::optional<std::string>& path, bool csv, std::ostream& out, std::ostream& err);
 
 }  // namespace quill::tool

@@ -3,8 +3,6 @@
 namespace quill::tool {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // A blank that is not the separator: around a field, not between two.
@@ -14,7 +12,7 @@ bool IsPadding(char c, char separator) { return IsBlank(c) && c != separator; }
 class Cursor {
  public:
   explicit Cursor(std::string_view text) : text_(text) {
-    if (text_.starts_with(kByteOrderMark)) at_ = kByteOrderMark.size();
+    if (text_.starts_with(kUtf8ByteOrderMark)) at_ = kUtf8ByteOrderMark.size();
   }
   bool Done() const { return at_ >= text_.size(); }
   char Peek(std::size_t ahead = 0) const { return at_ + ahead < text_.size() ? text_[at_ + ahead] : '\0'; }
@@ -130,6 +128,38 @@ void AppendCsvRecord(std::string& out, std::span<const std::string> fields, char
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) out.push_back(separator);
     out += CsvQuote(fields[i], separator);
+  }
+  out.push_back('\n');
+}
+
+namespace {
+
+bool IsPlainNumber(std::string_view text) {
+  if (text.starts_with('-')) text.remove_prefix(1);
+  std::size_t dot = text.find('.');
+  std::string_view whole = text.substr(0, dot);
+  std::string_view fraction = dot == std::string_view::npos ? std::string_view("0") : text.substr(dot + 1);
+  auto digits = [](std::string_view part) {
+    return !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  return digits(whole) && digits(fraction);
+}
+
+}  // namespace
+
+std::string SpreadsheetCell(std::string_view text) {
+  if (text.empty() || std::string_view("=+-@\t\r").find(text.front()) == std::string_view::npos ||
+      IsPlainNumber(text))
+    return std::string(text);
+  std::string cell = "'";
+  cell += text;
+  return cell;
+}
+
+void AppendReportRecord(std::string& out, std::span<const std::string> cells) {
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (i > 0) out.push_back(',');
+    out += CsvQuote(SpreadsheetCell(cells[i]));
   }
   out.push_back('\n');
 }

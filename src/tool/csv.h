@@ -41,4 +41,17 @@ std::string CsvQuote(std::string_view field, char separator = ',');
 // One record of fields and its line break (LF).
 void AppendCsvRecord(std::string& out, std::span<const std::string> fields, char separator = ',');
 
+// A cell of a report for a spreadsheet, made safe to open: a text that a
+// spreadsheet would take for a formula (one starting with =, +, -, @, a
+// tab or a carriage return) gets a single quote in front, so that it shows
+// as the text it is. A plain number (digits, perhaps a leading minus and a
+// decimal point) is left as it is.
+std::string SpreadsheetCell(std::string_view text);
+
+// One record of a report: each cell made safe, then quoted as needed.
+void AppendReportRecord(std::string& out, std::span<const std::string> cells);
+
+// Put in front of a report for spreadsheets that guess the encoding.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 }  // namespace quill::tool

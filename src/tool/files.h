@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "testfile/test_state.h"
+
 namespace quill::tool {
 
 // The host files the tool reads and writes. Failures are errno values,
@@ -16,6 +18,13 @@ struct ReadLimit {
   std::uint64_t bytes;
   std::string_view what;  // "a test of 50 entries"
 };
+
+// What each kind of file may hold at most. A test has at most 50 entries.
+// A score log grows by 62 bytes a test, an answers log by 192: 64 MiB and
+// 192 MiB are over a million runs.
+inline constexpr ReadLimit kTestLimit{kMaxEntries * TestEntry::kSize, "a test of 50 entries"};
+inline constexpr ReadLimit kScoreLogLimit{64 << 20, "a score log the tool reads"};
+inline constexpr ReadLimit kAnswersLogLimit{192 << 20, "an answers log the tool reads"};
 
 struct FileRead {
   enum class Refusal {

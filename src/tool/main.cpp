@@ -1,7 +1,8 @@
 // quilltool: the teacher's side of Quillmark. Makes test files from CSV,
 // TSV, Aiken or GIFT text and back, shuffles their choices into other
-// forms, checks test files and score logs, creates the score log and lists
-// it.
+// forms, checks test files and logs, creates the score and answers logs,
+// and reads them back: scores, history, reviews, retries, item analysis
+// and the class report.
 
 #include <CLI/CLI.hpp>
 #include <iostream>
@@ -12,6 +13,7 @@
 #include "common/version.h"
 #include "tool/class_setup.h"
 #include "tool/commands.h"
+#include "tool/log_cli.h"
 
 namespace {
 
@@ -75,18 +77,18 @@ int main(int argc, char** argv) {
   shuffleCommand->add_flag("-f,--force", shuffle.replace, "Replace the copy if it exists");
 
   std::vector<std::string> checkPaths;
-  CLI::App* checkCommand = app.add_subcommand("check", "Check test files (.TST) and score logs (.SCR)");
+  CLI::App* checkCommand =
+      app.add_subcommand("check", "Check test files (.TST), score logs (.SCR) and answers logs (.ANS)");
   checkCommand->add_option("FILE", checkPaths, "The files to check")->required();
 
   std::string logFolder = ".";
+  bool answersLog = false;
   CLI::App* newLogCommand = app.add_subcommand("new-log", "Create an empty score log QUILL.SCR");
   newLogCommand->add_option("FOLDER", logFolder, "The folder of the tests (default: the current folder)");
+  newLogCommand->add_flag("--answers", answersLog,
+                          "Also create the empty answers log QUILL.ANS (a score log there is kept)");
 
-  std::optional<std::string> scoresPath;
-  bool scoresCsv = false;
-  CLI::App* scoresCommand = app.add_subcommand("scores", "List the score log");
-  scoresCommand->add_option("FILE", scoresPath, "The score log (default: QUILL.SCR in the current folder)");
-  scoresCommand->add_flag("--csv", scoresCsv, "CSV with the header name,test,score, for a spreadsheet");
+  tool::LogCommandLine logCommands(app);
 
   tool::ClassSetupRequest classSetup;
   CLI::App* classSetupCommand = app.add_subcommand(
@@ -111,7 +113,7 @@ int main(int argc, char** argv) {
     return tool::Export(exportPath, FormatNamed(exportFormat), std::cout, std::cerr, exportBom);
   if (shuffleCommand->parsed()) return tool::Shuffle(shuffle, std::cout, std::cerr);
   if (checkCommand->parsed()) return tool::Check(checkPaths, std::cout, std::cerr);
-  if (newLogCommand->parsed()) return tool::NewLog(logFolder, std::cout, std::cerr);
+  if (newLogCommand->parsed()) return tool::NewLog(logFolder, answersLog, std::cout, std::cerr);
   if (classSetupCommand->parsed()) return tool::ClassSetup(classSetup, std::cout, std::cerr);
-  return tool::Scores(scoresPath, scoresCsv, std::cout, std::cerr);
+  return logCommands.Run(std::cout, std::cerr).value_or(tool::kExitBadUsage);
 }

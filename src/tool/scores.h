@@ -17,6 +17,7 @@ struct ScoreLine {
   std::string name;
   std::string test;
   std::string score;
+  std::string source;  // the log it came from, when several are listed
 };
 
 struct ScoreLog {
@@ -26,11 +27,13 @@ struct ScoreLog {
 
 ScoreLog DecodeScoreLog(std::string_view bytes);
 
-// Name, test and score in aligned columns under a heading.
-std::string FormatScoreTable(std::span<const ScoreLine> lines);
+// Name, test and score in aligned columns under a heading; with
+// `withSource`, the source of each line first.
+std::string FormatScoreTable(std::span<const ScoreLine> lines, bool withSource = false);
 
 // The header name,test,score and one row per score, the score without its
-// leading blanks, for a spreadsheet.
-std::string FormatScoreCsv(std::span<const ScoreLine> lines);
+// leading blanks, for a spreadsheet; with `withSource`, a source column
+// first. Cells are made safe for a spreadsheet to open.
+std::string FormatScoreCsv(std::span<const ScoreLine> lines, bool withSource = false);
 
 }  // namespace quill::tool

@@ -103,6 +103,10 @@ class FixedPlatform final : public Display, public Console, public Clock, public
     return {9, static_cast<int>(ms / 60000 % 60), static_cast<int>(ms / 1000 % 60),
             static_cast<int>(ms / 10 % 100)};
   }
+  UtcTime UtcNow() override {
+    TimeOfDay time = Now();
+    return {Today(), time.hour, time.minute, time.second};
+  }
 
   std::size_t keysLeft() const { return keys_.size() - next_; }
   std::size_t written() const { return sink_.written; }
@@ -127,6 +131,7 @@ TEST(NoHeapAfterStartUp, AWholeRunAllocatesNothing) {
   testing::TempFolder folder;
   folder.Write("QUIZ.TST", testing::TestOfAnswersOne(20));
   folder.Write("QUILL.SCR", "");
+  folder.Write("QUILL.ANS", "");
   // The pull-downs, Open, the file, Test, the sign-in, twenty answers (ten
   // right), the warning for the poor score, Exit.
   static constexpr char kKeys[] =
@@ -149,6 +154,7 @@ TEST(NoHeapAfterStartUp, AWholeRunAllocatesNothing) {
   EXPECT_EQ(exitCode, 0);
   EXPECT_EQ(fixed.keysLeft(), 0u);
   EXPECT_EQ(folder.Read("QUILL.SCR").size(), 62u) << "the run was scored";
+  EXPECT_EQ(folder.Read("QUILL.ANS").size(), 192u) << "and its answers logged";
   EXPECT_GT(fixed.written(), 1000u) << "the screens were presented";
   EXPECT_EQ(allocations.load(), 0) << "the first of " << allocations.load() << " was of " << firstSize.load()
                                    << " bytes";

@@ -25,8 +25,8 @@ inline int DriveProgram(const std::function<void()>& step) {
 struct ScriptedProgram {
   static constexpr int kStillWaiting = -1;
 
-  explicit ScriptedProgram(RunMode mode = RunMode::kTest)
-      : platform(folder.path()), program(platform.platform(), mode) {}
+  explicit ScriptedProgram(RunKind kind = RunKind::kTest)
+      : platform(folder.path()), program(platform.platform(), kind) {}
 
   // Runs `step` until it returns, the process ends (its exit code) or the
   // script runs dry while the program waits for a key (kStillWaiting).

@@ -72,4 +72,30 @@ int RunUnprivileged(const std::function<int()>& body) {
   return WEXITSTATUS(status);
 }
 
+int FailedCopies(int copies, const std::function<int(int copy)>& body) {
+  std::vector<pid_t> children;
+  int failed = 0;
+  for (int copy = 0; copy < copies; ++copy) {
+    pid_t child = fork();
+    if (child < 0) {
+      ++failed;
+      continue;
+    }
+    if (child == 0) {
+      int result = 250;
+      try {
+        result = body(copy);
+      } catch (...) {
+      }
+      _exit(result);
+    }
+    children.push_back(child);
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
+  }
+  return failed;
+}
+
 }  // namespace quill::testing

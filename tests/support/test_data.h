@@ -44,6 +44,11 @@ struct ProgramInFolder {
 // end normally. The body's result must fit an exit code.
 int RunUnprivileged(const std::function<int()>& body);
 
+// Runs `body` in `copies` forked children at once, each given its number;
+// returns how many did not end normally with the result 0. A body that
+// throws ends its child with a result other than 0.
+int FailedCopies(int copies, const std::function<int(int copy)>& body);
+
 // The exit code of a child whose body could not take the unprivileged identity.
 inline constexpr int kCouldNotDropPrivileges = 201;
 

@@ -25,7 +25,7 @@ using testing::TestOfAnswersOne;
 
 class PracticeTest : public ::testing::Test {
  protected:
-  PracticeTest() : p(RunMode::kPractice) {
+  PracticeTest() : p(RunKind::kPractice) {
     p.StartUp();
     p.folder.Write("QUILL.SCR", "");
   }

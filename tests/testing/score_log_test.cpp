@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <set>
@@ -119,37 +118,22 @@ TEST(ScoreLog, CopiesAppendingAtOnceLoseNoRecord) {
   constexpr int kAppends = 50;
   TempFolder folder;
   folder.Write("QUILL.SCR", "");
-  std::vector<pid_t> children;
-  for (int copy = 0; copy < kCopies; ++copy) {
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      int result = 0;
-      try {
-        testing::ProgramInFolder q(folder.path());
-        // The wait for another copy's lock takes real time here, as on a
-        // host: the copies really do hold it.
-        q.platform.onPause = [](int ms) { usleep(static_cast<useconds_t>(ms) * 1000); };
-        ScoreRecord r;
-        r.testName.Assign("COPY" + std::to_string(copy));
-        r.kind.Assign(kTestScoreKind);
-        for (int i = 0; i < kAppends && result == 0; ++i) {
-          r.name.Assign("append " + std::to_string(i));
-          r.score.Assign(std::to_string(i));
-          if (q.Drive([&] { q.program.testRun.scoreLog.Append(r); }) != 0) result = 1;
-        }
-      } catch (...) {
-        result = 2;
-      }
-      _exit(result);
+  const int failed = testing::FailedCopies(kCopies, [&](int copy) {
+    testing::ProgramInFolder q(folder.path());
+    // The wait for another copy's lock takes real time here, as on a
+    // host: the copies really do hold it.
+    q.platform.onPause = [](int ms) { usleep(static_cast<useconds_t>(ms) * 1000); };
+    ScoreRecord r;
+    r.testName.Assign("COPY" + std::to_string(copy));
+    r.kind.Assign(kTestScoreKind);
+    for (int i = 0; i < kAppends; ++i) {
+      r.name.Assign("append " + std::to_string(i));
+      r.score.Assign(std::to_string(i));
+      if (q.Drive([&] { q.program.testRun.scoreLog.Append(r); }) != 0) return 1;
     }
-    children.push_back(child);
-  }
-  for (pid_t child : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+    return 0;
+  });
+  EXPECT_EQ(failed, 0);
 
   std::string bytes = folder.Read("QUILL.SCR");
   ASSERT_EQ(bytes.size(), 62u * kCopies * kAppends);

@@ -115,7 +115,7 @@ TEST(ScreenReaderFocus, RestsOnWhatToReadAtEveryWait) {
 }
 
 TEST(ScreenReaderFocus, InPracticeTheRightAnswerIsReadWithTheVerdict) {
-  ScriptedProgram p(RunMode::kPractice);
+  ScriptedProgram p(RunKind::kPractice);
   p.StartUp();
   ASSERT_TRUE(p.OpenTest("QUIZ", testing::TestOfAnswersOne(1)));
   p.platform.Type("a\r2 1 ");  // wrong, a key, right, a key under the rating

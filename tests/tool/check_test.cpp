@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "answers_fixture.h"
 #include "support/temp_folder.h"
 #include "tool/checks.h"
 #include "tool/commands.h"
@@ -89,6 +90,31 @@ TEST(CheckScores, EachDamageIsNamedWithItsRecord) {
   }
 }
 
+TEST(CheckAnswers, EachDamageIsNamedWithItsRecord) {
+  const std::string good = quill::testing::AnswersBytes("Ada", "ENGLISH", "2026-03-02T09:10:00Z", 7, "1234");
+  EXPECT_TRUE(CheckAnswersBytes("").problems.empty());
+  EXPECT_TRUE(CheckAnswersBytes(Times(good, 3)).problems.empty());
+  struct Case {
+    std::string bytes;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {good + With(good, 0, 'X'), "record 2: not an answers record of version 1"},
+      {With(good, AnswersRecord::kVersionOffset, 2), "record 1: not an answers record of version 1"},
+      {With(good, AnswersRecord::kNameOffset, 39), "record 1: name length 39 (must be 40)"},
+      {With(good, AnswersRecord::kTestNameOffset, 0), "record 1: empty test name"},
+      {With(good, AnswersRecord::kRightOffset, 5), "record 1: more right (5) than asked"},
+      {With(good, AnswersRecord::kAnswersOffset + 3, '5'),
+       "record 1: question 2 has entry 2 and key code 53"},
+      {good + "abc", "size 195 bytes is not a multiple of 192: the last record is torn (3 bytes)"},
+  };
+  for (const Case& c : cases) {
+    CheckResult result = CheckAnswersBytes(c.bytes);
+    ASSERT_EQ(result.problems.size(), 1u) << c.problem;
+    EXPECT_EQ(result.problems[0], c.problem);
+  }
+}
+
 TEST(CheckCommand, OneLinePerFileOrProblem) {
   quill::testing::TempFolder folder;
   folder.Write("GOOD.TST", GoodEntry());
@@ -107,12 +133,13 @@ TEST(CheckCommand, OneLinePerFileOrProblem) {
     paths.push_back(folder.PathOf(name));
   out.str("");
   EXPECT_EQ(Check(paths, out, err), kExitBadData);
-  EXPECT_EQ(
-      out.str(),
-      paths[0] + ": size 182 bytes is not a multiple of 181: the last entry is torn (1 byte)\n" + paths[1] +
-          ": the program cannot open this name; a test is named with 1 to 8 letters or digits "
-          "and .TST\n" +
-          paths[2] + ": not a test file (.TST) or a score log (.SCR)\n" + paths[4] + ": ok (1 entry)\n");
+  EXPECT_EQ(out.str(),
+            paths[0] + ": size 182 bytes is not a multiple of 181: the last entry is torn (1 byte)\n" +
+                paths[1] +
+                ": the program cannot open this name; a test is named with 1 to 8 letters or digits "
+                "and .TST\n" +
+                paths[2] + ": not a test file (.TST), a score log (.SCR) or an answers log (.ANS)\n" +
+                paths[4] + ": ok (1 entry)\n");
   EXPECT_EQ(err.str(), paths[3] + ": cannot read: No such file or directory\n");
 }
 

@@ -35,14 +35,17 @@ TEST(QuilltoolCli, HelpForTheToolAndEachCommand) {
   TempFolder folder;
   ToolRun help = Tool(folder, "--help");
   EXPECT_EQ(help.code, 0);
-  for (std::string_view word : {"import", "export", "shuffle", "check", "new-log", "scores", "Exit status"})
+  for (std::string_view word : {"import", "export", "shuffle", "check", "new-log", "scores", "history",
+                                "review", "retry", "stats", "report", "Exit status"})
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   struct Case {
     std::string_view command;
     std::string_view mentions;
   };
   for (Case c : {Case{"import", "--force"}, Case{"export", "--bom"}, Case{"shuffle", "--seed"},
-                 Case{"check", "FILE"}, Case{"new-log", "FOLDER"}, Case{"scores", "--csv"}}) {
+                 Case{"check", "FILE"}, Case{"new-log", "--answers"}, Case{"scores", "--bom"},
+                 Case{"history", "--name"}, Case{"review", "--run"}, Case{"retry", "--output"},
+                 Case{"stats", "TEST"}, Case{"report", "FOLDER"}}) {
     ToolRun run = Tool(folder, std::string(c.command) + " --help");
     EXPECT_EQ(run.code, 0) << c.command;
     EXPECT_NE(run.out.find("Usage: quilltool " + std::string(c.command)), std::string::npos) << run.out;
@@ -57,7 +60,8 @@ TEST(QuilltoolCli, BadUsageIsExitCodeTwo) {
   folder.Write("in.csv", "question,choice1,choice2,choice3,choice4,answer\nq,a,b,c,d,1\n");
   for (std::string_view arguments :
        {"", "frobnicate", "import in.csv", "import -o X.TST", "export", "export X.TST --format pdf", "check",
-        "import in.csv -o X.DOC", "scores --colour", "shuffle X.TST", "shuffle X.TST -o Y.TST --seed x"}) {
+        "import in.csv -o X.DOC", "scores --colour", "shuffle X.TST", "shuffle X.TST -o Y.TST --seed x",
+        "scores --bom", "review", "retry --name a --test b", "stats", "report", "review --name a --run 0"}) {
     ToolRun run = Tool(folder, std::string(arguments));
     EXPECT_EQ(run.code, 2) << arguments;
     EXPECT_NE(run.err, "") << arguments;

@@ -84,3 +84,24 @@ TEST(Csv, QuotesOnlyWhatNeedsIt) {
 
 }  // namespace
 }  // namespace quill::tool
+
+namespace quill::tool {
+namespace {
+
+TEST(CsvReport, CellsASpreadsheetWouldRunBecomeText) {
+  struct Case {
+    std::string_view cell;
+    std::string_view written;
+  };
+  for (Case c : {Case{"=HYPERLINK(\"http://x\",\"y\")", "'=HYPERLINK(\"http://x\",\"y\")"},
+                 Case{"+1+1", "'+1+1"}, Case{"-1+1", "'-1+1"}, Case{"@SUM(A1)", "'@SUM(A1)"},
+                 Case{"\tcmd", "'\tcmd"}, Case{"\rcmd", "'\rcmd"}, Case{"-", "'-"}, Case{"-0.25", "-0.25"},
+                 Case{"100.00", "100.00"}, Case{"12", "12"}, Case{"Ann = Bo", "Ann = Bo"}, Case{"", ""}})
+    EXPECT_EQ(SpreadsheetCell(c.cell), c.written) << c.cell;
+  std::string out;
+  AppendReportRecord(out, std::vector<std::string>{"=1+2", "a,b", "-3"});
+  EXPECT_EQ(out, "'=1+2,\"a,b\",-3\n");
+}
+
+}  // namespace
+}  // namespace quill::tool

@@ -5,6 +5,7 @@
 
 #include "support/temp_folder.h"
 #include "tool/commands.h"
+#include "tool/log_commands.h"
 #include "tool/scores.h"
 #include "tool_support.h"
 
@@ -44,7 +45,8 @@ class ScoresTest : public ::testing::Test {
   int List(bool csv, std::string_view name = "QUILL.SCR") {
     out.str("");
     err.str("");
-    return Scores(folder.PathOf(name), csv, out, err);
+    std::vector<std::string> logs = {folder.PathOf(name)};
+    return Scores(logs, ReportFormat{csv}, out, err);
   }
   TempFolder folder;
   std::ostringstream out, err;

@@ -30,4 +30,15 @@ TimeOfDay LocalClock::Now() {
   return {local.tm_hour, local.tm_min, second, static_cast<int>(nanoseconds / 10000000L)};
 }
 
+UtcTime LocalClock::UtcNow() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm utc{};
+  gmtime_r(&now.tv_sec, &utc);
+  return {{utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday},
+          utc.tm_hour,
+          utc.tm_min,
+          utc.tm_sec > 59 ? 59 : utc.tm_sec};
+}
+
 }  // namespace quill

@@ -9,6 +9,7 @@ class LocalClock final : public Clock {
  public:
   Date Today() override;
   TimeOfDay Now() override;
+  UtcTime UtcNow() override;
 };
 
 }  // namespace quill

@@ -1,0 +1,24 @@
+#include "testing/answers_log.h"
+
+#include <array>
+
+#include "testing/record_append.h"
+
+namespace quill {
+
+IoResult AnswersLog::Append(const AnswersRecord& record) {
+  FileHandle file = -1;
+  IoResult result = files_.Open(kFileName, FileAccess::kReadWrite, file);
+  if (result == io::kFileNotFound) return io::kOk;  // the teacher keeps no answers log
+  if (result == io::kOk) {
+    std::array<std::uint8_t, AnswersRecord::kSize> bytes{};
+    record.Write(bytes);
+    const AppendResult appended = AppendRecord(files_, console_, file, bytes);
+    result = appended.append != io::kOk ? appended.append : appended.close;
+  }
+  // The I/O code alone would not say which file failed.
+  if (result != io::kOk) messages_.ReportMessage(msg::kAnswersNotSaved);
+  return result;
+}
+
+}  // namespace quill

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+#include "platform/platform.h"
+
+namespace quill {
+
+// What an append to a record log gave: the first failure of the append
+// itself, and the close's result.
+struct AppendResult {
+  IoResult append = io::kOk;
+  IoResult close = io::kOk;
+};
+
+// How long another copy's lock on a log is waited for, and how often it is
+// tried meanwhile. Another copy holds it for a few milliseconds.
+inline constexpr int kLockWaitMs = 5000;
+inline constexpr int kLockRetryMs = 25;
+
+// Adds one record at the end of an open record log and closes it. Several
+// copies of the program may share the log: the move to its end and the
+// write are made under an exclusive lock, the size counted in whole
+// records (so a torn record at the end is overwritten), and the record is
+// on disk before the lock goes with the close. A lock held longer than
+// kLockWaitMs gives 33 and nothing is written; keys typed while waiting
+// are dropped, and a keyboard break among them ends the program as
+// anywhere.
+AppendResult AppendRecord(Files& files, Console& console, FileHandle file,
+                          std::span<const std::uint8_t> record);
+
+}  // namespace quill

@@ -1,0 +1,180 @@
+#include "tool/answers_log.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+
+#include "common/crc32.h"
+#include "tool/cp437.h"
+#include "tool/files.h"
+#include "tool/printable.h"
+#include "tool/test_file_io.h"
+
+namespace quill::tool {
+namespace {
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string Folded(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  std::string out(text);
+  for (char& c : out) c = Lower(c);
+  return out;
+}
+
+std::string TestNameOf(std::string_view given) {
+  std::string name = Folded(NameOf(given));
+  if (name.size() > 4 && name.ends_with(".tst")) name.resize(name.size() - 4);
+  return name;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::vector<std::string> TestNamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return names;
+  while (dirent* entry = readdir(dir))
+    if (IsTestFileName(entry->d_name)) names.emplace_back(entry->d_name);
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+AnswersLog DecodeAnswersLog(std::string_view bytes, const std::string& source, const std::string& folder) {
+  AnswersLog log;
+  std::size_t count = bytes.size() / AnswersRecord::kSize;
+  log.tornBytes = bytes.size() % AnswersRecord::kSize;
+  std::array<std::uint8_t, AnswersRecord::kSize> raw;
+  for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t k = 0; k < raw.size(); ++k)
+      raw[k] = static_cast<std::uint8_t>(bytes[i * AnswersRecord::kSize + k]);
+    AnswersRecord record;
+    if (!record.Read(raw)) {
+      log.foreignRecords.push_back(i + 1);
+      continue;
+    }
+    LoggedRun run;
+    run.source = source;
+    run.folder = folder;
+    run.record = i + 1;
+    run.kind = record.kind;
+    std::string_view name = record.name.view();
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    // Printable: a forged record must not reach the terminal as controls.
+    run.name = Printable(Utf8FromCp437(name));
+    run.test = Printable(Utf8FromCp437(record.testName.view()));
+    run.finished = Printable(Utf8FromCp437(record.finishedText()));
+    run.testCrc = record.testCrc;
+    run.asked = record.askedCount;
+    run.right = record.rightCount;
+    run.answers.assign(record.answers.begin(), record.answers.begin() + record.askedCount);
+    log.runs.push_back(std::move(run));
+  }
+  return log;
+}
+
+std::vector<LogSource> ResolveLogs(std::span<const std::string> given, std::string_view logName) {
+  std::vector<std::string> named(given.begin(), given.end());
+  if (named.empty()) named.push_back(".");
+  std::vector<LogSource> logs;
+  for (const std::string& item : named) {
+    if (!IsFolder(item)) {
+      logs.push_back({item, item, FolderOf(item)});
+      continue;
+    }
+    std::vector<std::string> found = NamesIgnoringCase(item, logName);
+    std::sort(found.begin(), found.end());
+    std::string name = found.empty() ? std::string(logName) : found.front();
+    if (std::find(found.begin(), found.end(), logName) != found.end()) name = std::string(logName);
+    logs.push_back({item == "." ? name : JoinPath(item, name), JoinPath(item, name), item});
+  }
+  return logs;
+}
+
+LoadedRuns LoadRuns(std::span<const LogSource> logs, std::ostream& err) {
+  LoadedRuns loaded;
+  for (const LogSource& log : logs) {
+    FileRead read = ReadWholeFile(log.path, kAnswersLogLimit, true);
+    if (!read.ok()) {
+      err << log.path << ": cannot read: " << read.FailureText() << "\n";
+      loaded.sound = false;
+      continue;
+    }
+    loaded.anyRead = true;
+    AnswersLog decoded = DecodeAnswersLog(read.bytes, log.label, log.folder);
+    for (std::size_t record : decoded.foreignRecords)
+      err << log.path << ": record " << record << " is not an answers record; it is left out\n";
+    if (decoded.tornBytes != 0)
+      err << log.path << ": the last record is torn (" << decoded.tornBytes << " bytes after record "
+          << read.bytes.size() / AnswersRecord::kSize << "); it is left out\n";
+    loaded.sound = loaded.sound && decoded.foreignRecords.empty() && decoded.tornBytes == 0;
+    loaded.runs.insert(loaded.runs.end(), std::make_move_iterator(decoded.runs.begin()),
+                       std::make_move_iterator(decoded.runs.end()));
+  }
+  std::stable_sort(loaded.runs.begin(), loaded.runs.end(),
+                   [](const LoggedRun& a, const LoggedRun& b) { return a.finished < b.finished; });
+  return loaded;
+}
+
+std::vector<const LoggedRun*> SelectRuns(std::span<const LoggedRun> runs, const RunFilter& filter) {
+  std::vector<const LoggedRun*> byTest;
+  for (const LoggedRun& run : runs)
+    if (!filter.test || Folded(run.test) == TestNameOf(*filter.test)) byTest.push_back(&run);
+  if (!filter.name) return byTest;
+  std::string wanted = Folded(*filter.name);
+  std::vector<const LoggedRun*> equal, containing;
+  for (const LoggedRun* run : byTest) {
+    std::string name = Folded(run->name);
+    if (name == wanted) equal.push_back(run);
+    if (name.find(wanted) != std::string::npos) containing.push_back(run);
+  }
+  return equal.empty() ? containing : equal;
+}
+
+std::uint32_t TestCrcOf(std::string_view bytes) {
+  return Crc32({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+}
+
+std::optional<TakenTest> FindTakenTest(const std::string& folder, std::string_view testName,
+                                       std::uint32_t crc) {
+  std::vector<std::string> names = TestNamesIn(folder);
+  // The test of the run's name first, then the others.
+  std::stable_partition(names.begin(), names.end(),
+                        [&](const std::string& name) { return TestNameOf(name) == TestNameOf(testName); });
+  for (const std::string& name : names) {
+    std::string path = JoinPath(folder, name);
+    FileRead read = ReadWholeFile(path, kTestLimit);
+    if (!read.ok() || TestCrcOf(read.bytes) != crc) continue;
+    TakenTest test{path, std::move(read.bytes), {}};
+    test.entries = DecodeTestFile(test.bytes);
+    return test;
+  }
+  return std::nullopt;
+}
+
+int KeyOf(const TestEntry& entry) { return entry.answer.length() == 1 ? ChoiceOfKey(entry.answer[0]) : 0; }
+
+std::string ShownTime(std::string_view finished) {
+  std::string text(finished.substr(0, 19));
+  if (text.size() > 10 && text[10] == 'T') text[10] = ' ';
+  return text;
+}
+
+std::string KindText(RunKind kind) {
+  switch (kind) {
+    case RunKind::kTest: return "test";
+    case RunKind::kPractice: return "practice";
+  }
+  return "kind " + std::to_string(static_cast<int>(kind));
+}
+
+}  // namespace quill::tool

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "testfile/test_entry.h"
+#include "testing/answers_record.h"
+
+namespace quill::tool {
+
+inline constexpr std::string_view kAnswersLogName = "QUILL.ANS";
+
+// One finished run of the answers log, as text for a person (UTF-8): the
+// name without its padding, the test's base name, the finish time as
+// stored, and the questions in the order asked.
+struct LoggedRun {
+  std::string source;      // the log it came from, as named to the tool
+  std::string folder;      // the folder of that log, where its tests are
+  std::size_t record = 0;  // 1-based within that log
+  RunKind kind = RunKind::kTest;
+  std::string name;
+  std::string test;
+  std::string finished;  // "YYYY-MM-DDTHH:MM:SSZ"
+  std::uint32_t testCrc = 0;
+  int asked = 0;
+  int right = 0;
+  std::vector<AnsweredQuestion> answers;
+
+  bool IsTest() const { return kind == RunKind::kTest; }
+};
+
+struct AnswersLog {
+  std::vector<LoggedRun> runs;              // the sound records, oldest first
+  std::vector<std::size_t> foreignRecords;  // 1-based numbers of records without the magic
+  std::size_t tornBytes = 0;                // a partial record at the end
+};
+
+AnswersLog DecodeAnswersLog(std::string_view bytes, const std::string& source, const std::string& folder);
+
+// A log as named on the command line: a file, or a folder holding the log
+// named `logName` (in any case). Nothing named means the current folder.
+struct LogSource {
+  std::string label;  // as given
+  std::string path;
+  std::string folder;
+};
+std::vector<LogSource> ResolveLogs(std::span<const std::string> given, std::string_view logName);
+
+// The runs of every log, merged in order of finishing (a log's own order
+// for equal times). Faults of a log (unreadable, torn, foreign records) are
+// reported on `err` and make `sound` false; what could be read is kept.
+struct LoadedRuns {
+  std::vector<LoggedRun> runs;
+  bool sound = true;
+  bool anyRead = false;
+};
+LoadedRuns LoadRuns(std::span<const LogSource> logs, std::ostream& err);
+
+// Which runs a teacher asks about: a name (without regard to case; a name
+// that equals it, or else every name that contains it) and a test's base
+// name (without regard to case, ".TST" allowed).
+struct RunFilter {
+  std::optional<std::string> name;
+  std::optional<std::string> test;
+};
+std::vector<const LoggedRun*> SelectRuns(std::span<const LoggedRun> runs, const RunFilter& filter);
+
+// A test file as a run took it: found in the run's folder under the run's
+// test name, or else as any test there whose bytes have the run's CRC.
+struct TakenTest {
+  std::string path;
+  std::string bytes;
+  std::vector<TestEntry> entries;
+};
+std::optional<TakenTest> FindTakenTest(const std::string& folder, std::string_view testName,
+                                       std::uint32_t crc);
+
+std::uint32_t TestCrcOf(std::string_view bytes);
+
+// The choice (1 to 4) that an entry's answer names, 0 when it names none.
+int KeyOf(const TestEntry& entry);
+// The choice a key code picks, 1 to 4, or 0.
+inline int ChoiceOfKey(std::uint8_t key) { return key >= '1' && key <= '4' ? key - '0' : 0; }
+
+// The finish time for a person: "2026-03-14 09:26:53".
+std::string ShownTime(std::string_view finished);
+// "test", "practice", or the kind's number for one this tool does not know.
+std::string KindText(RunKind kind);
+
+}  // namespace quill::tool

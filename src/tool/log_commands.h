@@ -1,0 +1,56 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string>
+
+#include "tool/answers_log.h"
+
+namespace quill::tool {
+
+// The teacher's commands on the score and answers logs. Each takes the
+// logs named on the command line (files, or folders holding the log; none
+// means the current folder) and merges them; with more than one log a
+// column names the source of each line.
+
+struct ReportFormat {
+  bool csv = false;
+  bool bom = false;  // a UTF-8 byte order mark before the CSV
+};
+
+// The score log(s): name, test and score, as a table or CSV.
+int Scores(std::span<const std::string> logs, const ReportFormat& format, std::ostream& out,
+           std::ostream& err);
+
+// Every run of the answers log(s), oldest first: when it finished, who,
+// which test, right of asked and the score.
+int History(std::span<const std::string> logs, const RunFilter& filter, const ReportFormat& format,
+            std::ostream& out, std::ostream& err);
+
+// Which of a student's runs: the n-th (1 = the first) of those that match,
+// by default the last.
+struct RunChoice {
+  RunFilter filter;
+  std::optional<int> run;
+};
+
+// One run question by question, with the choice made and the right one.
+int Review(std::span<const std::string> logs, const RunChoice& choice, std::ostream& out, std::ostream& err);
+
+// A test of the questions the student got wrong in that run, from the test
+// file of the same bytes.
+int Retry(std::span<const std::string> logs, const RunChoice& choice, const std::string& output, bool replace,
+          std::ostream& out, std::ostream& err);
+
+// Item analysis of a test over the test runs of that very version (same
+// CRC-32); by default from the answers log in the test's folder.
+int Stats(const std::string& testPath, std::span<const std::string> logs, const ReportFormat& format,
+          std::ostream& out, std::ostream& err);
+
+// The class report, one HTML file, from the answers logs and tests of the
+// folders (the current folder when none is given).
+int Report(std::span<const std::string> folders, const std::string& output, std::ostream& out,
+           std::ostream& err);
+
+}  // namespace quill::tool
