@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@
 #include "platform/pty_steps.h"
 #include "support/program_fixture.h"
 #include "support/test_data.h"
+#include "testing/answers_record.h"
+#include "tool/commands.h"
+#include "tool/log_commands.h"
 
 namespace quill {
 namespace {
@@ -142,6 +146,34 @@ TEST_F(PracticeTest, MissesComeBackUntilRightAndTheFirstAnswersAreRated) {
   EXPECT_EQ(student.asked.back(), "Q2");
 }
 
+TEST_F(PracticeTest, ItsFirstAnswersGoToTheAnswersLogAsAPractice) {
+  p.folder.Write("QUILL.ANS", "");
+  Load(TestOfAnswersOne(3));
+  platform.Type("Ann\r");
+  Student student(platform, {{"Q2", 2}, {"Q3", 1}});
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(p.folder.Read("QUILL.SCR"), "");
+  const std::string log = p.folder.Read("QUILL.ANS");
+  ASSERT_EQ(log.size(), AnswersRecord::kSize);
+  EXPECT_EQ(log[AnswersRecord::kKindOffset], 1) << "practice";
+  EXPECT_EQ(log.substr(AnswersRecord::kNameOffset, 4), std::string("\x28"
+                                                                   "Ann"));
+  EXPECT_EQ(log[AnswersRecord::kAskedOffset], 3) << "each question once, as first asked";
+  EXPECT_EQ(log[AnswersRecord::kRightOffset], 1) << "right the first time";
+  // The first round in the order asked, each with its first key.
+  for (int k = 0; k < 3; ++k) {
+    const std::string question = student.asked[static_cast<std::size_t>(k)];
+    EXPECT_EQ(log[AnswersRecord::kAnswersOffset + 2 * k], question[1] - '0') << k;
+    EXPECT_EQ(log[AnswersRecord::kAnswersOffset + 2 * k + 1], question == "Q1" ? '1' : '2') << k;
+  }
+  EXPECT_EQ(log[AnswersRecord::kAnswersOffset + 6], 0) << "the questions asked again are not in it";
+
+  std::ostringstream out, err;
+  const std::vector<std::string> logs = {p.folder.path()};
+  ASSERT_EQ(tool::History(logs, {}, {}, out, err), tool::kExitOk) << err.str();
+  EXPECT_NE(out.str().find("practice"), std::string::npos) << out.str();
+}
+
 TEST_F(PracticeTest, NeedsNoScoreLog) {
   std::remove(p.folder.PathOf("QUILL.SCR").c_str());
   Load(TestOfAnswersOne(1));
@@ -150,6 +182,7 @@ TEST_F(PracticeTest, NeedsNoScoreLog) {
   EXPECT_EQ(MessageShown(platform), "");
   EXPECT_EQ(platform.Text(9, 3, 4), "Q1") << "the question is asked";
   EXPECT_FALSE(p.folder.Exists("QUILL.SCR"));
+  EXPECT_FALSE(p.folder.Exists("QUILL.ANS"));
 }
 
 TEST_F(PracticeTest, EscLeavesAtAQuestionAndAfterAWrongAnswer) {
