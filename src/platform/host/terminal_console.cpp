@@ -60,6 +60,10 @@ std::uint8_t TerminalConsole::ReadKey() {
     Wait(std::nullopt, true);
   }
   if (EndHeld()) return kEscCode;
+  return TakeCode();
+}
+
+std::uint8_t TerminalConsole::TakeCode() {
   std::uint8_t code = decoder_.TakeCode();
   // The second code of an extended key is a scan code, never a break.
   bool scanCode = scanCodeNext_;
@@ -85,16 +89,8 @@ bool TerminalConsole::KeyReady() {
 
 void TerminalConsole::DiscardUnderNotice() {
   if (ShowsPage(presenter_.size())) return;
-  while (decoder_.HasCode()) {
-    std::uint8_t code = decoder_.TakeCode();
-    bool scanCode = scanCodeNext_;
-    scanCodeNext_ = !scanCode && code == 0;
-    // Ctrl-C still ends the program: the way out must work unseen too.
-    if (!scanCode && code == kBreakCode) {
-      if (!holdingEnd_) Break();
-      heldEnd_ = HeldEnd::kBreak;
-    }
-  }
+  // Ctrl-C still ends the program: the way out must work unseen too.
+  while (decoder_.HasCode()) TakeCode();
 }
 
 void TerminalConsole::Pause(int milliseconds) {

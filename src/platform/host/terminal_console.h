@@ -53,6 +53,9 @@ class TerminalConsole final : public Console {
   void Wait(std::optional<std::int64_t> untilMs, bool forKey);
   // Takes in the bytes already received, without waiting.
   void Drain();
+  // The next decoded code. A Ctrl-C ends the process here, or, while the
+  // end is held, is kept for later and given as Esc.
+  std::uint8_t TakeCode();
   // While the terminal is too small for the page, throws the keys away:
   // nobody answers what they cannot see.
   void DiscardUnderNotice();
