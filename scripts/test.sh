@@ -3,7 +3,8 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer, and once in the optimised
 # release that the README installs (whose optimiser warns where the others
 # do not), so that it too compiles without warnings and passes; then the
-# release's Debian package, whose files and programs are checked.
+# release's Debian package, whose files and programs are checked; and each
+# fuzz target runs for a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
@@ -20,5 +21,8 @@ for variant in plain asan release; do
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 done
+# A short run of every fuzz target, so an input that breaks a reader again
+# is caught (skipped when clang is not installed).
+QUILL_BUILD_JOBS=$jobs fuzz/run.sh 20
 echo "== package"
 scripts/check-package.sh build/release

@@ -37,7 +37,8 @@ std::vector<std::string> CleanEnvironment(const std::vector<std::string>& extra)
   return environment;
 }
 
-[[noreturn]] void Exec(const std::vector<std::string>& arguments, const std::vector<std::string>& extra,
+[[noreturn]] void Exec(const std::vector<std::string>& launcher, const std::vector<std::string>& arguments,
+                       const std::vector<std::string>& extra,
                        const std::string& executable = QUILL_EXECUTABLE) {
   // No core files from the signal tests.
   rlimit none{0, 0};
@@ -47,10 +48,11 @@ std::vector<std::string> CleanEnvironment(const std::vector<std::string>& extra)
   sigset_t all;
   sigemptyset(&all);
   sigprocmask(SIG_SETMASK, &all, nullptr);
-  std::vector<std::string> argv = {executable};
+  std::vector<std::string> argv = launcher;
+  argv.push_back(executable);
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   std::vector<std::string> envp = CleanEnvironment(extra);
-  execve(executable.c_str(), Pointers(argv).data(), Pointers(envp).data());
+  execve(argv.front().c_str(), Pointers(argv).data(), Pointers(envp).data());
   _exit(127);
 }
 
@@ -75,7 +77,7 @@ PtyProcess::PtyProcess(const Options& options) : screen_(options.columns, option
       rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
     }
-    Exec(options.arguments, options.environment,
+    Exec(options.launcher, options.arguments, options.environment,
          options.executable.empty() ? std::string(QUILL_EXECUTABLE) : options.executable);
   }
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
@@ -195,7 +197,7 @@ PipeResult RunWithPipes(const std::vector<std::string>& arguments) {
     dup2(err[1], 2);
     close(out[0]);
     close(err[0]);
-    Exec(arguments, {});
+    Exec({}, arguments, {});
   }
   close(out[1]);
   close(err[1]);

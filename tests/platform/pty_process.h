@@ -27,6 +27,9 @@ class PtyProcess {
     std::vector<std::string> arguments;
     // The folder the program runs in; the test's own when empty.
     std::string folder;
+    // A program the executable is run under, with its options (the first
+    // entry a full path), such as a memory checker.
+    std::vector<std::string> launcher;
     // The program to run; the built quillmark when empty.
     std::string executable;
     // When set, the program runs as this user and group alone (the test

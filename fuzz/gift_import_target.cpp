@@ -1,0 +1,11 @@
+// quilltool's GIFT import: any text read as a quiz tool's questions.
+#include <cstdint>
+
+#include "fuzz/import_checks.h"
+#include "tool/gift.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  quill::fuzz::CheckImport(text, quill::tool::ReadGift, quill::tool::WriteGift);
+  return 0;
+}
