@@ -78,6 +78,7 @@ void MenuBar::DrawBarItem(MenuText text, bool highlighted, std::uint8_t attr) {
     if (highlighted && !switched && text.at(i) != ' ') {
       attr = screen_.scheme().attrMenuHot;
       switched = true;
+      screen_.SetFocusHere();
     }
     screen_.PutCell(text.at(i), attr);
   }

@@ -58,6 +58,7 @@ void PullDown::DrawPullDownItem(MenuText text, int itemNumber, int width, int co
   const std::uint8_t attr = highlighted ? screen_.scheme().attrMenuHot : screen_.scheme().attrMenuItem;
   screen_.PutAt(column, itemNumber + kBarBottomRow, attr, text.view());
   if (text.length() < width) screen_.PutRun(' ', width - text.length(), attr);
+  if (highlighted) screen_.SetFocus(column + LeadingBlanks(text), itemNumber + kBarBottomRow);
 }
 
 void PullDown::ClosePullDown(int column, int width) {

@@ -12,10 +12,14 @@ bool Messages::ReportMessage(MessageCode code) {
 
   ErrorBeep();
   screen_.PutAt(1, 1, screen_.scheme().attrEmphasis, line);
+  // The message is what to read until Esc; then what was before it again.
+  const CursorPos before = screen_.focus();
+  screen_.SetFocus(1, 1);
   // Raw key codes: an extended key's two codes are two discarded keys.
   while (console_.ReadKey() != key::kEsc) {
   }
   statusLine_.RedrawStatusLine();
+  screen_.SetFocus(before.column, before.row);
   return true;
 }
 

@@ -42,6 +42,11 @@ class Console {
   virtual bool KeyReady() = 0;
   virtual void PlaceCursor(CursorPos pos) = 0;
   virtual CursorPos CursorPosition() = 0;
+  // Where the student's attention belongs now: the first cell of what to
+  // read, such as the highlighted item or the question. It changes nothing
+  // on the page; a host may rest its hidden cursor there for a screen
+  // reader that follows the cursor. Holds until the next call.
+  virtual void SetFocus(CursorPos pos) { (void)pos; }
   virtual std::uint16_t CursorShape() = 0;
   virtual void SetCursorShape(std::uint16_t shape) = 0;
   // Waits; keys typed meanwhile stay queued.

@@ -75,6 +75,8 @@ class ScriptedPlatform final : public Display, public Console, public Clock, pub
   int textModeSets() const { return textModeSets_; }
   std::uint8_t lastTextMode() const { return lastTextMode_; }
   int colourSelectWrites() const { return colourSelectWrites_; }
+  // Where the program last said the student's attention belongs.
+  CursorPos focus() const { return focus_; }
   bool speakerOn() const { return speakerHertz_ != 0; }
   // Text the console echoed, as a keyboard break does.
   const std::string& echoed() const { return echoed_; }
@@ -97,6 +99,7 @@ class ScriptedPlatform final : public Display, public Console, public Clock, pub
   bool KeyReady() override { return !hungUp_ && !keys_.empty(); }
   void PlaceCursor(CursorPos pos) override { cursor_ = pos; }
   CursorPos CursorPosition() override { return cursor_; }
+  void SetFocus(CursorPos pos) override { focus_ = pos; }
   std::uint16_t CursorShape() override { return cursorShape_; }
   void SetCursorShape(std::uint16_t shape) override { cursorShape_ = shape; }
   void Pause(int milliseconds) override;
@@ -131,6 +134,7 @@ class ScriptedPlatform final : public Display, public Console, public Clock, pub
   int textModeSets_ = 0;
   int colourSelectWrites_ = 0;
   CursorPos cursor_{};
+  CursorPos focus_{};
   std::uint16_t cursorShape_ = kUnderlineCursor;
   Date date_{1992, 5, 5};
   std::int64_t startOfDayMs_ = 9 * 3600 * 1000;  // the clock reads 09:00 at virtual time 0

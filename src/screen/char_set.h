@@ -23,8 +23,11 @@ class CharSet {
   std::array<std::uint8_t, 32> bits_{};
 };
 
-// What the name field accepts: the space and every code up to 'z'.
-inline constexpr CharSet kNameChars = CharSet::Range(32, 122);
+// What the name field accepts: the space and every code up to 'z', and the
+// letters of code page 437 beyond ASCII, so that names are kept as people
+// write them: the accented Latin letters and ae (128 to 154), and the
+// acute a, i, o, u and the n with tilde (160 to 165).
+inline constexpr CharSet kNameChars = CharSet::Range(32, 122).With(128, 154).With(160, 165);
 // What the file-name field accepts: letters and digits.
 inline constexpr CharSet kFileNameChars = CharSet::Range('0', '9').With('A', 'Z').With('a', 'z');
 

@@ -49,6 +49,7 @@ std::optional<EditText> Keyboard::EditField(int column, int row, int maxLength, 
     screen_.PutAt(column, row, attr, text);
     if (text.length() < limit) screen_.PutRun(' ', static_cast<int>(limit - text.length()), attr);
     console_.PlaceCursor({column + static_cast<int>(point) - 1, row});
+    screen_.SetFocus(column + static_cast<int>(point) - 1, row);
 
     k = ReadCommandKey();
     if (upperCase && k >= 'a' && k <= 'z') k = static_cast<std::uint8_t>(k - 'a' + 'A');

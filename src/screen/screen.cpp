@@ -25,6 +25,11 @@ void Screen::StartDisplay() {
 
 void Screen::SetWritePos(int column, int row) { writePos_ = CellOffset(column, row); }
 
+void Screen::SetFocus(int column, int row) {
+  focus_ = {column, row};
+  console_.SetFocus(focus_);
+}
+
 void Screen::PutCell(std::uint8_t code, std::uint8_t attr) {
   if (writePos_ >= 0 && writePos_ + 1 < kPageBytes) {
     TextPage& page = display_.Page();

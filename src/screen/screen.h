@@ -45,6 +45,13 @@ class Screen {
   void SaveCells(std::span<std::uint8_t> buffer, int count);
   void RestoreCells(std::span<const std::uint8_t> buffer, int count);
 
+  // Tells the console what the student should read now (see
+  // Console::SetFocus).
+  void SetFocus(int column, int row);
+  // At the cell of the write position.
+  void SetFocusHere() { SetFocus(writePos_ % kRowBytes / 2 + 1, writePos_ / kRowBytes + 1); }
+  CursorPos focus() const { return focus_; }
+
   std::uint16_t GetCursorShape();
   void SetCursorShape(std::uint16_t shape);
   void SetTextMode(std::uint8_t mode);
@@ -65,6 +72,7 @@ class Screen {
   bool isColour_ = true;
   ColourScheme scheme_ = kColourScheme;
   std::uint8_t normalAttr_ = 0x07;
+  CursorPos focus_{};
 };
 
 }  // namespace quill

@@ -4,9 +4,11 @@
 #include <sys/auxv.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "common/version.h"
@@ -14,23 +16,8 @@
 #include "platform/host/group_privilege.h"
 #include "platform/host/host_platform.h"
 #include "platform/host/host_speaker.h"
+#include "shell/command_line.h"
 #include "shell/program.h"
-
-namespace {
-
-constexpr const char* kUsage =
-    "Usage: quillmark [--help | --version]\n"
-    "\n"
-    "A multiple-choice vocabulary tester for the terminal. It takes the test\n"
-    "files (*.TST) and the score log (QUILL.SCR) from the current folder.\n"
-    "\n"
-    "  --help     show this text and exit\n"
-    "  --version  show the version and exit\n"
-    "\n"
-    "Environment: COLORTERM=truecolor for the exact PC colours, NO_COLOR=1 for\n"
-    "the monochrome look, ESCDELAY=ms for the Esc key's delay (at most 50).\n";
-
-}  // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
 // A sanitizer build's leak check stops the process's threads through
@@ -49,21 +36,34 @@ int main(int argc, char** argv) {
                stderr);
     return 1;
   }
-  if (argc > 1) {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-      std::puts("quillmark " QUILL_VERSION);
-      return 0;
-    }
-    std::fprintf(stderr, "quillmark: unknown argument '%s'; usage: quillmark [--help | --version]\n",
-                 argv[1]);
-    return 2;
+  using Action = quill::CommandLine::Action;
+  const quill::CommandLine line = quill::ReadCommandLine(
+      std::span<const char* const>(argv + 1, static_cast<std::size_t>(std::max(argc - 1, 0))),
+      std::getenv("QUILLMARK_MODE"));
+  switch (line.action) {
+    case Action::kHelp: std::fwrite(quill::kUsageText.data(), 1, quill::kUsageText.size(), stdout); return 0;
+    case Action::kVersion: std::puts("quillmark " QUILL_VERSION); return 0;
+    case Action::kUnknownArgument:
+      std::fprintf(stderr,
+                   "quillmark: unknown argument '%.*s'; usage: quillmark [--practice] | --help | --version\n",
+                   static_cast<int>(line.unknown.size()), line.unknown.data());
+      return 2;
+    case Action::kUnknownMode:
+      std::fprintf(stderr, "quillmark: QUILLMARK_MODE is '%.*s'; it takes practice or test\n",
+                   static_cast<int>(line.unknown.size()), line.unknown.data());
+      return 2;
+    case Action::kRun: break;
   }
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     std::fputs("quillmark: standard input and output must be a terminal\n", stderr);
+    return 1;
+  }
+  if (!quill::TerminalPlacesCursor()) {
+    const char* term = std::getenv("TERM");
+    std::fprintf(stderr,
+                 "quillmark: this terminal (TERM=%s) cannot place the cursor, which the full-screen page "
+                 "needs; run it in a terminal such as xterm\n",
+                 term != nullptr && *term != '\0' ? term : "unset");
     return 1;
   }
   // The speaker comes first: whatever a sound library says on its way up
@@ -74,6 +74,6 @@ int main(int argc, char** argv) {
   if (!privilege.secure())
     speaker = quill::MakeHostSpeaker([] { quill::WriteAll(STDOUT_FILENO, std::string_view("\a")); });
   auto host = std::make_unique<quill::HostPlatform>(privilege, speaker.get());
-  quill::Program program(host->platform());
+  quill::Program program(host->platform(), line.practice ? quill::RunKind::kPractice : quill::RunKind::kTest);
   program.Run();
 }

@@ -2,7 +2,7 @@
 
 namespace quill {
 
-Program::Program(Platform platform)
+Program::Program(Platform platform, RunKind kind)
     : screen(platform.display, platform.console),
       windows(screen),
       keyboard(platform.console, screen),
@@ -10,7 +10,7 @@ Program::Program(Platform platform)
       messages(screen, platform.console, statusLine),
       menu(screen, keyboard, statusLine, *this),
       testFiles(platform, screen, windows, keyboard, statusLine, messages, testState),
-      testRun(platform, screen, windows, keyboard, statusLine, messages, testState),
+      testRun(platform, screen, windows, keyboard, statusLine, messages, testState, kind),
       shell(platform.console, platform.process, screen, windows, keyboard, statusLine, menu) {}
 
 }  // namespace quill

@@ -18,7 +18,7 @@ namespace quill {
 // The whole program on one platform: every subsystem, wired once.
 class Program final : private Commands {
  public:
-  explicit Program(Platform platform);
+  explicit Program(Platform platform, RunKind kind = RunKind::kTest);
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 

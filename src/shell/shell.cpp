@@ -23,6 +23,7 @@ void Shell::StartUp() {
 
   windows_.OpenWindow(kTitleWindow);
   screen_.PutAt(12, 4, screen_.scheme().attrText, kTitle);
+  screen_.SetFocus(12, 4);
   statusLine_.StartDate();
 
   console_.Pause(kTitleMs);

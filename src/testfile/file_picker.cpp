@@ -52,6 +52,7 @@ void FilePicker::ListTestFiles() {
     }
     if (count == kNamesPerPage) {
       screen_.PutAt(kGridColumn, kPromptRow, s.attrEmphasis, "Press any key to continue");
+      screen_.SetFocus(kGridColumn, kPromptRow);
       keyboard_.ReadCommandKey();
       for (int r = 12; r <= 22; ++r) {
         screen_.SetWritePos(kGridColumn, r);

@@ -33,9 +33,13 @@ void QuestionShuffle::ShuffleOrder(TestState& state) {
   random_.Seed(((static_cast<std::uint64_t>(t.hour) * 60 + t.minute) * 60 + t.second) * 100 + t.hundredths);
   int n = state.entryCount;
   for (int i = 1; i <= n; ++i) state.questionOrder[i - 1] = static_cast<std::int16_t>(i);
-  for (int k = n; k >= 2; --k) {
-    int j = static_cast<int>(random_.Below(static_cast<std::uint32_t>(k))) + 1;
-    std::swap(state.questionOrder[k - 1], state.questionOrder[j - 1]);
+  Shuffle(std::span(state.questionOrder.data(), static_cast<std::size_t>(n)));
+}
+
+void QuestionShuffle::Shuffle(std::span<std::int16_t> values) {
+  for (std::size_t k = values.size(); k >= 2; --k) {
+    std::size_t j = random_.Below(static_cast<std::uint32_t>(k)) + 1;
+    std::swap(values[k - 1], values[j - 1]);
   }
 }
 

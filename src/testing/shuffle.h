@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "platform/platform.h"
 #include "testfile/test_state.h"
@@ -30,6 +31,9 @@ class QuestionShuffle {
   // permutation of the entry numbers 1 to entryCount, seeded afresh from
   // the time of day with its hundredths.
   void ShuffleOrder(TestState& state);
+  // Puts `values` in a random order, drawing on from the seed the last
+  // ShuffleOrder took.
+  void Shuffle(std::span<std::int16_t> values);
 
  private:
   Clock& clock_;

@@ -1,29 +1,11 @@
 #include "testing/test_run.h"
 
 #include "testing/scoring.h"
+#include "testing/test_window.h"
 
 namespace quill {
 
-namespace {
-
-// Fixed attributes of the test window, the same on every display.
-constexpr std::uint8_t kEntryAttr = 0x0B;
-constexpr std::uint8_t kVerdictAttr = 0x74;
-constexpr std::uint8_t kRatingAttr = 0x3E;
-
-constexpr int kQuestionColumn = 3;
-constexpr int kQuestionRow = 9;
-constexpr int kQuestionWidth = 74;
-constexpr int kChoiceColumn = 11;
-constexpr int kFirstChoiceRow = 11;
-constexpr int kChoiceWidth = 25;
-constexpr int kVerdictColumn = 25;
-constexpr int kVerdictRow = 17;
-
-constexpr int kVerdictMs = 500;
-constexpr int kWarningGapMs = 75;
-constexpr int kRatingMs = 2000;
-}  // namespace
+using namespace test_window;
 
 void TestRun::RunTest() {
   if (!state_.testLoaded) {
@@ -35,8 +17,9 @@ void TestRun::RunTest() {
     messages_.ReportMessage(msg::kNoQuestions);
     return;
   }
-  // No student answers a whole test for a score that cannot be kept.
-  if (messages_.ReportMessage(scoreLog.CheckWritable())) return;
+  // No student answers a whole test for a score that cannot be kept; a
+  // practice keeps no score.
+  if (kind_ == RunKind::kTest && messages_.ReportMessage(scoreLog.CheckWritable())) return;
   shuffle.ShuffleOrder(state_);
   signIn.SignIn();
   CountedString<25> firstName(FirstWord(state_.studentName));  // cut to 25
@@ -57,42 +40,30 @@ void TestRun::RunTest() {
     screen_.PutAt(8, kFirstChoiceRow + j, s.attrText, std::string_view(label, 2));
   }
   screen_.PutAt(8, 16, s.attrText, "Correct answer is?");
+  if (kind_ == RunKind::kPractice) {
+    screen_.PutAt(kPracticeColumn, 6, s.attrEmphasis, "PRACTICE");
+    Practise();
+    return;
+  }
 
   for (int i = 1; i <= state_.entryCount; ++i) {
     const TestEntry& entry = state_.entryTable[static_cast<std::size_t>(state_.questionOrder[i - 1] - 1)];
     ++askedCount;
-    ShowEntry(entry);
-
-    std::uint8_t answer = ReadAnswer();
-    if (answer == 0) {
-      windows_.CloseWindow(kTestWindow);
-      return;
-    }
+    std::uint8_t answer = AskEntry(entry);
+    if (answer == 0) return;
     answers.answers[static_cast<std::size_t>(i - 1)] = {
         static_cast<std::uint8_t>(state_.questionOrder[i - 1]), answer};
     // The last answer makes the score final: from here a hang-up no longer
     // ends the run before its record is kept.
     if (i == state_.entryCount) process_.HoldEnd();
-    const char keyText[] = {static_cast<char>(answer)};
-    if (entry.answer == std::string_view(keyText, 1)) {
-      ++rightCount;
-      screen_.PutAt(kVerdictColumn, kVerdictRow, kVerdictAttr, "  CORRECT!  ");
-    } else {
-      messages_.WrongTone();
-      screen_.PutAt(kVerdictColumn, kVerdictRow, kVerdictAttr, "   WRONG!   ");
-      messages_.WrongTone();
-    }
+    if (ShowVerdict(entry, answer)) ++rightCount;
     console_.Pause(kVerdictMs);
     screen_.PutAt(kVerdictColumn, kVerdictRow, s.attrText, "            ");
     ShowScore(rightCount, askedCount);
   }
   answers.SetFinished(clock_.UtcNow());
 
-  int whole = WholePercentage(rightCount, askedCount);
-  CountedString<20> rating = RatingFor(whole);
-  windows_.ClearRows(8, 15);
-  screen_.PutAt(12, 10, s.attrText, "This score qualifies you as a");
-  screen_.PutAt(42, 10, kRatingAttr, rating.view());
+  int whole = ShowRating(rightCount, askedCount);
   if (whole <= kPoorScoreLimit) {
     messages_.WrongTone();
     console_.Pause(kWarningGapMs);
@@ -109,15 +80,28 @@ void TestRun::RunTest() {
   scoreLog.Append(record);
 
   // After the score, which never waits for it or suffers from its failure.
-  answers.kind = RunKind::kTest;
+  AppendAnswers(answers, rightCount, askedCount);
+  windows_.CloseWindow(kTestWindow);
+  process_.ReleaseEnd();
+}
+
+void TestRun::AppendAnswers(AnswersRecord& answers, int rightCount, int askedCount) {
+  answers.kind = kind_;
   answers.name = state_.studentName;
   answers.testName = state_.testBaseName;
   answers.testCrc = state_.testFileCrc;
   answers.askedCount = static_cast<std::uint8_t>(askedCount);
   answers.rightCount = static_cast<std::uint8_t>(rightCount);
   answersLog.Append(answers);
-  windows_.CloseWindow(kTestWindow);
-  process_.ReleaseEnd();
+}
+
+int TestRun::ShowRating(int rightCount, int askedCount) {
+  int whole = WholePercentage(rightCount, askedCount);
+  windows_.ClearRows(8, 15);
+  screen_.PutAt(12, kRatingRow, screen_.scheme().attrText, "This score qualifies you as a");
+  screen_.PutAt(42, kRatingRow, kRatingAttr, RatingFor(whole).view());
+  screen_.SetFocus(12, kRatingRow);
+  return whole;
 }
 
 void TestRun::ShowEntry(const TestEntry& entry) {
@@ -131,6 +115,33 @@ void TestRun::ShowEntry(const TestEntry& entry) {
   for (int j = 0; j < 4; ++j)
     screen_.PutAt(kChoiceColumn, kFirstChoiceRow + j, kEntryAttr,
                   entry.choices[static_cast<std::size_t>(j)].view());
+  screen_.SetFocus(kQuestionColumn, kQuestionRow);
+}
+
+std::uint8_t TestRun::AskEntry(const TestEntry& entry) {
+  ShowEntry(entry);
+  std::uint8_t answer = ReadAnswer();
+  if (answer == 0) windows_.CloseWindow(kTestWindow);
+  return answer;
+}
+
+bool TestRun::ShowVerdict(const TestEntry& entry, std::uint8_t answer) {
+  const bool right = IsRight(entry, answer);
+  if (right) {
+    screen_.PutAt(kVerdictColumn, kVerdictRow, kVerdictAttr, "  CORRECT!  ");
+    screen_.SetFocus(kVerdictColumn, kVerdictRow);
+  } else {
+    messages_.WrongTone();
+    screen_.PutAt(kVerdictColumn, kVerdictRow, kVerdictAttr, "   WRONG!   ");
+    screen_.SetFocus(kVerdictColumn, kVerdictRow);
+    messages_.WrongTone();
+  }
+  return right;
+}
+
+bool TestRun::IsRight(const TestEntry& entry, std::uint8_t answer) {
+  const char keyText[] = {static_cast<char>(answer)};
+  return entry.answer == std::string_view(keyText, 1);
 }
 
 std::uint8_t TestRun::ReadAnswer() {

@@ -16,11 +16,13 @@
 namespace quill {
 
 // The Test command: sign-in, the questions, the score, the score log and
-// the answers log.
+// the answers log. Given RunKind::kPractice it gives a practice instead,
+// which shows the right answer after a wrong one, brings the misses back
+// and keeps no score.
 class TestRun {
  public:
   TestRun(Platform platform, Screen& screen, Windows& windows, Keyboard& keyboard, StatusLine& statusLine,
-          Messages& messages, TestState& state)
+          Messages& messages, TestState& state, RunKind kind = RunKind::kTest)
       : signIn(screen, windows, keyboard, statusLine, state),
         shuffle(platform.clock),
         scoreLog(platform.files, platform.console, messages),
@@ -30,10 +32,13 @@ class TestRun {
         process_(platform.process),
         screen_(screen),
         windows_(windows),
+        keyboard_(keyboard),
         messages_(messages),
-        state_(state) {}
+        state_(state),
+        kind_(kind) {}
 
   void RunTest();
+  RunKind kind() const { return kind_; }
 
   StudentSignIn signIn;
   QuestionShuffle shuffle;
@@ -43,17 +48,43 @@ class TestRun {
  private:
   // Shows one entry in place of the one before.
   void ShowEntry(const TestEntry& entry);
+  // Shows the entry and reads its answer: the answering key, or 0 when Esc
+  // has left the run and closed the window.
+  std::uint8_t AskEntry(const TestEntry& entry);
+  // The verdict on the answer, with the tones of a wrong one; true if right.
+  bool ShowVerdict(const TestEntry& entry, std::uint8_t answer);
+  // The entry's answer is the one-character text of the key.
+  static bool IsRight(const TestEntry& entry, std::uint8_t answer);
   // The key that answers the question, or 0 for Esc.
   std::uint8_t ReadAnswer();
   void ShowScore(int rightCount, int askedCount);
+  // Completes the run's record of answers, already holding the answers and
+  // the finish time, and adds it to the answers log.
+  void AppendAnswers(AnswersRecord& answers, int rightCount, int askedCount);
+  // Clears the question and shows the rating; returns the whole percentage.
+  int ShowRating(int rightCount, int askedCount);
+
+  // The practice, in the open test window: the questions until each has
+  // been answered right once, then the rating of the first answers.
+  void Practise();
+  // After a wrong answer in practice: the right choice marked until a key
+  // is pressed. False when that key is Esc.
+  bool ShowRightChoice(const TestEntry& entry);
+  // A choice's line, label and text, marked in the verdict's attribute or
+  // as the question shows it.
+  void DrawChoice(const TestEntry& entry, int choice, bool marked);
+  // Waits for a key under the prompt; false for Esc.
+  bool WaitForKey();
 
   Console& console_;
   Clock& clock_;
   Process& process_;
   Screen& screen_;
   Windows& windows_;
+  Keyboard& keyboard_;
   Messages& messages_;
   TestState& state_;
+  RunKind kind_;
 };
 
 }  // namespace quill

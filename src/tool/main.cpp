@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   namespace tool = quill::tool;
 
   CLI::App app{"Makes, checks and reads back the files of the Quillmark vocabulary tester.", "quilltool"};
-  app.set_version_flag("--version", "quilltool " QUILL_VERSION);
+  app.set_version_flag("-V,--version", "quilltool " QUILL_VERSION);
   app.require_subcommand(1);
   app.footer(
       "Exit status: 0 success, 1 a file is faulty or could not be read or written, 2 bad usage.\n"

@@ -118,7 +118,7 @@ TEST(HostProgram, ColourModesFromTheEnvironment) {
     EXPECT_EQ(cell.background.rgb.red, 0);
     EXPECT_EQ(cell.foreground.rgb.green, 0xFF);
   }
-  for (const char* mono : {"NO_COLOR=1", "TERM=dumb"}) {
+  for (const char* mono : {"NO_COLOR=1", "TERM=vt100"}) {
     Started started(WithEnvironment(mono));
     ASSERT_TRUE(started.process.WaitForText(kStatus)) << mono;
     testing::VtermScreen::Cell cell = started.process.screen().At(1, 1);
@@ -235,28 +235,43 @@ TEST(HostProgram, ResizeShowsNoticeThenPageAgain) {
   PtyProcess& process = started.process;
   ASSERT_TRUE(process.WaitForText(kStatus)) << process.screen().Dump();
   process.Resize(60, 20);
-  EXPECT_TRUE(process.WaitForText("80x25")) << process.screen().Dump();
+  EXPECT_TRUE(process.WaitForText("80x24")) << process.screen().Dump();
   EXPECT_NE(process.screen().Dump().find("60x20"), std::string::npos);
 
   process.Resize(100, 30);
   EXPECT_TRUE(process.WaitForText(kStatus)) << process.screen().Dump();
-  EXPECT_EQ(process.screen().Dump().find("80x25"), std::string::npos) << "the notice is gone";
+  EXPECT_EQ(process.screen().Dump().find("80x24"), std::string::npos) << "the notice is gone";
 }
 
 TEST(HostProgram, CommandLine) {
-  testing::PipeResult version = testing::RunWithPipes({"--version"});
-  EXPECT_EQ(version.exitCode, 0);
-  EXPECT_EQ(version.out, "quillmark 1.1\n");
-
-  testing::PipeResult help = testing::RunWithPipes({"--help"});
-  EXPECT_EQ(help.exitCode, 0);
-  EXPECT_NE(help.out.find("Usage: quillmark"), std::string::npos);
+  for (const char* version : {"--version", "-V"}) {
+    testing::PipeResult run = testing::RunWithPipes({version});
+    EXPECT_EQ(run.exitCode, 0) << version;
+    EXPECT_EQ(run.out, "quillmark 1.1\n") << version;
+  }
+  for (const char* help : {"--help", "-h"}) {
+    testing::PipeResult run = testing::RunWithPipes({help});
+    EXPECT_EQ(run.exitCode, 0) << help;
+    EXPECT_NE(run.out.find("Usage: quillmark"), std::string::npos) << help;
+  }
 
   for (const char* bad : {"--bogus", "file.tst", "-v"}) {
     testing::PipeResult result = testing::RunWithPipes({bad});
     EXPECT_EQ(result.exitCode, 2) << bad;
     EXPECT_NE(result.err.find("usage"), std::string::npos) << bad;
     EXPECT_EQ(result.out, "") << bad;
+  }
+}
+
+TEST(HostProgram, RefusesATerminalThatCannotPlaceTheCursor) {
+  for (const char* term : {"TERM=dumb", "TERM="}) {
+    PtyProcess process(WithEnvironment(term));
+    std::optional<int> status = process.WaitExit();
+    ASSERT_TRUE(status) << term;
+    ASSERT_TRUE(WIFEXITED(*status)) << term;
+    EXPECT_EQ(WEXITSTATUS(*status), 1) << term;
+    EXPECT_NE(process.output().find("cannot place the cursor"), std::string::npos) << process.output();
+    EXPECT_EQ(process.output().find("\x1b"), std::string::npos) << "no escape codes: " << term;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/page_on_screen.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -56,7 +57,8 @@ std::string Flags(bool bold, bool underline, bool reverse) {
   constexpr int kMostReported = 5;
   int faults = 0;
   std::string report;
-  for (int row = 1; row <= kRows; ++row) {
+  // A terminal one row short shows all of the page but its last row.
+  for (int row = 1; row <= std::min(kRows, screen.rows()); ++row) {
     for (int column = 1; column <= kColumns; ++column) {
       std::uint8_t character = page[CellOffset(column, row)];
       std::uint8_t attribute = page[CellOffset(column, row) + 1];

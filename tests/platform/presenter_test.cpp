@@ -155,7 +155,7 @@ TEST_P(PresenterModes, ResizeRedrawsAndTooSmallTerminalGetsNotice) {
   rig.Resize(60, 20);
   std::string notice = rig.Present(page);
   std::string shown = rig.screen.Dump();
-  EXPECT_NE(shown.find("80x25"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("80x24"), std::string::npos) << shown;
   EXPECT_NE(shown.find("60x20"), std::string::npos) << shown;
   EXPECT_FALSE(rig.screen.cursorVisible());
   EXPECT_EQ(rig.Present(page), "") << "the notice is drawn once";
@@ -163,6 +163,17 @@ TEST_P(PresenterModes, ResizeRedrawsAndTooSmallTerminalGetsNotice) {
   rig.Resize(80, 25);
   rig.Present(page);
   rig.ExpectShows(page);
+
+  // One row short, the page is shown without its last row; any less and
+  // the notice comes back.
+  rig.Resize(80, 24);
+  rig.Present(page);
+  rig.ExpectShows(page);
+  for (TerminalSize small : {TerminalSize{79, 24}, TerminalSize{120, 23}}) {
+    rig.Resize(small.columns, small.rows);
+    rig.Present(page);
+    EXPECT_NE(rig.screen.Dump().find("80x24 or more"), std::string::npos) << rig.screen.Dump();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllModes, PresenterModes,
@@ -180,7 +191,7 @@ TEST(Presenter, NoticeFitsTinyTerminals) {
   // Nothing may run past the last row: the screen would scroll the notice's
   // start away.
   const std::string start = "Quillmark needs a terminal";
-  for (auto [columns, rows] : {std::pair{1, 1}, std::pair{10, 3}, std::pair{79, 25}, std::pair{200, 24}}) {
+  for (auto [columns, rows] : {std::pair{1, 1}, std::pair{10, 3}, std::pair{79, 25}, std::pair{200, 23}}) {
     Rig rig(ColourMode::kStandard, {columns, rows});
     rig.Present(EverythingPage());
     std::string want = start.substr(0, std::min<std::size_t>(columns, start.size()));

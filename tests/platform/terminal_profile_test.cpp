@@ -60,6 +60,15 @@ TEST(TerminalProfile, TextModeSevenIsAlwaysMonochrome) {
   EXPECT_EQ(mono.ColourModeFor(3), ColourMode::kMonochrome);
 }
 
+TEST(TerminalProfile, ScreenReaderWhenSetAndNotZero) {
+  const std::vector<std::pair<const char*, bool>> cases = {
+      {nullptr, false}, {"", false}, {"0", false}, {"1", true}, {"yes", true}};
+  for (auto [value, on] : cases) {
+    TerminalEnvironment environment{"xterm", nullptr, nullptr, nullptr, value};
+    EXPECT_EQ(ChooseTerminalProfile(environment, 256).screenReader, on) << (value ? value : "(unset)");
+  }
+}
+
 TEST(TerminalProfile, EscDelayFromEscdelay) {
   const std::vector<std::pair<const char*, int>> cases = {
       {nullptr, 25}, {"", 25},    {"10", 10}, {"0", 0},     {"50", 50},
@@ -68,9 +77,23 @@ TEST(TerminalProfile, EscDelayFromEscdelay) {
   for (auto [value, ms] : cases) EXPECT_EQ(EscDelayFrom(value), ms) << (value ? value : "(unset)");
 }
 
+TEST(TerminalProfile, OnlyATerminalThatPlacesTheCursorShowsThePage) {
+  struct Case {
+    const char* term;
+    std::optional<bool> cursorAddressing;
+    bool places;
+  };
+  for (Case c : {Case{"xterm-256color", true, true}, Case{"unknown-terminal", std::nullopt, true},
+                 Case{"lpr", false, false}, Case{"dumb", std::nullopt, false}, Case{"dumb", true, false},
+                 Case{"", std::nullopt, false}, Case{nullptr, std::nullopt, false}}) {
+    EXPECT_EQ(PlacesCursor(c.term, c.cursorAddressing), c.places) << (c.term ? c.term : "(unset)");
+  }
+}
+
 // A compiled terminfo entry with `numbers` numeric capabilities, colours at
-// index 13, in the 16-bit or the 32-bit number format.
-std::vector<unsigned char> Entry(bool wide, int numbers, int colours) {
+// index 13, in the 16-bit or the 32-bit number format, and `strings` string
+// capabilities of which only cursor addressing (index 10) is present.
+std::vector<unsigned char> Entry(bool wide, int numbers, int colours, int strings = 0) {
   std::vector<unsigned char> bytes;
   auto put16 = [&](int v) {
     bytes.push_back(static_cast<unsigned char>(v & 0xFF));
@@ -82,8 +105,8 @@ std::vector<unsigned char> Entry(bool wide, int numbers, int colours) {
   put16(static_cast<int>(names.size() + 1));
   put16(booleans);
   put16(numbers);
-  put16(0);
-  put16(0);
+  put16(strings);
+  put16(strings > 10 ? 1 : 0);
   bytes.insert(bytes.end(), names.begin(), names.end());
   bytes.push_back(0);
   for (int i = 0; i < booleans; ++i) bytes.push_back(1);
@@ -93,6 +116,8 @@ std::vector<unsigned char> Entry(bool wide, int numbers, int colours) {
     put16(v);
     if (wide) put16(v < 0 ? -1 : v >> 16);
   }
+  for (int i = 0; i < strings; ++i) put16(i == 10 ? 0 : -1);
+  if (strings > 10) bytes.push_back(0);  // the string table: one empty text
   return bytes;
 }
 
@@ -108,6 +133,22 @@ TEST(Terminfo, ReadsColoursInBothFormats) {
   std::vector<unsigned char> bad = Entry(false, 15, 8);
   bad[0] = 0x7F;
   EXPECT_FALSE(TerminfoColours(bad));
+}
+
+TEST(Terminfo, ReadsCursorAddressing) {
+  for (bool wide : {false, true}) {
+    EXPECT_EQ(TerminfoCursorAddressing(Entry(wide, 15, 8, 20)), true) << wide;
+    EXPECT_EQ(TerminfoCursorAddressing(Entry(wide, 15, 8, 10)), false) << "too few strings; " << wide;
+  }
+  std::vector<unsigned char> absent = Entry(false, 15, 8, 20);
+  std::size_t cup = absent.size() - 1 - 2 * (20 - 10);
+  absent[cup] = 0xFE;  // -2: cancelled
+  absent[cup + 1] = 0xFF;
+  EXPECT_EQ(TerminfoCursorAddressing(absent), false);
+  std::vector<unsigned char> cut = Entry(false, 15, 8, 20);
+  cut.resize(cup);
+  EXPECT_FALSE(TerminfoCursorAddressing(cut));
+  EXPECT_FALSE(TerminfoCursorAddressing(std::vector<unsigned char>(8, 0)));
 }
 
 TEST(Terminfo, SearchesFoldersInOrder) {

@@ -3,8 +3,11 @@
 #include <vterm.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/host/output_sink.h"
 
 namespace quill::testing {
 
@@ -56,6 +59,16 @@ class VtermScreen {
   int cursorShape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
   bool cursorBlinks_ = false;
   bool altScreen_ = false;
+};
+
+// Terminal output fed straight into an emulator screen.
+class ScreenSink final : public OutputSink {
+ public:
+  explicit ScreenSink(VtermScreen& screen) : screen_(screen) {}
+  void Write(std::span<const char> bytes) override { screen_.Feed({bytes.data(), bytes.size()}); }
+
+ private:
+  VtermScreen& screen_;
 };
 
 }  // namespace quill::testing

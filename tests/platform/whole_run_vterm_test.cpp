@@ -21,18 +21,9 @@
 namespace quill {
 namespace {
 
+using testing::ScreenSink;
 using testing::ScriptedProgram;
 using testing::VtermScreen;
-
-// Terminal output fed straight into the emulator.
-class ScreenSink final : public OutputSink {
- public:
-  explicit ScreenSink(VtermScreen& screen) : screen_(screen) {}
-  void Write(std::span<const char> bytes) override { screen_.Feed({bytes.data(), bytes.size()}); }
-
- private:
-  VtermScreen& screen_;
-};
 
 // Texts that show the run reached each of its screens.
 struct Milestone {
@@ -61,12 +52,13 @@ const std::vector<Milestone> kMilestones = {
 // key read, and checks the terminal against the page each time.
 class TerminalMirror {
  public:
-  TerminalMirror(ScriptedPlatform& platform, ColourMode mode, bool eraseToBackground = true)
+  TerminalMirror(ScriptedPlatform& platform, ColourMode mode, bool eraseToBackground = true,
+                 TerminalSize size = {})
       : platform_(platform),
         mode_(mode),
-        screen_(kColumns, kRows),
+        screen_(size.columns, size.rows),
         sink_(screen_),
-        presenter_(sink_, mode, {}, eraseToBackground) {
+        presenter_(sink_, mode, size, eraseToBackground) {
     platform.onPause = [this](int ms) { Wait("pause of " + std::to_string(ms) + " ms"); };
     platform.onKeyRead = [this] { Wait("key read"); };
   }
@@ -101,7 +93,7 @@ class TerminalMirror {
     ++waits_;
     if (beforeWait) beforeWait();
     Present();
-    if (screen_.columns() < kColumns || screen_.rows() < kRows) return;
+    if (!ShowsPage({screen_.columns(), screen_.rows()})) return;
     const std::string shown = screen_.Dump();
     const std::string where = "wait " + std::to_string(waits_) + ", a " + what + ", on a terminal of " +
                               std::to_string(screen_.columns()) + "x" + std::to_string(screen_.rows()) +
@@ -229,10 +221,25 @@ TEST(WholeRunOnATerminal, ResizedMidRun) {
   };
   EXPECT_EQ(p.Run(), 0);
   EXPECT_TRUE(grown && shrunk);
-  EXPECT_NE(notice.find("80x25"), std::string::npos) << notice;
+  EXPECT_NE(notice.find("80x24"), std::string::npos) << notice;
+  EXPECT_NE(notice.find("waiting"), std::string::npos) << notice;
   EXPECT_NE(notice.find("60x20"), std::string::npos) << notice;
   EXPECT_EQ(notice.find("Type in your full name:"), std::string::npos) << notice;
   ExpectWholeRunShown(p, mirror);
+}
+
+// On a terminal of 24 rows, the most common size, the whole run is shown
+// but for the page's last row (the clock and the date), nothing moved.
+TEST(WholeRunOnATerminal, At80x24TheFirst24RowsAtEveryWait) {
+  for (bool erase : {true, false}) {
+    SCOPED_TRACE(erase ? "erasing to the background" : "without background erase");
+    ScriptedProgram p;
+    ScriptWholeRun(p);
+    TerminalMirror mirror(p.platform, ColourMode::kStandard, erase, {kColumns, kRows - 1});
+    EXPECT_EQ(p.Run(), 0);
+    ExpectWholeRunShown(p, mirror);
+    EXPECT_EQ(mirror.screen().rows(), 24);
+  }
 }
 
 }  // namespace

@@ -130,7 +130,8 @@ TEST(PadRight, ExtendsToTheLengthAndNoFurther) {
 TEST(CharSets, NameAndFileNameMembers) {
   for (int c = 0; c < 256; ++c) {
     auto code = static_cast<std::uint8_t>(c);
-    EXPECT_EQ(kNameChars.Contains(code), c >= 32 && c <= 122) << c;
+    bool accented = (c >= 128 && c <= 154) || (c >= 160 && c <= 165);
+    EXPECT_EQ(kNameChars.Contains(code), (c >= 32 && c <= 122) || accented) << c;
     bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
     EXPECT_EQ(kFileNameChars.Contains(code), alnum) << c;
   }

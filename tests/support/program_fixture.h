@@ -25,7 +25,8 @@ inline int DriveProgram(const std::function<void()>& step) {
 struct ScriptedProgram {
   static constexpr int kStillWaiting = -1;
 
-  ScriptedProgram() : platform(folder.path()), program(platform.platform()) {}
+  explicit ScriptedProgram(RunKind kind = RunKind::kTest)
+      : platform(folder.path()), program(platform.platform(), kind) {}
 
   // Runs `step` until it returns, the process ends (its exit code) or the
   // script runs dry while the program waits for a key (kStillWaiting).
@@ -33,6 +34,14 @@ struct ScriptedProgram {
   // The program from its entry.
   int Run() {
     return Drive([this] { program.Run(); });
+  }
+  // Writes the test file NAME.TST and opens it with the Open command, the
+  // name typed; true when the test is loaded.
+  bool OpenTest(std::string_view baseName, std::string_view bytes) {
+    folder.Write(std::string(baseName) + ".TST", bytes);
+    platform.Type(baseName);
+    platform.Type("\r");
+    return Drive([this] { program.testFiles.OpenCommand(); }) == 0 && program.testState.testLoaded;
   }
   // The console started and StartUp done, as when the menu first runs.
   void StartUp() {

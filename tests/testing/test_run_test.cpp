@@ -29,11 +29,7 @@ class TestRunTest : public ::testing::Test {
   }
   // Opens the test through the Open command.
   void Load(const std::string& bytes, std::string_view baseName = "WORDS") {
-    p.folder.Write(std::string(baseName) + ".TST", bytes);
-    p.platform.Type(baseName);
-    p.platform.Type("\r");
-    ASSERT_EQ(p.Drive([&] { p.program.testFiles.OpenCommand(); }), 0);
-    ASSERT_TRUE(p.program.testState.testLoaded);
+    ASSERT_TRUE(p.OpenTest(baseName, bytes));
   }
   int Run() {
     return p.Drive([&] { p.program.testRun.RunTest(); });

@@ -52,6 +52,7 @@ TEST(QuilltoolCli, HelpForTheToolAndEachCommand) {
     EXPECT_NE(run.out.find(c.mentions), std::string::npos) << run.out;
   }
   EXPECT_EQ(Tool(folder, "--version").out, "quilltool 1.1\n");
+  EXPECT_EQ(Tool(folder, "-V").out, "quilltool 1.1\n");
 }
 
 TEST(QuilltoolCli, BadUsageIsExitCodeTwo) {

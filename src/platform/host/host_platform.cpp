@@ -17,6 +17,11 @@ void FillBlank(TextPage& page) {
   }
 }
 
+std::vector<std::string> TerminfoFoldersFromEnvironment() {
+  // Where a privileged program is not to take files from its caller's word.
+  return TerminfoFolders(secure_getenv("TERMINFO"), secure_getenv("HOME"), secure_getenv("TERMINFO_DIRS"));
+}
+
 }  // namespace
 
 TerminalProfile DetectTerminalProfile() {
@@ -25,15 +30,23 @@ TerminalProfile DetectTerminalProfile() {
   environment.noColor = std::getenv("NO_COLOR");
   environment.colorTerm = std::getenv("COLORTERM");
   environment.escDelay = std::getenv("ESCDELAY");
+  environment.screenReader = std::getenv("QUILLMARK_SCREEN_READER");
   std::optional<TerminfoFacts> facts;
-  if (environment.term != nullptr) {
-    facts = LookUpTerminfo(environment.term, TerminfoFolders(secure_getenv("TERMINFO"), secure_getenv("HOME"),
-                                                             secure_getenv("TERMINFO_DIRS")));
-  }
+  if (environment.term != nullptr) facts = LookUpTerminfo(environment.term, TerminfoFoldersFromEnvironment());
   TerminalProfile profile =
       ChooseTerminalProfile(environment, facts ? std::optional<int>(facts->colours) : std::nullopt);
   profile.eraseToBackground = facts && facts->backColourErase;
   return profile;
+}
+
+bool TerminalPlacesCursor() {
+  const char* term = std::getenv("TERM");
+  std::optional<bool> cursorAddressing;
+  if (term != nullptr) {
+    if (std::optional<TerminfoFacts> facts = LookUpTerminfo(term, TerminfoFoldersFromEnvironment()))
+      cursorAddressing = facts->cursorAddressing;
+  }
+  return PlacesCursor(term, cursorAddressing);
 }
 
 HostPlatform::HostPlatform(const GroupPrivilege& privilege, Speaker* speaker)
@@ -43,7 +56,8 @@ HostPlatform::HostPlatform(const GroupPrivilege& privilege, Speaker* speaker)
                  profile_.eraseToBackground),
       bell_(STDOUT_FILENO),
       session_(STDIN_FILENO, STDOUT_FILENO),
-      console_(session_, presenter_, page_, speaker != nullptr ? *speaker : bell_, profile_.escDelayMs),
+      console_(session_, presenter_, page_, speaker != nullptr ? *speaker : bell_, profile_.escDelayMs,
+               profile_.screenReader),
       folder_(".", privilege) {
   FillBlank(page_);
   session_.Enter();

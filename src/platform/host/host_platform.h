@@ -62,4 +62,8 @@ class HostPlatform final : public Display, public Process {
 // when the program is not privileged.
 TerminalProfile DetectTerminalProfile();
 
+// Whether this terminal, as TERM and the terminfo database describe it, can
+// show the page (see PlacesCursor).
+bool TerminalPlacesCursor();
+
 }  // namespace quill

@@ -123,7 +123,7 @@ void Presenter::Present(const TextPage& page, const CursorState& cursor) {
       ClearForPage(page);
       redrawAll_ = false;
     }
-    for (int row = 1; row <= kRows; ++row) {
+    for (int row = 1; row <= ShownRows(); ++row) {
       const std::size_t offset = static_cast<std::size_t>(CellOffset(1, row));
       if (!frontUnknown_ && std::memcmp(&page[offset], &front_[offset], kRowBytes) == 0) continue;
       DrawRow(page, row);
@@ -188,13 +188,13 @@ void Presenter::ClearForPage(const TextPage& page) {
       // page's rows are erased to the page's, each to the page's width.
       out_.Append(kClear);
       SetStyle(ground);
-      for (int row = 1; row <= kRows; ++row) {
+      for (int row = 1; row <= ShownRows(); ++row) {
         out_.Append("\x1b[");
         out_.AppendNumber(kColumns);
         out_.Append('X');
-        if (row < kRows) out_.Append('\n');
+        if (row < ShownRows()) out_.Append('\n');
       }
-      terminalCursor_ = CursorPos{1, kRows};
+      terminalCursor_ = CursorPos{1, ShownRows()};
     }
   }
   for (int column = 1; column <= kColumns; ++column) {
@@ -208,10 +208,10 @@ void Presenter::ClearForPage(const TextPage& page) {
 
 void Presenter::DrawNotice() {
   ClearToDefault();
-  std::array<char, 128> text{};
+  std::array<char, 192> text{};
   int length = std::snprintf(text.data(), text.size(),
-                             "Quillmark needs a terminal of 80x25 or more; this one is %dx%d. "
-                             "Please make it larger.",
+                             "Quillmark needs a terminal of 80x24 or more; this one is %dx%d. "
+                             "Please make it larger: the program is waiting, and keys do nothing until then.",
                              size_.columns, size_.rows);
   std::string_view rest(text.data(), static_cast<std::size_t>(std::clamp<int>(length, 0, text.size() - 1)));
   // Word-wrapped to the terminal's width, cut off at its last row.
@@ -407,9 +407,16 @@ void Presenter::SetCursorVisible(bool visible) {
 void Presenter::PlaceCursor(const TextPage& page, const CursorState& cursor) {
   if (CursorHidden(cursor.shape)) {
     SetCursorVisible(false);
+    if (cursor.parkHidden) {
+      CursorPos to{std::clamp(cursor.position.column, 1, kColumns),
+                   std::clamp(cursor.position.row, 1, ShownRows())};
+      out_.Append(PlanCursorMove(terminalCursor_, to, -1).view());
+      terminalCursor_ = to;
+    }
     return;
   }
-  CursorPos to{std::clamp(cursor.position.column, 1, kColumns), std::clamp(cursor.position.row, 1, kRows)};
+  CursorPos to{std::clamp(cursor.position.column, 1, kColumns),
+               std::clamp(cursor.position.row, 1, ShownRows())};
   // Some terminals draw the cursor in its cell's foreground.
   if (inkLoose_[(to.row - 1) * kColumns + to.column - 1]) {
     MoveTo(page, to);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <cstdint>
@@ -18,15 +19,23 @@ struct TerminalSize {
   bool operator==(const TerminalSize&) const = default;
 };
 
+// Whether the page is shown on a terminal of this size: at least 80 columns
+// and 24 rows. With 24 the page's last row, the clock and the date, is left
+// out; a smaller terminal gets a notice instead.
+constexpr bool ShowsPage(TerminalSize size) { return size.columns >= kColumns && size.rows >= kRows - 1; }
+
 struct CursorState {
   CursorPos position;
   std::uint16_t shape = kUnderlineCursor;
+  // A hidden cursor is still moved to `position`, for a screen reader.
+  bool parkHidden = false;
 };
 
 // Shows the text page on a terminal. It keeps a copy of what the terminal
 // shows and at each present sends only what differs, with the shortest
 // cursor moves and erases, as one write. The page sits at the top left of
-// the terminal; a terminal smaller than the page gets a notice instead,
+// the terminal; one row short of the page, it is shown without its last
+// row (see ShowsPage); a terminal smaller still gets a notice instead,
 // until it is large enough again.
 //
 // A blank shows no ink, so its foreground is not kept exact: blanks are
@@ -67,7 +76,9 @@ class Presenter {
   // How a cell of the page differs from what the terminal shows.
   Difference Compare(std::uint8_t character, std::uint8_t attribute, std::uint8_t shownCharacter,
                      std::uint8_t shownAttribute) const;
-  bool FitsPage() const { return size_.columns >= kColumns && size_.rows >= kRows; }
+  bool FitsPage() const { return ShowsPage(size_); }
+  // The page's rows that the terminal has room for, from the top.
+  int ShownRows() const { return std::min(size_.rows, kRows); }
   void DrawNotice();
   // Clears the terminal for a fresh page, to the page's most common blank
   // where the terminal allows, and sets the copy of it to match.

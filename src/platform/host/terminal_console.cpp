@@ -33,16 +33,37 @@ TerminalSize QueryTerminalSize(int fd) {
 }
 
 TerminalConsole::TerminalConsole(TerminalSession& session, Presenter& presenter, const TextPage& page,
-                                 Speaker& speaker, int escDelayMs)
-    : session_(session), presenter_(presenter), page_(page), speaker_(speaker), decoder_(escDelayMs) {}
+                                 Speaker& speaker, int escDelayMs, bool screenReader)
+    : session_(session),
+      presenter_(presenter),
+      page_(page),
+      speaker_(speaker),
+      decoder_(escDelayMs),
+      screenReader_(screenReader) {}
+
+void TerminalConsole::Present() {
+  CursorState shown = cursor_;
+  // A visible cursor is where the student types; a hidden one may rest on
+  // what to read, where a screen reader that follows it will look.
+  if (screenReader_ && CursorHidden(cursor_.shape)) {
+    shown.position = focus_;
+    shown.parkHidden = true;
+  }
+  presenter_.Present(page_, shown);
+}
 
 std::uint8_t TerminalConsole::ReadKey() {
   Drain();
+  DiscardUnderNotice();
   if (!decoder_.HasCode() && !EndHeld()) {
     Present();
     Wait(std::nullopt, true);
   }
   if (EndHeld()) return kEscCode;
+  return TakeCode();
+}
+
+std::uint8_t TerminalConsole::TakeCode() {
   std::uint8_t code = decoder_.TakeCode();
   // The second code of an extended key is a scan code, never a break.
   bool scanCode = scanCodeNext_;
@@ -59,10 +80,17 @@ bool TerminalConsole::KeyReady() {
   Drain();
   if (EndHeld()) return false;
   if (inputStart_ == inputEnd_) decoder_.Expire(NowMs());
+  DiscardUnderNotice();
   if (decoder_.HasCode()) return true;
   // A program that polls for keys still gets its screen shown.
   Present();
   return false;
+}
+
+void TerminalConsole::DiscardUnderNotice() {
+  if (ShowsPage(presenter_.size())) return;
+  // Ctrl-C still ends the program: the way out must work unseen too.
+  while (decoder_.HasCode()) TakeCode();
 }
 
 void TerminalConsole::Pause(int milliseconds) {
@@ -142,6 +170,7 @@ void TerminalConsole::Wait(std::optional<std::int64_t> untilMs, bool forKey) {
     std::int64_t now = NowMs();
     // An Esc is settled only once every byte that came in has been taken.
     if (inputStart_ == inputEnd_) decoder_.Expire(now);
+    DiscardUnderNotice();
     if (forKey && decoder_.HasCode()) return;
     if (untilMs && now >= *untilMs) return;
     std::int64_t timeout = -1;

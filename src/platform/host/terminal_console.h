@@ -18,11 +18,13 @@ namespace quill {
 //
 // The page is presented when the program would wait: a key read with no
 // key waiting, a pause, a tone. Resizes, suspension and continuing are
-// dealt with inside those waits; the program never sees them.
+// dealt with inside those waits; the program never sees them. While the
+// terminal is too small to show the page, keys are thrown away.
 class TerminalConsole final : public Console {
  public:
+  // `screenReader`: the hidden cursor rests on the focus the program sets.
   TerminalConsole(TerminalSession& session, Presenter& presenter, const TextPage& page, Speaker& speaker,
-                  int escDelayMs);
+                  int escDelayMs, bool screenReader = false);
 
   // Console
   std::uint8_t ReadKey() override;
@@ -31,11 +33,12 @@ class TerminalConsole final : public Console {
   CursorPos CursorPosition() override { return cursor_.position; }
   std::uint16_t CursorShape() override { return cursor_.shape; }
   void SetCursorShape(std::uint16_t shape) override { cursor_.shape = shape; }
+  void SetFocus(CursorPos pos) override { focus_ = pos; }
   void Pause(int milliseconds) override;
   void SpeakerOn(int hertz) override;
   void SpeakerOff() override;
 
-  void Present() { presenter_.Present(page_, cursor_); }
+  void Present();
   // Puts the terminal back and ends the process.
   [[noreturn]] void End(int exitCode);
   // See Process::HoldEnd: a hang-up, a terminating signal or Ctrl-C is held
@@ -50,6 +53,12 @@ class TerminalConsole final : public Console {
   void Wait(std::optional<std::int64_t> untilMs, bool forKey);
   // Takes in the bytes already received, without waiting.
   void Drain();
+  // The next decoded code. A Ctrl-C ends the process here, or, while the
+  // end is held, is kept for later and given as Esc.
+  std::uint8_t TakeCode();
+  // While the terminal is too small for the page, throws the keys away:
+  // nobody answers what they cannot see.
+  void DiscardUnderNotice();
   // Blocks in ppoll for input, a signal or the timeout (-1: none).
   void Block(std::int64_t timeoutMs);
   void FeedPending();
@@ -69,6 +78,8 @@ class TerminalConsole final : public Console {
   Speaker& speaker_;
   KeyDecoder decoder_;
   CursorState cursor_;
+  bool screenReader_;
+  CursorPos focus_{1, 1};
   bool scanCodeNext_ = false;
   bool holdingEnd_ = false;
   HeldEnd heldEnd_ = HeldEnd::kNone;

@@ -13,11 +13,17 @@ namespace {
 
 bool IsSet(const char* value) { return value != nullptr && *value != '\0'; }
 
+bool IsDumb(const char* term) { return !IsSet(term) || std::string_view(term) == "dumb"; }
+
 }  // namespace
 
 ColourMode TerminalProfile::ColourModeFor(int mode) const {
   if (!colour || mode == 7) return ColourMode::kMonochrome;
   return trueColour ? ColourMode::kTrueColour : ColourMode::kStandard;
+}
+
+bool PlacesCursor(const char* term, std::optional<bool> terminfoCursorAddressing) {
+  return !IsDumb(term) && terminfoCursorAddressing.value_or(true);
 }
 
 int EscDelayFrom(const char* value) {
@@ -33,10 +39,10 @@ TerminalProfile ChooseTerminalProfile(const TerminalEnvironment& environment,
                                       std::optional<int> terminfoColours) {
   TerminalProfile profile;
   profile.escDelayMs = EscDelayFrom(environment.escDelay);
+  profile.screenReader = IsSet(environment.screenReader) && std::string_view(environment.screenReader) != "0";
   std::string_view colorTerm = IsSet(environment.colorTerm) ? environment.colorTerm : "";
   bool declaresTrueColour = colorTerm == "truecolor" || colorTerm == "24bit";
-  bool dumb = !IsSet(environment.term) || std::string_view(environment.term) == "dumb";
-  if (IsSet(environment.noColor) || dumb) {
+  if (IsSet(environment.noColor) || IsDumb(environment.term)) {
     profile.colour = false;
   } else if (declaresTrueColour) {
     profile.colour = true;

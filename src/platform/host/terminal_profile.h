@@ -13,6 +13,9 @@ struct TerminalEnvironment {
   const char* noColor = nullptr;    // NO_COLOR: set and not empty, no colours
   const char* colorTerm = nullptr;  // COLORTERM: "truecolor" or "24bit" for 24-bit colours
   const char* escDelay = nullptr;   // ESCDELAY: the Esc delay in milliseconds
+  // QUILLMARK_SCREEN_READER: set, and neither empty nor "0", to rest the
+  // hidden cursor on what to read.
+  const char* screenReader = nullptr;
 };
 
 struct TerminalProfile {
@@ -22,6 +25,9 @@ struct TerminalProfile {
   // Erasing fills with the current background (terminfo's "bce"); not
   // taken for granted where the entry is missing.
   bool eraseToBackground = false;
+  // The hidden cursor rests where the program says the student's attention
+  // belongs, for a screen reader that follows the cursor.
+  bool screenReader = false;
 
   // What the display kind gives on this terminal: 3 for colour, 7 for
   // monochrome, as the BIOS mode byte would.
@@ -36,6 +42,12 @@ struct TerminalProfile {
 // colours unless TERM is unset or "dumb".
 TerminalProfile ChooseTerminalProfile(const TerminalEnvironment& environment,
                                       std::optional<int> terminfoColours);
+
+// Whether the page can be drawn on terminal `term` at all: it must place
+// the cursor, or the page would come out as escape codes among the text.
+// TERM unset, empty or "dumb" cannot, nor can a terminal whose terminfo
+// entry has no cursor addressing; one without an entry is taken to.
+bool PlacesCursor(const char* term, std::optional<bool> terminfoCursorAddressing);
 
 // The Esc delay that ESCDELAY asks for: whole milliseconds from 0 up to the
 // most the console waits; the default where it is unset or not a number.

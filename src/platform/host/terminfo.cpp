@@ -9,10 +9,12 @@ namespace quill {
 
 namespace {
 
-constexpr int kLegacyMagic = 0432;     // numbers of 16 bits
-constexpr int kExtendedMagic = 01036;  // numbers of 32 bits
-constexpr int kColoursIndex = 13;      // "colors" among the numeric capabilities
-constexpr int kBceIndex = 28;          // "bce" among the booleans
+constexpr int kLegacyMagic = 0432;       // numbers of 16 bits
+constexpr int kExtendedMagic = 01036;    // numbers of 32 bits
+constexpr int kColoursIndex = 13;        // "colors" among the numeric capabilities
+constexpr int kCursorAddressIndex = 10;  // "cup" among the string capabilities
+constexpr int kBceIndex = 28;            // "bce" among the booleans
+constexpr std::size_t kHeaderBytes = 12;
 
 int Short(std::span<const unsigned char> bytes, std::size_t at) {
   return static_cast<std::int16_t>(bytes[at] | (bytes[at + 1] << 8));
@@ -21,22 +23,39 @@ int Short(std::span<const unsigned char> bytes, std::size_t at) {
 const std::array<const char*, 4> kSystemFolders = {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo",
                                                    "/usr/lib/terminfo"};
 
-}  // namespace
+// Where the sections of a compiled entry lie.
+struct Layout {
+  std::size_t numbersAt = 0;  // the first numeric capability
+  std::size_t numberWidth = 2;
+  int numbers = 0;
+  int strings = 0;
+  std::size_t StringsAt() const { return numbersAt + static_cast<std::size_t>(numbers) * numberWidth; }
+};
 
-std::optional<int> TerminfoColours(std::span<const unsigned char> entry) {
-  constexpr std::size_t kHeaderBytes = 12;
+std::optional<Layout> LayoutOf(std::span<const unsigned char> entry) {
   if (entry.size() < kHeaderBytes) return std::nullopt;
   int magic = Short(entry, 0);
   if (magic != kLegacyMagic && magic != kExtendedMagic) return std::nullopt;
   int namesBytes = Short(entry, 2);
   int booleans = Short(entry, 4);
-  int numbers = Short(entry, 6);
-  if (namesBytes < 0 || booleans < 0 || numbers < 0) return std::nullopt;
-  if (numbers <= kColoursIndex) return 0;  // an entry without colours
-  std::size_t at = kHeaderBytes + static_cast<std::size_t>(namesBytes + booleans);
-  at += at % 2;  // numbers start on an even offset
-  std::size_t width = magic == kLegacyMagic ? 2 : 4;
-  at += kColoursIndex * width;
+  Layout layout;
+  layout.numbers = Short(entry, 6);
+  layout.strings = Short(entry, 8);
+  if (namesBytes < 0 || booleans < 0 || layout.numbers < 0 || layout.strings < 0) return std::nullopt;
+  layout.numbersAt = kHeaderBytes + static_cast<std::size_t>(namesBytes + booleans);
+  layout.numbersAt += layout.numbersAt % 2;  // numbers start on an even offset
+  layout.numberWidth = magic == kLegacyMagic ? 2 : 4;
+  return layout;
+}
+
+}  // namespace
+
+std::optional<int> TerminfoColours(std::span<const unsigned char> entry) {
+  std::optional<Layout> layout = LayoutOf(entry);
+  if (!layout) return std::nullopt;
+  if (layout->numbers <= kColoursIndex) return 0;  // an entry without colours
+  std::size_t width = layout->numberWidth;
+  std::size_t at = layout->numbersAt + kColoursIndex * width;
   if (at + width > entry.size()) return std::nullopt;
   long value = width == 2
                    ? Short(entry, at)
@@ -44,6 +63,15 @@ std::optional<int> TerminfoColours(std::span<const unsigned char> entry) {
                                                (static_cast<std::uint32_t>(entry[at + 3]) << 24));
   if (value < 0) return 0;  // absent or cancelled: no colours
   return static_cast<int>(value);
+}
+
+std::optional<bool> TerminfoCursorAddressing(std::span<const unsigned char> entry) {
+  std::optional<Layout> layout = LayoutOf(entry);
+  if (!layout) return std::nullopt;
+  if (layout->strings <= kCursorAddressIndex) return false;
+  std::size_t at = layout->StringsAt() + 2 * kCursorAddressIndex;
+  if (at + 2 > entry.size()) return std::nullopt;
+  return Short(entry, at) >= 0;  // -1 absent, -2 cancelled
 }
 
 std::optional<TerminfoFacts> ReadTerminfo(std::span<const unsigned char> entry) {
@@ -54,8 +82,10 @@ std::optional<TerminfoFacts> ReadTerminfo(std::span<const unsigned char> entry) 
   // The booleans follow the 12-byte header and the names, one byte each.
   int namesBytes = Short(entry, 2);
   int booleans = Short(entry, 4);
-  std::size_t at = 12 + static_cast<std::size_t>(namesBytes) + kBceIndex;
+  std::size_t at = kHeaderBytes + static_cast<std::size_t>(namesBytes) + kBceIndex;
   facts.backColourErase = booleans > kBceIndex && at < entry.size() && entry[at] == 1;
+  // An entry cut short before its strings is not taken for a dumb terminal.
+  facts.cursorAddressing = TerminfoCursorAddressing(entry).value_or(true);
   return facts;
 }
 

@@ -12,10 +12,16 @@ namespace quill {
 // entry, 0 where it has none; nullopt if the bytes are no terminfo entry.
 std::optional<int> TerminfoColours(std::span<const unsigned char> entry);
 
+// Whether a compiled terminfo entry has cursor addressing (the "cup"
+// capability); nullopt if the bytes are no terminfo entry or are cut short
+// before it.
+std::optional<bool> TerminfoCursorAddressing(std::span<const unsigned char> entry);
+
 // What the presenter takes from a terminal's terminfo entry.
 struct TerminfoFacts {
-  int colours = 0;               // "colors", 0 where absent
-  bool backColourErase = false;  // "bce": erasing fills with the current background
+  int colours = 0;                // "colors", 0 where absent
+  bool backColourErase = false;   // "bce": erasing fills with the current background
+  bool cursorAddressing = false;  // "cup": the cursor can be placed
 };
 
 // The facts of a compiled terminfo entry; nullopt if the bytes are no
