@@ -8,12 +8,15 @@
 //       what CMD writes until it is quiet for QUIET-MS, saved to OUT; prints
 //       its size and the page faults CMD took
 //   quillmark_pty_bench startup RUNS BYTES-A BYTES-B -- CMD-A... -- CMD-B...
-//       median microseconds from fork and exec to the first BYTES of
-//       output, RUNS runs of each, taken in turn
+//       median and minimum microseconds from fork and exec to the first
+//       BYTES of output (A's median, B's median, A's minimum, B's minimum),
+//       RUNS runs of each, interleaved, each first in every other pair
 //   quillmark_pty_bench whole-run -- CMD...
 //       types the whole run, waiting for the screen to settle after each
 //       key; peak resident size before the sound library is loaded and
-//       over the whole run, in KiB
+//       over the whole run, whether it was loaded and the run ended, then
+//       the process's private memory before the first tone and the most of
+//       it at any key, in KiB
 //   quillmark_pty_bench latency PRESSES SETUP KEY-1 KEY-2 -- CMD-A... -- CMD-B...
 //       median microseconds from a key to the first byte of its screen,
 //       PRESSES presses of each program in turn, KEY-1 and KEY-2 by turns;
@@ -166,15 +169,24 @@ double TimeToOutput(const std::vector<char*>& command, std::size_t bytes) {
   return us;
 }
 
+// Runs of the two programs interleaved, in turn first, so that whatever
+// else the machine does falls on both alike. Median and minimum of each.
 int Startup(int runs, std::size_t bytesA, std::size_t bytesB, std::vector<char*> a, std::vector<char*> b) {
   std::vector<double> timesA, timesB;
   TimeToOutput(a, bytesA);  // the files in the page cache, for both
   TimeToOutput(b, bytesB);
   for (int run = 0; run < runs; ++run) {
-    timesA.push_back(TimeToOutput(a, bytesA));
-    timesB.push_back(TimeToOutput(b, bytesB));
+    if (run % 2 == 0) {
+      timesA.push_back(TimeToOutput(a, bytesA));
+      timesB.push_back(TimeToOutput(b, bytesB));
+    } else {
+      timesB.push_back(TimeToOutput(b, bytesB));
+      timesA.push_back(TimeToOutput(a, bytesA));
+    }
   }
-  std::printf("%.0f %.0f\n", Median(timesA), Median(timesB));
+  std::printf("%.0f %.0f %.0f %.0f\n", Median(timesA), Median(timesB),
+              *std::min_element(timesA.begin(), timesA.end()),
+              *std::min_element(timesB.begin(), timesB.end()));
   return 0;
 }
 
@@ -184,6 +196,17 @@ long ResidentPeakKiB(pid_t pid) {
   while (std::getline(status, line))
     if (line.starts_with("VmHWM:")) return std::strtol(line.c_str() + 6, nullptr, 10);
   return -1;
+}
+
+// What the process alone holds: its pages that no other process maps
+// (the shared C library's are counted in the peak above, once per process).
+long PrivateKiB(pid_t pid) {
+  std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+  std::string line;
+  long total = 0;
+  while (std::getline(rollup, line))
+    if (line.starts_with("Private_")) total += std::strtol(line.c_str() + line.find(':') + 1, nullptr, 10);
+  return total;
 }
 
 bool SoundLoaded(pid_t pid) {
@@ -199,12 +222,18 @@ int WholeRun(std::vector<char*> command) {
   std::string output;
   Settle(child, output, 2500);  // the title and the menu
   long beforeTone = ResidentPeakKiB(child.pid);
+  long privateBeforeTone = PrivateKiB(child.pid);
+  long privateMost = privateBeforeTone;
   bool loaded = false;
   for (std::string_view key : quill::bench::WholeRunInput()) {
     if (!loaded) {
       loaded = SoundLoaded(child.pid);
-      if (!loaded) beforeTone = ResidentPeakKiB(child.pid);
+      if (!loaded) {
+        beforeTone = ResidentPeakKiB(child.pid);
+        privateBeforeTone = PrivateKiB(child.pid);
+      }
     }
+    privateMost = std::max(privateMost, PrivateKiB(child.pid));
     Send(child, key);
     // An answer shows its verdict for half a second.
     if (!Settle(child, output, key == "1" ? 700 : 150)) break;
@@ -217,7 +246,8 @@ int WholeRun(std::vector<char*> command) {
   wait4(child.pid, &status, 0, &usage);
   close(child.master);
   bool ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  std::printf("%ld %ld %d %d\n", beforeTone, usage.ru_maxrss, loaded ? 1 : 0, ended ? 1 : 0);
+  std::printf("%ld %ld %d %d %ld %ld\n", beforeTone, usage.ru_maxrss, loaded ? 1 : 0, ended ? 1 : 0,
+              privateBeforeTone, privateMost);
   return ended ? 0 : 1;
 }
 

@@ -22,6 +22,7 @@ struct SavedTerminal {
   int inputFd = -1;
   int outputFd = -1;
   termios modes{};
+  sigset_t handlerMask{};  // blocked while a handler of ours runs
 };
 SavedTerminal g_saved;
 volatile std::sig_atomic_t g_rawMode = 0;     // 1 while the terminal is ours to restore
@@ -156,11 +157,7 @@ void Install(int signal, Disposition disposition) {
       break;
     case Disposition::kIgnore: action.sa_handler = SIG_IGN; break;
   }
-  // No handler of ours runs inside another.
-  sigemptyset(&action.sa_mask);
-  ForEachHandledSignal([&](int s, Disposition d) {
-    if (d != Disposition::kIgnore) sigaddset(&action.sa_mask, s);
-  });
+  action.sa_mask = g_saved.handlerMask;
   sigaction(signal, &action, nullptr);
 }
 
@@ -180,6 +177,12 @@ TerminalSession::TerminalSession(int inputFd, int outputFd) : inputFd_(inputFd),
   for (const HandledSignal& s : kHandledSignals)
     if (s.disposition == Disposition::kEvent) sigdelset(&waitMask_, s.signal);
 
+  // No handler of ours runs inside another. The set is made once: made
+  // again for each signal, it was a fifth of the start-up's instructions.
+  sigemptyset(&g_saved.handlerMask);
+  ForEachHandledSignal([](int s, Disposition d) {
+    if (d != Disposition::kIgnore) sigaddset(&g_saved.handlerMask, s);
+  });
   ForEachHandledSignal(Install);
 }
 

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <cstdio>
 
 namespace quill {
 
@@ -120,8 +119,11 @@ std::vector<std::string> TerminfoFolders(const char* terminfo, const char* home,
 
 std::optional<TerminfoFacts> LookUpTerminfo(std::string_view term, const std::vector<std::string>& folders) {
   if (term.empty() || term.find('/') != std::string_view::npos) return std::nullopt;
-  std::array<char, 3> hex{};
-  std::snprintf(hex.data(), hex.size(), "%02x", static_cast<unsigned char>(term[0]));
+  // Spelled out rather than formatted: printf's machinery is a good part
+  // of the C library to page in, and nothing else at start-up needs it.
+  constexpr std::string_view kDigits = "0123456789abcdef";
+  const auto first = static_cast<unsigned char>(term[0]);
+  const std::array<char, 2> hex{kDigits[first >> 4], kDigits[first & 0xF]};
   for (const std::string& folder : folders) {
     // Linux keeps entries under their first letter, macOS under its code.
     for (std::string_view sub : {std::string_view(term.data(), 1), std::string_view(hex.data(), 2)}) {
