@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "common/gap_marker.h"
 #include "platform/scan_codes.h"
 
 namespace quill {
 
 namespace {
-constexpr std::string_view kGapMarker = "___?___";
 constexpr std::size_t kLastGapPoint = 67;  // the marker must start within the field's 76 cells
 
 std::uint8_t CommandKeyForScanCode(std::uint8_t scanCode) {

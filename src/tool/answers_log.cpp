@@ -1,7 +1,6 @@
 #include "tool/answers_log.h"
 
 #include <dirent.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -29,11 +28,6 @@ std::string TestNameOf(std::string_view given) {
   std::string name = Folded(NameOf(given));
   if (name.size() > 4 && name.ends_with(".tst")) name.resize(name.size() - 4);
   return name;
-}
-
-bool IsFolder(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::vector<std::string> TestNamesIn(const std::string& folder) {

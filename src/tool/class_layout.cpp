@@ -138,11 +138,6 @@ std::vector<std::string> MembersOf(gid_t gid, uid_t except) {
   return members;
 }
 
-bool IsFolder(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 std::vector<std::string> ProgramFilesIn(const std::string& folder) {
   std::vector<std::string> files;
   for (const std::string& name : SortedNames(folder)) {

@@ -33,8 +33,6 @@ ClassFileKind KindOfName(const std::string& name);
 // having it as their own group.
 std::vector<std::string> MembersOf(gid_t group, uid_t except);
 
-bool IsFolder(const std::string& path);
-
 // The regular files of the folder that `check` reads: tests, score logs and
 // answers logs (.TST, .SCR, .ANS), in name order, with the folder before each name.
 std::vector<std::string> ProgramFilesIn(const std::string& folder);

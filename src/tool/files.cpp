@@ -193,6 +193,11 @@ std::string JoinPath(const std::string& folder, std::string_view name) {
   return folder + (folder.back() == '/' ? "" : "/") + std::string(name);
 }
 
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 std::vector<std::string> NamesIgnoringCase(const std::string& folder, std::string_view name) {
   std::vector<std::string> names;
   DIR* dir = opendir(folder.c_str());

@@ -57,6 +57,10 @@ std::string_view NameOf(std::string_view path);
 // The name in the folder: the name alone for ".".
 std::string JoinPath(const std::string& folder, std::string_view name);
 
+// Whether the path names a folder (following a link, as a teacher's own
+// command line may).
+bool IsFolder(const std::string& path);
+
 // The names in `folder` that equal `name` without regard to case, the way
 // the program finds its files; empty when there is none or the folder
 // cannot be read.

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/gap_marker.h"
 #include "testfile/test_entry.h"
 #include "tool/source_text.h"
 
@@ -30,9 +31,6 @@ namespace quill::tool {
 // ~ = # { } : % or before itself stands for that character. Feedback (#...) and $CATEGORY: lines are
 // dropped with a note. Every other kind of question is a fault at the line
 // where it starts, and so is an HTML tag in a text.
-
-// The marker the program's field editor types for a gap.
-inline constexpr std::string_view kGapMarker = "___?___";
 
 // The questions of a GIFT text (UTF-8), with the faults and notes; each
 // question's answer is its right choice's number. Any text is taken.
