@@ -155,6 +155,9 @@ void TerminalConsole::HangUp() {
 }
 
 void TerminalConsole::Wait(std::optional<std::int64_t> untilMs, bool forKey) {
+  // Whoever waits has just taken in what had come, or is pausing and needs
+  // no keys yet: bytes that arrive from here on wake the block at once.
+  bool readable = false;
   for (;;) {
     if (EndHeld()) {
       // Nobody is at the keys, but a pause still takes its time: the
@@ -166,7 +169,7 @@ void TerminalConsole::Wait(std::optional<std::int64_t> untilMs, bool forKey) {
       return;
     }
     HandleEvents();
-    Drain();
+    if (readable) Drain(true);
     std::int64_t now = NowMs();
     // An Esc is settled only once every byte that came in has been taken.
     if (inputStart_ == inputEnd_) decoder_.Expire(now);
@@ -182,7 +185,7 @@ void TerminalConsole::Wait(std::optional<std::int64_t> untilMs, bool forKey) {
       std::int64_t left = std::max<std::int64_t>(*deadline - now, 0);
       timeout = timeout < 0 ? left : std::min(timeout, left);
     }
-    Block(timeout);
+    readable = Block(timeout);
   }
 }
 
@@ -193,16 +196,24 @@ void TerminalConsole::FeedPending() {
   }
 }
 
-void TerminalConsole::Drain() {
+void TerminalConsole::Drain(bool readable) {
   for (;;) {
     FeedPending();
     if (inputStart_ < inputEnd_) return;  // the decoder is full; the rest waits
-    pollfd in{session_.inputFd(), POLLIN, 0};
-    if (poll(&in, 1, 0) <= 0) return;
-    if ((in.revents & POLLIN) == 0) {
-      if ((in.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) TerminalGone();
-      return;
+    if (!readable) {
+      // Keys in hand come first; what follows them is read when they are
+      // taken. This keeps a key's way to the screen free of system calls.
+      // Not behind an Esc still open, though: its settling must see every
+      // byte that came in.
+      if (decoder_.HasCode() && !decoder_.Deadline()) return;
+      pollfd in{session_.inputFd(), POLLIN, 0};
+      if (poll(&in, 1, 0) <= 0) return;
+      if ((in.revents & POLLIN) == 0) {
+        if ((in.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) TerminalGone();
+        return;
+      }
     }
+    readable = false;
     ssize_t n = read(session_.inputFd(), input_.data(), input_.size());
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
     if (n <= 0) {
@@ -211,10 +222,15 @@ void TerminalConsole::Drain() {
     }
     inputStart_ = 0;
     inputEnd_ = static_cast<std::size_t>(n);
+    // A terminal gives all it holds: a short read leaves nothing behind.
+    if (inputEnd_ < input_.size()) {
+      FeedPending();
+      return;
+    }
   }
 }
 
-void TerminalConsole::Block(std::int64_t timeoutMs) {
+bool TerminalConsole::Block(std::int64_t timeoutMs) {
   // With the decoder full, only a signal or the time can end the wait.
   bool room = inputStart_ == inputEnd_;
   pollfd in{session_.inputFd(), static_cast<short>(room ? POLLIN : 0), 0};
@@ -223,13 +239,19 @@ void TerminalConsole::Block(std::int64_t timeoutMs) {
     timeout.tv_sec = static_cast<time_t>(timeoutMs / 1000);
     timeout.tv_nsec = static_cast<long>(timeoutMs % 1000) * 1000000L;
   }
-  ppoll(&in, 1, timeoutMs >= 0 ? &timeout : nullptr, &session_.waitMask());
-  if (!room && (in.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+  int ready = ppoll(&in, 1, timeoutMs >= 0 ? &timeout : nullptr, &session_.waitMask());
+  if (ready <= 0) return false;
+  if (room) {
+    // A hang-up is read as the end of input, so it is noticed there.
+    return (in.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
+  }
+  if ((in.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
     // Input already taken is still to be read; a hang-up with the decoder
     // full is noticed once it has room again.
     timespec pause{0, 10 * 1000000L};
     nanosleep(&pause, nullptr);
   }
+  return false;
 }
 
 void TerminalConsole::HandleEvents() {

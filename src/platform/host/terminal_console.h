@@ -51,16 +51,18 @@ class TerminalConsole final : public Console {
  private:
   // Waits until a key code is decoded (when `forKey`) or `untilMs` has come.
   void Wait(std::optional<std::int64_t> untilMs, bool forKey);
-  // Takes in the bytes already received, without waiting.
-  void Drain();
+  // Takes in the bytes already received, without waiting; `readable` when
+  // the wait has just said there are some.
+  void Drain(bool readable = false);
   // The next decoded code. A Ctrl-C ends the process here, or, while the
   // end is held, is kept for later and given as Esc.
   std::uint8_t TakeCode();
   // While the terminal is too small for the page, throws the keys away:
   // nobody answers what they cannot see.
   void DiscardUnderNotice();
-  // Blocks in ppoll for input, a signal or the timeout (-1: none).
-  void Block(std::int64_t timeoutMs);
+  // Blocks in ppoll for input, a signal or the timeout (-1: none). True
+  // when the terminal has something to read (bytes, or its end).
+  bool Block(std::int64_t timeoutMs);
   void FeedPending();
   void HandleEvents();
   [[noreturn]] void HangUp();
