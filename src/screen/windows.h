@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "common/lazy_table.h"
 #include "screen/screen.h"
 
 namespace quill {
@@ -42,7 +43,8 @@ class Windows {
   static bool Fits(int column, int row, int width, int height);
 
   Screen& screen_;
-  std::array<std::array<std::uint8_t, 2 * kSaveRowCells>, kMaxHeight> saveArea_{};
+  // Written as a window opens, read only as it closes.
+  LazyTable<std::array<std::uint8_t, 2 * kSaveRowCells>, kMaxHeight> saveArea_;
 };
 
 }  // namespace quill

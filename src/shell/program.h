@@ -24,11 +24,14 @@ class Program final : private Commands {
 
   [[noreturn]] void Run() { shell.Run(); }
 
+  // The small parts first and the tables written only as they fill after
+  // them (the windows' save area, the test's entries, the loader's staging
+  // table), so that a copy at the menu has its state in few pages.
   Screen screen;
-  Windows windows;
   Keyboard keyboard;
   StatusLine statusLine;
   Messages messages;
+  Windows windows;
   TestState testState;
   Menu menu;
   TestFiles testFiles;

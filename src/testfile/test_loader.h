@@ -3,6 +3,7 @@
 #include <array>
 
 #include "common/counted_string.h"
+#include "common/lazy_table.h"
 #include "messages/messages.h"
 #include "platform/platform.h"
 #include "screen/status_line.h"
@@ -42,7 +43,7 @@ class TestLoader {
   TestState& state_;
   CountedString<8> chosenBaseName_;
   CountedString<12> testFileName_;
-  std::array<TestEntry, kMaxEntries> staging_{};
+  LazyTable<TestEntry, kMaxEntries> staging_;
   std::uint32_t stagingCrc_ = 0;  // of the bytes read into staging_
 };
 

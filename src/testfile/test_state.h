@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "common/counted_string.h"
+#include "common/lazy_table.h"
 #include "testfile/test_entry.h"
 
 namespace quill {
@@ -12,7 +13,7 @@ inline constexpr int kMaxEntries = 50;
 
 // The loaded test and what the Open and Test commands share about it.
 struct TestState {
-  std::array<TestEntry, kMaxEntries> entryTable{};  // entries 1..entryCount at [0..]
+  LazyTable<TestEntry, kMaxEntries> entryTable;  // entries 1..entryCount at [0..]
   std::int16_t entryCount = 0;
   std::array<std::int16_t, kMaxEntries> questionOrder{};
   bool testLoaded = false;

@@ -1,5 +1,7 @@
 #include "platform/host/privileged_folder.h"
 
+#include <malloc.h>
+
 namespace quill {
 
 namespace {
@@ -13,6 +15,15 @@ bool SameNoCase(std::string_view a, std::string_view b) {
     if (x != b[i]) return false;
   }
   return true;
+}
+
+// A listing reads the folder through the C library's directory buffer, 32 KiB
+// taken from the heap and freed again at each step. When the listing ends,
+// the heap's free pages go back to the system, so that no copy of the
+// program keeps the pages the buffer touched.
+bool GiveBackAtEnd(bool found) {
+  if (!found) malloc_trim(0);
+  return found;
 }
 
 template <typename T>
@@ -36,12 +47,12 @@ IoResult PrivilegedFiles::Open(std::string_view name, FileAccess access, FileHan
 bool PrivilegedDirectory::FindFirst(std::string_view pattern, SearchRecord& record) {
   if (privilege_.secure() && !SameNoCase(pattern, kTestPattern)) return false;
   GroupPrivilege::Held held = privilege_.Hold();
-  return inner_.FindFirst(pattern, record);
+  return GiveBackAtEnd(inner_.FindFirst(pattern, record));
 }
 
 bool PrivilegedDirectory::FindNext(SearchRecord& record) {
   GroupPrivilege::Held held = privilege_.Hold();
-  return inner_.FindNext(record);
+  return GiveBackAtEnd(inner_.FindNext(record));
 }
 
 PrivilegedFolder::PrivilegedFolder(const std::string& folder, const GroupPrivilege& privilege)
