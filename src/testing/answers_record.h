@@ -11,8 +11,9 @@
 
 namespace quill {
 
-// Whether a run was a test, which counts in the statistics, or practice.
-enum class RunKind : std::uint8_t { kTest = 0, kPractice = 1 };
+// Whether a run was a test, which counts in the statistics, practice, or
+// a test left before its end (abandoned), which does not count either.
+enum class RunKind : std::uint8_t { kTest = 0, kPractice = 1, kAbandoned = 2 };
 
 // One question as the student met it: the entry number in the test file
 // (1-based) and the key code that answered it ("1" to "4").
@@ -25,8 +26,8 @@ struct AnsweredQuestion {
 // field sits at its offset below; bytes not used are zero.
 //
 //   0   4  magic "QANS"
-//   4   1  version, 1
-//   5   1  kind: 0 test, 1 practice
+//   4   1  version: 1, or 2 for a record of a kind added with it (abandoned)
+//   5   1  kind: 0 test, 1 practice, 2 abandoned (version 2)
 //   6  41  name, counted string of 40, as in the score record
 //  47   9  test base name, counted string of 8, as in the score record
 //  56  20  finish time, UTC, "YYYY-MM-DDTHH:MM:SSZ"
@@ -52,6 +53,7 @@ struct AnswersRecord {
 
   static constexpr std::string_view kMagic = "QANS";
   static constexpr std::uint8_t kVersion = 1;
+  static constexpr std::uint8_t kAbandonedVersion = 2;  // the version that adds kind 2
 
   RunKind kind = RunKind::kTest;
   CountedString<40> name;
@@ -67,7 +69,7 @@ struct AnswersRecord {
   std::string_view finishedText() const { return {finished.data(), finished.size()}; }
 
   // False, leaving the record as it was, when the bytes do not start with
-  // the magic and version this program writes.
+  // the magic and a version this program writes (1 or 2).
   bool Read(std::span<const std::uint8_t, kSize> bytes);
   void Write(std::span<std::uint8_t, kSize> bytes) const;
 };
