@@ -11,8 +11,8 @@
 
 namespace quill {
 
-// The video side: the mode byte the machine started in, the text mode, the
-// page memory that everything is drawn into, and the colour-select port.
+// The video side: the mode byte the machine started in, the text mode and
+// the page memory that everything is drawn into.
 class Display {
  public:
   virtual ~Display() = default;
@@ -24,7 +24,6 @@ class Display {
   // The attribute of the cell under the hardware cursor when the process
   // started.
   virtual std::uint8_t StartAttribute() = 0;
-  virtual void WriteColourSelect(std::uint8_t value) = 0;
 };
 
 // Keys, cursor, pauses and the speaker. The program draws only into the
