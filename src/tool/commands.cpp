@@ -1,6 +1,8 @@
 #include "tool/commands.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -237,6 +239,10 @@ namespace {
 // Checks one test file or score log; true when it is faulty.
 bool CheckFile(const std::string& path, std::ostream& out, std::ostream& err) {
   std::string extension = ExtensionOf(path);
+  if (!Exists(path)) {
+    err << Printable(path) << ": cannot read: " << ErrorText(errno) << "\n";
+    return true;
+  }
   bool isTest = extension == "tst";
   bool isAnswers = extension == "ans";
   if (!isTest && !isAnswers && extension != "scr") {
@@ -268,6 +274,16 @@ bool CheckFile(const std::string& path, std::ostream& out, std::ostream& err) {
   return !result.problems.empty();
 }
 
+// 0 when the folder can be listed, else the errno.
+int ListError(const std::string& folder) {
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int error = 0;
+  NamesIn(fd, &error);
+  close(fd);
+  return error;
+}
+
 }  // namespace
 
 int Check(std::span<const std::string> paths, std::ostream& out, std::ostream& err) {
@@ -277,6 +293,13 @@ int Check(std::span<const std::string> paths, std::ostream& out, std::ostream& e
     // like a test or a log is taken as such, and refused.
     std::string extension = ExtensionOf(path);
     if (IsFolder(path) && extension != "tst" && extension != "scr" && extension != "ans") {
+      // A folder that cannot be listed is a fault: its files are not known.
+      int listError = ListError(path);
+      if (listError != 0) {
+        err << Printable(path) << ": cannot list the folder: " << ErrorText(listError) << "\n";
+        faults = true;
+        continue;
+      }
       for (const std::string& warning : FolderWarnings(path))
         out << Printable(path) << ": warning: " << Printable(warning) << "\n";
       for (const std::string& file : ProgramFilesIn(path)) faults = CheckFile(file, out, err) || faults;
