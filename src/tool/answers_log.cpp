@@ -90,14 +90,14 @@ std::vector<LogSource> ResolveLogs(std::span<const std::string> given, std::stri
   std::vector<LogSource> logs;
   for (const std::string& item : named) {
     if (!IsFolder(item)) {
-      logs.push_back({item, item, FolderOf(item)});
+      logs.push_back({Printable(item), item, FolderOf(item)});
       continue;
     }
     std::vector<std::string> found = NamesIgnoringCase(item, logName);
     std::sort(found.begin(), found.end());
     std::string name = found.empty() ? std::string(logName) : found.front();
     if (std::find(found.begin(), found.end(), logName) != found.end()) name = std::string(logName);
-    logs.push_back({item == "." ? name : JoinPath(item, name), JoinPath(item, name), item});
+    logs.push_back({Printable(item == "." ? name : JoinPath(item, name)), JoinPath(item, name), item});
   }
   return logs;
 }

@@ -15,6 +15,7 @@
 #include "tool/files.h"
 #include "tool/item_analysis.h"
 #include "tool/log_files.h"
+#include "tool/printable.h"
 #include "tool/report_html.h"
 #include "tool/scores.h"
 #include "tool/stream_table.h"
@@ -158,8 +159,8 @@ ChosenRun ChooseRun(RunSource& source, const RunChoice& choice, std::string_view
     return chosen;
   }
   Matching& matching = equal.count > 0 ? equal : containing;
-  std::string asked = "--name '" + choice.filter.name.value_or("") + "'" +
-                      (choice.filter.test ? " --test '" + *choice.filter.test + "'" : "");
+  std::string asked = Printable("--name '" + choice.filter.name.value_or("") + "'" +
+                                (choice.filter.test ? " --test '" + *choice.filter.test + "'" : ""));
   if (matching.count == 0) {
     err << "quilltool " << command << ": no run matches " << asked << "\n";
     chosen.exitCode = kExitBadData;
@@ -410,7 +411,7 @@ int Review(RunSource& source, const RunChoice& choice, std::ostream& out, std::o
   std::optional<TakenTest> test = FindTakenTest(run.folder, run.test, run.testCrc);
   if (!test)
     text += "\nThe test as taken (" + run.test + ".TST with CRC-32 " + CrcText(run.testCrc) + ") is not in " +
-            run.folder + " any more; the questions are shown by entry number.\n";
+            Printable(run.folder) + " any more; the questions are shown by entry number.\n";
   for (std::size_t i = 0; i < run.answers.size(); ++i) {
     const AnsweredQuestion& answer = run.answers[i];
     int chosenChoice = ChoiceOfKey(answer.key);
@@ -442,7 +443,7 @@ int Retry(RunSource& source, const RunChoice& choice, const std::string& output,
   std::optional<TakenTest> test = FindTakenTest(run.folder, run.test, run.testCrc);
   if (!test) {
     err << "quilltool retry: the test as taken (" << run.test << ".TST with CRC-32 " << CrcText(run.testCrc)
-        << ") is not in " << run.folder << " any more; no test written\n";
+        << ") is not in " << Printable(run.folder) << " any more; no test written\n";
     return kExitBadData;
   }
   std::set<int> missed;
@@ -458,8 +459,8 @@ int Retry(RunSource& source, const RunChoice& choice, const std::string& output,
   std::vector<TestEntry> entries;
   for (int entry : missed) entries.push_back(test->entries[static_cast<std::size_t>(entry - 1)]);
   if (int code = WriteTest(output, entries, replace, err); code != kExitOk) return code;
-  out << output << ": " << Count(entries.size(), "question", "questions") << " missed in " << Describe(run)
-      << "\n";
+  out << Printable(output) << ": " << Count(entries.size(), "question", "questions") << " missed in "
+      << Describe(run) << "\n";
   return kExitOk;
 }
 
@@ -472,11 +473,11 @@ int Stats(RunSource& source, const std::string& testPath, const ReportFormat& fo
           std::ostream& err) {
   FileRead file = ReadWholeFile(testPath, kTestLimit);
   if (!file.ok()) {
-    err << testPath << ": cannot read: " << file.FailureText() << "\n";
+    err << Printable(testPath) << ": cannot read: " << file.FailureText() << "\n";
     return kExitBadData;
   }
   if (file.bytes.empty() || file.bytes.size() % TestEntry::kSize != 0) {
-    err << testPath << ": not a test file of whole 181-byte entries\n";
+    err << Printable(testPath) << ": not a test file of whole 181-byte entries\n";
     return kExitBadData;
   }
   std::vector<TestEntry> entries = DecodeTestFile(file.bytes);
@@ -530,11 +531,12 @@ int Stats(RunSource& source, const std::string& testPath, const ReportFormat& fo
     return Emit(out, text, format, loaded.sound);
   }
 
-  text += std::string(NameOf(testPath)) + " (CRC-32 " + CrcText(crc) +
+  text += Printable(NameOf(testPath)) + " (CRC-32 " + CrcText(crc) +
           "): " + Count(entries.size(), "question", "questions") + ", " +
           Count(runCount, "test run", "test runs") + "\n";
   if (otherVersions > 0)
-    text += Count(otherVersions, "run", "runs") + " of another version of " + testName + " left out\n";
+    text +=
+        Count(otherVersions, "run", "runs") + " of another version of " + Printable(testName) + " left out\n";
   if (runCount == 0) return Emit(out, text + "No test runs of this version yet.\n", format, loaded.sound);
   double percent = 100.0 * stats.meanRight / std::max(1, stats.questions);
   text += "Mean " + Fixed(stats.meanRight, 2) + " of " + std::to_string(stats.questions) + " right (" +
@@ -613,10 +615,10 @@ int Report(RunSource& source, const std::string& output, std::ostream& out, std:
 
   int error = WriteFileWhole(output, RenderReportHtml(data), true);
   if (error != 0) {
-    err << output << ": cannot write: " << ErrorText(error) << "\n";
+    err << Printable(output) << ": cannot write: " << ErrorText(error) << "\n";
     return kExitBadData;
   }
-  out << output << ": " << Count(data.runs.size(), "run", "runs") << " of "
+  out << Printable(output) << ": " << Count(data.runs.size(), "run", "runs") << " of "
       << Count(data.tests.size(), "test", "tests") << "\n";
   return loaded.sound ? kExitOk : kExitBadData;
 }

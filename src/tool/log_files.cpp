@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tool/files.h"
+#include "tool/printable.h"
 #include "tool/record_file.h"
 
 namespace quill::tool {
@@ -71,13 +72,13 @@ void OpenAll(std::vector<Log>& logs, std::size_t recordSize, PassResult& result)
 std::string ReadFault(const Log& log) {
   const RecordFile& file = *log.file;
   if (file.error() == 0) return {};
-  return log.origin.path + ": cannot read: " + ErrorText(file.error()) + " after record " +
+  return Printable(log.origin.path) + ": cannot read: " + ErrorText(file.error()) + " after record " +
          std::to_string(file.number()) + "\n";
 }
 
 std::string InProgress(const Log& log) {
-  return log.origin.path + ": a record is being written after record " + std::to_string(log.file->records()) +
-         "; it is left for the next reading\n";
+  return Printable(log.origin.path) + ": a record is being written after record " +
+         std::to_string(log.file->records()) + "; it is left for the next reading\n";
 }
 
 class LogFiles final : public RunSource {
@@ -102,26 +103,27 @@ class LogFiles final : public RunSource {
     if (first) {
       for (const Log& log : runLogs_) {
         if (!log.failure.empty()) {
-          err << log.origin.path << ": cannot read: " << log.failure << "\n";
+          err << Printable(log.origin.path) << ": cannot read: " << log.failure << "\n";
           continue;
         }
         for (const Range& range : log.foreign) {
           if (range.first == range.last)
-            err << log.origin.path << ": record " << range.first
+            err << Printable(log.origin.path) << ": record " << range.first
                 << " is not an answers record; it is left out\n";
           else
-            err << log.origin.path << ": records " << range.first << " to " << range.last
+            err << Printable(log.origin.path) << ": records " << range.first << " to " << range.last
                 << " are not answers records; they are left out\n";
         }
         if (log.foreignUntold > 0)
-          err << log.origin.path << ": and " << Count(log.foreignUntold, "more record", "more records")
+          err << Printable(log.origin.path) << ": and "
+              << Count(log.foreignUntold, "more record", "more records")
               << " that are not answers records; they are left out\n";
         err << ReadFault(log);
         if (log.file->tornBytes() != 0 && log.file->error() == 0) {
           if (log.file->writeInProgress())
             err << InProgress(log);
           else
-            err << log.origin.path << ": the last record is torn (" << log.file->tornBytes()
+            err << Printable(log.origin.path) << ": the last record is torn (" << log.file->tornBytes()
                 << " bytes after record " << log.file->records() << "); it is left out\n";
         }
         runResult_.sound = runResult_.sound && log.Sound();
@@ -148,7 +150,8 @@ class LogFiles final : public RunSource {
     if (first) {
       // What could not be opened first, then what was cut short.
       for (const Log& log : scoreLogs_)
-        if (!log.failure.empty()) err << log.origin.path << ": cannot read: " << log.failure << "\n";
+        if (!log.failure.empty())
+          err << Printable(log.origin.path) << ": cannot read: " << log.failure << "\n";
       for (const Log& log : scoreLogs_) {
         if (!log.failure.empty()) continue;
         err << ReadFault(log);
@@ -156,7 +159,7 @@ class LogFiles final : public RunSource {
           if (log.file->writeInProgress())
             err << InProgress(log);
           else
-            err << log.origin.path << ": the last record is torn ("
+            err << Printable(log.origin.path) << ": the last record is torn ("
                 << Count(log.file->tornBytes(), "byte", "bytes") << " after record " << log.file->records()
                 << "); it is not listed\n";
         }
