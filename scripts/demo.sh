@@ -10,6 +10,6 @@ cmake -S . -B build/plain >/dev/null
 cmake --build build/plain -j "$(nproc 2>/dev/null || echo 2)" --target quillmark quilltool example_tests
 rm -rf build/demo
 mkdir -p build/demo
-cp examples/QUILL.SCR build/plain/examples/*.TST build/demo/
+cp examples/QUILL.SCR examples/QUILL.ANS build/plain/examples/*.TST build/demo/
 cd build/demo
 exec ../plain/quillmark
