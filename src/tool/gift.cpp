@@ -94,13 +94,9 @@ bool HasText(const Chars& c, std::size_t from, std::size_t end) { return SkipSpa
 
 // The text of the bytes, its lines joined with one space, without the
 // blanks around it.
-SourceText TextOf(const Chars& c, std::size_t begin, std::size_t end, SourcePos start) {
-  SourceText text;
-  text.start = begin < c.size() ? c[begin].pos : start;
-  for (std::size_t i = begin; i < end; ++i) text.Append(c[i].byte, c[i].pos);
-  JoinLines(text);
-  // A no-break space at either end is a blank like the others: the format
-  // has no way to write one there.
+// The text without blanks at either end. A no-break space there is a blank
+// like the others: the format has no way to write one there.
+SourceText WithoutBlanksAround(SourceText text) {
   constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
   for (;;) {
     text = Trimmed(text);
@@ -114,6 +110,14 @@ SourceText TextOf(const Chars& c, std::size_t begin, std::size_t end, SourcePos 
       return text;
     }
   }
+}
+
+SourceText TextOf(const Chars& c, std::size_t begin, std::size_t end, SourcePos start) {
+  SourceText text;
+  text.start = begin < c.size() ? c[begin].pos : start;
+  for (std::size_t i = begin; i < end; ++i) text.Append(c[i].byte, c[i].pos);
+  JoinLines(text);
+  return WithoutBlanksAround(std::move(text));
 }
 
 // The end of a format marker ([moodle], [plain], [markdown], [html], any
@@ -295,7 +299,8 @@ class HtmlDropped {
     faults.insert(faults.end(), made.faults.begin(), made.faults.end());
     for (std::string& item : made.dropped)
       if (std::find(items_.begin(), items_.end(), item) == items_.end()) items_.push_back(std::move(item));
-    return Trimmed(made.text);
+    // What a tag parted from the text may be a blank at its end now.
+    return WithoutBlanksAround(std::move(made.text));
   }
   bool any() const { return !items_.empty(); }
   std::string Note() const {

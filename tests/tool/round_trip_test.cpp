@@ -99,6 +99,8 @@ TEST(RoundTrip, GiftExportReadsBackAsTheSameTest) {
       {"[plain]$$x$$ is TeX? {=yes ~no ~a &amp; b ~&#233;}", "$$x$$ is TeX?"},
       {"[plain][HTML] is a marker? {=[plain][moodle] too ~b ~c ~d}", "[HTML] is a marker?"},
       {"::::// not a comment {=a ~b ~c ~d}", "// not a comment"},
+      // A no-break space that a tag left at the end is a blank there.
+      {"<p>\u00A0Tom\u00A0</p>{=a ~b<br>\u00A0 ~c ~d}", "Tom"},
       {"a\\=b, a\\~b, \\{x\\} or \\#1\\:2? {=\\%50% ~%c ~c\\#d ~\\\\}", "a=b, a~b, {x} or #1:2?"},
   };
   for (const Case& c : cases) {
