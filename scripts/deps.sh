@@ -1,6 +1,6 @@
 # Sourced by the set-up scripts: installs the Debian packages the build and
 # the tests need, when they are missing.
-quill_packages="cmake g++ make pkg-config libgtest-dev libvterm-dev libasound2-dev libcli11-dev libbenchmark-dev dpkg-dev file libncurses-dev valgrind chromium clang-14 libclang-rt-14-dev"
+quill_packages="cmake g++ make pkg-config libgtest-dev libvterm-dev libasound2-dev libcli11-dev libbenchmark-dev dpkg-dev file libncurses-dev valgrind chromium clang-14 libclang-rt-14-dev libsqlite3-dev libpq-dev sqlite3 postgresql"
 
 quill_install_deps() {
   local missing=""

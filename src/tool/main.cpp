@@ -12,6 +12,7 @@
 
 #include "common/version.h"
 #include "tool/class_setup.h"
+#include "tool/collect.h"
 #include "tool/commands.h"
 #include "tool/log_cli.h"
 
@@ -90,6 +91,17 @@ int main(int argc, char** argv) {
 
   tool::LogCommandLine logCommands(app);
 
+  std::vector<std::string> collectFolders;
+  std::string collectTarget;
+  CLI::App* collectCommand = app.add_subcommand(
+      "collect", "Copy what is new in class folders' logs, and their tests, into one database");
+  collectCommand->add_option("FOLDER", collectFolders, "Class folders, each with QUILL.ANS and/or QUILL.SCR")
+      ->required();
+  collectCommand
+      ->add_option("--db", collectTarget,
+                   "A SQLite file (made when missing) or a postgresql:// connection string")
+      ->required();
+
   tool::ClassSetupRequest classSetup;
   CLI::App* classSetupCommand = app.add_subcommand(
       "class-setup", "Lay a class folder out for quillmark installed set-group-ID (run as root)");
@@ -114,6 +126,7 @@ int main(int argc, char** argv) {
   if (shuffleCommand->parsed()) return tool::Shuffle(shuffle, std::cout, std::cerr);
   if (checkCommand->parsed()) return tool::Check(checkPaths, std::cout, std::cerr);
   if (newLogCommand->parsed()) return tool::NewLog(logFolder, answersLog, std::cout, std::cerr);
+  if (collectCommand->parsed()) return tool::Collect(collectFolders, collectTarget, std::cout, std::cerr);
   if (classSetupCommand->parsed()) return tool::ClassSetup(classSetup, std::cout, std::cerr);
   return logCommands.Run(std::cout, std::cerr).value_or(tool::kExitBadUsage);
 }
