@@ -37,8 +37,6 @@ void ScriptedPlatform::SetTextMode(std::uint8_t mode) {
   cursor_ = {};
 }
 
-void ScriptedPlatform::WriteColourSelect(std::uint8_t) { ++colourSelectWrites_; }
-
 std::uint8_t ScriptedPlatform::ReadKey() {
   if (onKeyRead) onKeyRead();
   if (hungUp_) return kEscKey;

@@ -74,7 +74,6 @@ class ScriptedPlatform final : public Display, public Console, public Clock, pub
   const std::vector<RecordedPause>& pauses() const { return pauses_; }
   int textModeSets() const { return textModeSets_; }
   std::uint8_t lastTextMode() const { return lastTextMode_; }
-  int colourSelectWrites() const { return colourSelectWrites_; }
   // Where the program last said the student's attention belongs.
   CursorPos focus() const { return focus_; }
   bool speakerOn() const { return speakerHertz_ != 0; }
@@ -92,7 +91,6 @@ class ScriptedPlatform final : public Display, public Console, public Clock, pub
   void SetTextMode(std::uint8_t mode) override;
   TextPage& Page() override { return page_; }
   std::uint8_t StartAttribute() override { return startAttribute_; }
-  void WriteColourSelect(std::uint8_t value) override;
 
   // Console
   std::uint8_t ReadKey() override;
@@ -132,7 +130,6 @@ class ScriptedPlatform final : public Display, public Console, public Clock, pub
   std::uint8_t startAttribute_ = 0x07;
   std::uint8_t lastTextMode_ = 0;
   int textModeSets_ = 0;
-  int colourSelectWrites_ = 0;
   CursorPos cursor_{};
   CursorPos focus_{};
   std::uint16_t cursorShape_ = kUnderlineCursor;

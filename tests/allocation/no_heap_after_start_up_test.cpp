@@ -71,7 +71,6 @@ class FixedPlatform final : public Display, public Console, public Clock, public
   }
   TextPage& Page() override { return page_; }
   std::uint8_t StartAttribute() override { return 0x07; }
-  void WriteColourSelect(std::uint8_t) override {}
 
   // Console
   std::uint8_t ReadKey() override {

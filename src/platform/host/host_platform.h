@@ -38,7 +38,6 @@ class HostPlatform final : public Display, public Process {
   void SetTextMode(std::uint8_t mode) override;
   TextPage& Page() override { return page_; }
   std::uint8_t StartAttribute() override { return 0x07; }
-  void WriteColourSelect(std::uint8_t) override {}
 
  private:
   // Process
