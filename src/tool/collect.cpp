@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <memory>
 #include <vector>
@@ -81,7 +82,17 @@ std::vector<std::string> TestNamesIn(const std::string& folder) {
 
 // The first fault of one record, as check words it, without its number.
 std::optional<std::string> RecordFault(std::string_view record, db::LogKind kind) {
-  CheckResult check = kind == db::LogKind::kAnswers ? CheckAnswersBytes(record) : CheckScoreBytes(record);
+  std::string copy(record);
+  if (kind == db::LogKind::kAnswers) {
+    // The magic and the versions as the readers take them; the fields as
+    // check judges them, whatever versions it knows.
+    std::array<std::uint8_t, AnswersRecord::kSize> raw;
+    std::copy(record.begin(), record.end(), raw.begin());
+    AnswersRecord parsed;
+    if (!parsed.Read(raw)) return "not an answers record (no magic QANS of a known version)";
+    copy[AnswersRecord::kVersionOffset] = static_cast<char>(AnswersRecord::kVersion);
+  }
+  CheckResult check = kind == db::LogKind::kAnswers ? CheckAnswersBytes(copy) : CheckScoreBytes(copy);
   if (check.problems.empty()) return std::nullopt;
   std::string problem = check.problems.front();
   if (problem.starts_with("record 1: ")) problem.erase(0, 10);

@@ -58,7 +58,9 @@ TEST_P(CollectTest, SixFoldersOnceThenASecondCollectAddsNothing) {
   EXPECT_NE(first.out.find(district.LabPath(6) + "/QUILL.ANS: 11 records added (11 in all)\n"),
             std::string::npos);
   std::string collected = DatabaseText(target);
-  EXPECT_NE(collected.find("count answers 189\n"), std::string::npos) << collected;
+  EXPECT_NE(collected.find("count answers 191\n"), std::string::npos) << collected;
+  EXPECT_NE(collected.find("/lab5/QUILL.ANS #10 abandoned Gus Hale ENGLISH 2026-03-05T13:00:00Z"),
+            std::string::npos);
   EXPECT_NE(collected.find("count tests 2\n"),
             std::string::npos);  // one ENGLISH, one SPANISH: same bytes everywhere
   EXPECT_NE(collected.find("count test_entries 7\n"), std::string::npos);
@@ -140,9 +142,11 @@ TEST_P(CollectTest, AForeignOrCorruptLogAddsNothingOfItselfAndIsNeverWritten) {
   std::string target = NewTarget();
   Outcome outcome = Collect(district.folders, target);
   EXPECT_EQ(outcome.code, 1);
-  EXPECT_EQ(outcome.err,
-            answers + ": record 3: not an answers record of version 1; nothing of this log collected\n" +
-                scores + ": record 2: kind length 9 (must be 4); nothing of this log collected\n");
+  EXPECT_EQ(outcome.err, answers +
+                             ": record 3: not an answers record (no magic QANS of a known version); nothing "
+                             "of this log collected\n" +
+                             scores +
+                             ": record 2: kind length 9 (must be 4); nothing of this log collected\n");
   std::string collected = DatabaseText(target);
   EXPECT_EQ(collected.find("source " + answers), std::string::npos) << collected;
   EXPECT_EQ(collected.find("source " + scores), std::string::npos);
