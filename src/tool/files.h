@@ -45,6 +45,11 @@ struct FileRead {
 // is ever held.
 FileRead ReadWholeFile(const std::string& path, ReadLimit limit);
 
+// Opens the file for reading (non-blocking) only if it is a regular file,
+// without opening anything else that is put in its place: -1 with `error`
+// 0 when it is not a regular file, with the errno otherwise.
+int OpenRegular(const std::string& path, int& error);
+
 // The folder part of a path ("." when there is none) and the name part.
 std::string FolderOf(std::string_view path);
 std::string_view NameOf(std::string_view path);

@@ -110,7 +110,8 @@ int NoScoreLog(const PassResult& pass, bool hintNewLog, std::ostream& err) {
 }
 
 int NoAnswersLog(bool hintNewLog, std::ostream& err) {
-  if (hintNewLog) err << "quilltool: make an empty answers log with quilltool new-log --answers\n";
+  if (hintNewLog)
+    err << "quilltool: make an empty answers log with quilltool new-log (a score log there is kept)\n";
   return kExitBadData;
 }
 

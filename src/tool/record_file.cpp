@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "tool/files.h"
+
 namespace quill::tool {
 namespace {
 
@@ -36,14 +38,9 @@ RecordFile::~RecordFile() {
 }
 
 RecordFile::Opened RecordFile::Open(const std::string& path) {
-  // Non-blocking, so that opening a FIFO does not wait for a writer.
-  do {
-    fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  } while (fd_ < 0 && errno == EINTR);
-  if (fd_ < 0) {
-    error_ = errno;
-    return Opened::kFailed;
-  }
+  // Nothing but a regular file is opened: no FIFO waited on, no device.
+  fd_ = OpenRegular(path, error_);
+  if (fd_ < 0) return error_ == 0 ? Opened::kNotRegularFile : Opened::kFailed;
   struct stat st;
   if (fstat(fd_, &st) != 0) {
     error_ = errno;
