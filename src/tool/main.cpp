@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "tool/class_setup.h"
 #include "tool/commands.h"
 #include "tool/log_cli.h"
+#include "tool/printable.h"
 
 namespace {
 
@@ -24,6 +26,11 @@ TextFormat FormatNamed(const std::string& name) {
   if (name == "gift") return TextFormat::kGift;
   if (name == "tsv") return TextFormat::kTsv;
   return TextFormat::kCsv;
+}
+
+void PrintLines(const std::string& text, std::ostream& out) {
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) out << quill::tool::Printable(line) << "\n";
 }
 
 }  // namespace
@@ -101,7 +108,12 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    int code = app.exit(e, std::cout, std::cerr);
+    // The parser's messages quote what was given, which a shell's * may
+    // have taken from a file's name: each line is printed safe.
+    std::ostringstream out, err;
+    int code = app.exit(e, out, err);
+    PrintLines(out.str(), std::cout);
+    PrintLines(err.str(), std::cerr);
     return code == 0 ? tool::kExitOk : tool::kExitBadUsage;
   }
 
