@@ -2,7 +2,7 @@
 # each folder may include its own files and those of the folders listed
 # before it, never one listed after it. A strict order also rules out any
 # cycle. Run as: cmake -DSOURCE_DIR=<repository> -P check_include_layers.cmake
-set(layers common platform platform/host screen messages menu testfile testing tool shell)
+set(layers common platform platform/host screen messages menu testfile testing tool/db tool shell)
 
 if(NOT SOURCE_DIR)
   get_filename_component(SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
