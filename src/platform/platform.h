@@ -136,9 +136,9 @@ class Process {
   }
 
   // Work that must not be cut short, such as recording a finished test:
-  // from HoldEnd to ReleaseEnd a hang-up, a request to terminate or a
-  // keyboard break is held instead of ending the process at once. Once one
-  // is held nobody is taken to be at the keys: a key read gives Esc at once
+  // from HoldEnd to ReleaseEnd a hang-up, a keyboard break or any signal
+  // from outside that would end the process is held instead of ending it
+  // at once. Once one is held nobody is taken to be at the keys: a key read gives Esc at once
   // and no key is ready, so the work runs to its end; pauses keep their
   // length. A platform whose process nothing outside can end holds nothing.
   virtual void HoldEnd() {}

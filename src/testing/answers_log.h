@@ -20,6 +20,10 @@ class AnswersLog {
   // the answers could not be saved. Returns the first failure's I/O
   // result; 0 when the record is on disk or there is no log.
   IoResult Append(const AnswersRecord& record);
+  // The append alone, showing nothing; its result as Append's.
+  IoResult Write(const AnswersRecord& record);
+  // Shows the failure of a Write, as Append does.
+  void Report(IoResult result);
 
  private:
   Files& files_;

@@ -56,8 +56,6 @@ void TestRun::Practise() {
       ShowScore(rightCount, askedCount);
     }
   }
-  answers.SetFinished(clock_.UtcNow());
-
   ShowRating(rightCount, askedCount);
   std::array<char, 48> firstTimeText{};
   int length = std::snprintf(firstTimeText.data(), firstTimeText.size(), "Right the first time: %d of %d",
@@ -65,7 +63,7 @@ void TestRun::Practise() {
   screen_.PutAt(12, kFirstTimeRow, s.attrText,
                 std::string_view(firstTimeText.data(), static_cast<std::size_t>(length)));
   // Kept before the last key, which the student may never press.
-  AppendAnswers(answers, rightCount, askedCount);
+  runLogs.Report(KeepRun(answers, rightCount, askedCount));
   WaitForKey();
   windows_.CloseWindow(kTestWindow);
 }

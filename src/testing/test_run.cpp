@@ -46,6 +46,11 @@ void TestRun::RunTest() {
     return;
   }
 
+  // The run is kept in the logs as soon as its last answer is judged,
+  // before the verdict, the rating and the warning: no way of ending the
+  // process from there on, a SIGKILL included, dodges the score. What the
+  // keeping gave is shown where it always was, after the rating's pause.
+  KeptRun kept;
   for (int i = 1; i <= state_.entryCount; ++i) {
     const TestEntry& entry = state_.entryTable[static_cast<std::size_t>(state_.questionOrder[i - 1] - 1)];
     ++askedCount;
@@ -53,15 +58,13 @@ void TestRun::RunTest() {
     if (answer == 0) return;
     answers.answers[static_cast<std::size_t>(i - 1)] = {
         static_cast<std::uint8_t>(state_.questionOrder[i - 1]), answer};
-    // The last answer makes the score final: from here a hang-up no longer
-    // ends the run before its record is kept.
-    if (i == state_.entryCount) process_.HoldEnd();
-    if (ShowVerdict(entry, answer)) ++rightCount;
+    if (IsRight(entry, answer)) ++rightCount;
+    if (i == state_.entryCount) kept = KeepRun(answers, rightCount, askedCount);
+    ShowVerdict(entry, answer);
     console_.Pause(kVerdictMs);
     screen_.PutAt(kVerdictColumn, kVerdictRow, s.attrText, "            ");
     ShowScore(rightCount, askedCount);
   }
-  answers.SetFinished(clock_.UtcNow());
 
   int whole = ShowRating(rightCount, askedCount);
   if (whole <= kPoorScoreLimit) {
@@ -71,28 +74,29 @@ void TestRun::RunTest() {
     messages_.ReportMessage(msg::kPoorScore);
   }
   console_.Pause(kRatingMs);
-
-  ScoreRecord record;
-  record.name = state_.studentName;
-  record.testName = state_.testBaseName;
-  record.kind = CountedString<4>(kTestScoreKind);
-  record.score = ScoreText(rightCount, askedCount);
-  scoreLog.Append(record);
-
-  // After the score, which never waits for it or suffers from its failure.
-  AppendAnswers(answers, rightCount, askedCount);
+  runLogs.Report(kept);
   windows_.CloseWindow(kTestWindow);
-  process_.ReleaseEnd();
 }
 
-void TestRun::AppendAnswers(AnswersRecord& answers, int rightCount, int askedCount) {
+KeptRun TestRun::KeepRun(AnswersRecord& answers, int rightCount, int askedCount) {
+  answers.SetFinished(clock_.UtcNow());
   answers.kind = kind_;
   answers.name = state_.studentName;
   answers.testName = state_.testBaseName;
   answers.testCrc = state_.testFileCrc;
   answers.askedCount = static_cast<std::uint8_t>(askedCount);
   answers.rightCount = static_cast<std::uint8_t>(rightCount);
-  answersLog.Append(answers);
+  ScoreRecord record;
+  record.name = state_.studentName;
+  record.testName = state_.testBaseName;
+  record.kind = CountedString<4>(kTestScoreKind);
+  record.score = ScoreText(rightCount, askedCount);
+  // A request to end that comes while the records are written waits for
+  // them, so that the two logs agree; it ends the process right after.
+  process_.HoldEnd();
+  KeptRun kept = runLogs.Keep(kind_ == RunKind::kTest ? &record : nullptr, answers);
+  process_.ReleaseEnd();
+  return kept;
 }
 
 int TestRun::ShowRating(int rightCount, int askedCount) {

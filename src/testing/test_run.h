@@ -9,6 +9,7 @@
 #include "testfile/test_entry.h"
 #include "testfile/test_state.h"
 #include "testing/answers_log.h"
+#include "testing/run_logs.h"
 #include "testing/score_log.h"
 #include "testing/shuffle.h"
 #include "testing/sign_in.h"
@@ -27,6 +28,7 @@ class TestRun {
         shuffle(platform.clock),
         scoreLog(platform.files, platform.console, messages),
         answersLog(platform.files, platform.console, messages),
+        runLogs(scoreLog, answersLog, messages),
         console_(platform.console),
         clock_(platform.clock),
         process_(platform.process),
@@ -44,6 +46,7 @@ class TestRun {
   QuestionShuffle shuffle;
   ScoreLog scoreLog;
   AnswersLog answersLog;
+  RunLogs runLogs;
 
  private:
   // Shows one entry in place of the one before.
@@ -58,9 +61,10 @@ class TestRun {
   // The key that answers the question, or 0 for Esc.
   std::uint8_t ReadAnswer();
   void ShowScore(int rightCount, int askedCount);
-  // Completes the run's record of answers, already holding the answers and
-  // the finish time, and adds it to the answers log.
-  void AppendAnswers(AnswersRecord& answers, int rightCount, int askedCount);
+  // Completes the run's record of answers, already holding the answers, and
+  // keeps it, with the score record of a test, in the logs: the end of the
+  // process is held meanwhile. Shows nothing; the result is for Report.
+  KeptRun KeepRun(AnswersRecord& answers, int rightCount, int askedCount);
   // Clears the question and shows the rating; returns the whole percentage.
   int ShowRating(int rightCount, int askedCount);
 

@@ -82,14 +82,14 @@ std::vector<LogSource> ResolveLogs(std::span<const std::string> given, std::stri
   std::vector<LogSource> logs;
   for (const std::string& item : named) {
     if (!IsFolder(item)) {
-      logs.push_back({item, item, FolderOf(item)});
+      logs.push_back({Printable(item), item, FolderOf(item)});
       continue;
     }
     std::vector<std::string> found = NamesIgnoringCase(item, logName);
     std::sort(found.begin(), found.end());
     std::string name = found.empty() ? std::string(logName) : found.front();
     if (std::find(found.begin(), found.end(), logName) != found.end()) name = std::string(logName);
-    logs.push_back({item == "." ? name : JoinPath(item, name), JoinPath(item, name), item});
+    logs.push_back({Printable(item == "." ? name : JoinPath(item, name)), JoinPath(item, name), item});
   }
   return logs;
 }
@@ -99,17 +99,17 @@ LoadedRuns LoadRuns(std::span<const LogSource> logs, std::ostream& err) {
   for (const LogSource& log : logs) {
     FileRead read = ReadWholeFile(log.path, kAnswersLogLimit, true);
     if (!read.ok()) {
-      err << log.path << ": cannot read: " << read.FailureText() << "\n";
+      err << Printable(log.path) << ": cannot read: " << read.FailureText() << "\n";
       loaded.sound = false;
       continue;
     }
     loaded.anyRead = true;
     AnswersLog decoded = DecodeAnswersLog(read.bytes, log.label, log.folder);
     for (std::size_t record : decoded.foreignRecords)
-      err << log.path << ": record " << record << " is not an answers record; it is left out\n";
+      err << Printable(log.path) << ": record " << record << " is not an answers record; it is left out\n";
     if (decoded.tornBytes != 0)
-      err << log.path << ": the last record is torn (" << decoded.tornBytes << " bytes after record "
-          << read.bytes.size() / AnswersRecord::kSize << "); it is left out\n";
+      err << Printable(log.path) << ": the last record is torn (" << decoded.tornBytes
+          << " bytes after record " << read.bytes.size() / AnswersRecord::kSize << "); it is left out\n";
     loaded.sound = loaded.sound && decoded.foreignRecords.empty() && decoded.tornBytes == 0;
     loaded.runs.insert(loaded.runs.end(), std::make_move_iterator(decoded.runs.begin()),
                        std::make_move_iterator(decoded.runs.end()));

@@ -14,6 +14,8 @@
 #include "tool/class_layout.h"
 #include "tool/commands.h"
 #include "tool/files.h"
+#include "tool/folder_walk.h"
+#include "tool/printable.h"
 
 namespace quill::tool {
 namespace {
@@ -32,19 +34,9 @@ std::string Upper(std::string text) {
   return text;
 }
 
-// The folder, opened without following a link; made when missing.
-int OpenFolder(const std::string& path, std::ostream& err) {
-  int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT && mkdir(path.c_str(), 0700) == 0)
-    fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
-    int error = errno;
-    err << path << ": "
-        << (error == ELOOP || error == ENOTDIR ? "not a folder (a link to one is not followed)"
-                                               : ErrorText(error))
-        << "\n";
-  }
-  return fd;
+std::string UserName(uid_t uid) {
+  if (passwd* pw = getpwuid(uid)) return pw->pw_name;
+  return std::to_string(uid);
 }
 
 class Setup {
@@ -57,10 +49,9 @@ class Setup {
   void Folder(const std::string& path) {
     if (fchown(folderFd_, teacher_, group_) != 0 || fchmod(folderFd_, kClassFolderMode) != 0)
       return Fail(path, std::string("cannot set its owner, group and mode: ") + ErrorText(errno));
-    std::string owner = std::to_string(teacher_);
-    if (passwd* pw = getpwuid(teacher_)) owner = pw->pw_name;
-    out_ << path << ": folder " << Octal(kClassFolderMode) << ", owner " << owner << ", group "
-         << (getgrgid(group_) != nullptr ? getgrgid(group_)->gr_name : std::to_string(group_)) << "\n";
+    out_ << Printable(path) << ": folder " << Octal(kClassFolderMode) << ", owner " << UserName(teacher_)
+         << ", group " << (getgrgid(group_) != nullptr ? getgrgid(group_)->gr_name : std::to_string(group_))
+         << "\n";
   }
 
   void MakeMissingLogs(const std::vector<std::string>& names) {
@@ -99,16 +90,23 @@ class Setup {
       close(fd);
       return Fail(name, "has another name (a hard link); put a copy of the file here instead");
     }
+    // Another user's file, moved in by the teacher (through a folder where
+    // that user drops files, say), stays that user's.
+    if (opened.st_uid != teacher_ && opened.st_uid != 0) {
+      close(fd);
+      return Fail(name, "owned by " + UserName(opened.st_uid) +
+                            ", not by the teacher or root; left as it is (only its owner may hand it over)");
+    }
     bool set = fchown(fd, teacher_, group_) == 0 && fchmod(fd, mode) == 0;
     int error = errno;
     close(fd);
     if (!set) return Fail(name, std::string("cannot set its owner, group and mode: ") + ErrorText(error));
-    out_ << name << ": " << Octal(mode) << "\n";
+    out_ << Printable(name) << ": " << Octal(mode) << "\n";
   }
 
  private:
   void Fail(const std::string& name, const std::string& why) {
-    err_ << name << ": " << why << "\n";
+    err_ << Printable(name) << ": " << why << "\n";
     ok_ = false;
   }
 
@@ -139,8 +137,9 @@ void CheckInstalledProgram(const std::string& groupName, std::ostream& out) {
 int ClassSetup(const ClassSetupRequest& request, std::ostream& out, std::ostream& err) {
   group* g = getgrnam(request.group.c_str());
   if (g == nullptr) {
-    err << "quilltool class-setup: there is no group " << request.group << "; create it first with\n"
-        << "  groupadd --system " << request.group << "\n"
+    err << "quilltool class-setup: there is no group " << Printable(request.group)
+        << "; create it first with\n"
+        << "  groupadd --system " << Printable(request.group) << "\n"
         << "and install quillmark set-group-ID to it (see quilltool(1))\n";
     return kExitBadData;
   }
@@ -149,21 +148,43 @@ int ClassSetup(const ClassSetupRequest& request, std::ostream& out, std::ostream
   if (request.teacher) {
     passwd* pw = getpwnam(request.teacher->c_str());
     if (pw == nullptr) {
-      err << "quilltool class-setup: there is no user " << *request.teacher << "\n";
+      err << "quilltool class-setup: there is no user " << Printable(*request.teacher) << "\n";
       return kExitBadData;
     }
     teacher = pw->pw_uid;
   }
-  int folderFd = OpenFolder(request.folder, err);
-  if (folderFd < 0) return kExitBadData;
+  WalkedFolder folder = WalkToFolder(request.folder, true, geteuid());
+  if (!folder.ok()) {
+    err << "quilltool class-setup: " << folder.refusal << "; nothing was changed\n";
+    return kExitBadData;
+  }
   struct stat st;
-  if (!teacher && fstat(folderFd, &st) == 0) teacher = st.st_uid;
+  if (fstat(folder.fd, &st) != 0) {
+    err << Printable(request.folder) << ": " << ErrorText(errno) << "\n";
+    close(folder.fd);
+    return kExitBadData;
+  }
+  if (!teacher) teacher = st.st_uid;
+  // Another user's folder is theirs to hand over, not root's.
+  if (st.st_uid != *teacher && st.st_uid != 0 && !folder.created) {
+    err << "quilltool class-setup: " << Printable(request.folder) << ": owned by " << UserName(st.st_uid)
+        << ", not by " << UserName(*teacher) << " or root; nothing was changed\n";
+    close(folder.fd);
+    return kExitBadData;
+  }
 
-  Setup setup(folderFd, teacher.value_or(geteuid()), gid, out, err);
+  Setup setup(folder.fd, *teacher, gid, out, err);
   setup.Folder(request.folder);
-  setup.MakeMissingLogs(NamesIn(folderFd));
+  int listError = 0;
+  std::vector<std::string> names = NamesIn(folder.fd, &listError);
+  if (listError != 0) {
+    err << Printable(request.folder) << ": cannot list the folder: " << ErrorText(listError) << "\n";
+    close(folder.fd);
+    return kExitBadData;
+  }
+  setup.MakeMissingLogs(names);
   std::vector<std::string> others;
-  for (const std::string& name : NamesIn(folderFd)) {
+  for (const std::string& name : NamesIn(folder.fd)) {
     ClassFileKind kind = KindOfName(name);
     if (kind == ClassFileKind::kOther) {
       others.push_back(name);
@@ -171,10 +192,11 @@ int ClassSetup(const ClassSetupRequest& request, std::ostream& out, std::ostream
     }
     setup.File(name, kind == ClassFileKind::kTest ? kClassTestMode : kClassLogMode);
   }
-  close(folderFd);
-  for (const std::string& name : others) out << name << ": not the program's; left as it is\n";
+  for (const std::string& name : others) out << Printable(name) << ": not the program's; left as it is\n";
 
-  for (const std::string& warning : FolderWarnings(request.folder)) out << "warning: " << warning << "\n";
+  for (const std::string& warning : FolderWarningsAt(folder.fd))
+    out << "warning: " << Printable(warning) << "\n";
+  close(folder.fd);
   CheckInstalledProgram(request.group, out);
   return setup.ok() ? kExitOk : kExitBadData;
 }

@@ -1,6 +1,8 @@
 #include "tool/commands.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -38,7 +40,7 @@ std::string ExtensionOf(std::string_view path) {
 }
 
 std::string Located(const std::string& file, const SourcePos& pos) {
-  std::string text = file;
+  std::string text = Printable(file);
   if (pos.line > 0) text.append(":").append(std::to_string(pos.line));
   if (pos.line > 0 && pos.column > 0) text.append(":").append(std::to_string(pos.column));
   return text;
@@ -58,7 +60,7 @@ void ReportProblems(const std::string& file, std::vector<Problem> problems, std:
   std::size_t listed = std::min(problems.size(), kMaxListedProblems);
   for (std::size_t i = 0; i < listed; ++i)
     err << Located(file, problems[i].pos) << ": " << kind << Printable(problems[i].message) << "\n";
-  if (problems.size() > listed) err << file << ": and " << problems.size() - listed << " more\n";
+  if (problems.size() > listed) err << Printable(file) << ": and " << problems.size() - listed << " more\n";
 }
 
 SourceRead ReadSource(TextFormat format, std::string_view text) {
@@ -96,13 +98,15 @@ std::optional<std::vector<TestEntry>> ReadSoundTest(std::string_view command, co
                                                     std::string_view notDone, std::ostream& err) {
   FileRead file = ReadWholeFile(path, kTestLimit);
   if (!file.ok()) {
-    err << path << ": cannot read: " << file.FailureText() << "\n";
+    err << Printable(path) << ": cannot read: " << file.FailureText() << "\n";
     return std::nullopt;
   }
   CheckResult check = CheckTestBytes(file.bytes);
   if (!check.problems.empty()) {
-    for (const std::string& problem : check.problems) err << path << ": " << Printable(problem) << "\n";
-    err << "quilltool " << command << ": " << path << " is not a sound test file; " << notDone << "\n";
+    for (const std::string& problem : check.problems)
+      err << Printable(path) << ": " << Printable(problem) << "\n";
+    err << "quilltool " << command << ": " << Printable(path) << " is not a sound test file; " << notDone
+        << "\n";
     return std::nullopt;
   }
   return DecodeTestFile(file.bytes);
@@ -113,17 +117,17 @@ std::optional<std::vector<TestEntry>> ReadSoundTest(std::string_view command, co
 std::optional<int> RefusedOutput(std::string_view command, const std::string& output, bool replace,
                                  std::ostream& err) {
   if (!IsTestFileName(output)) {
-    err << "quilltool " << command << ": the program cannot open a test named " << NameOf(output)
+    err << "quilltool " << command << ": the program cannot open a test named " << Printable(NameOf(output))
         << "; give 1 to 8 letters or digits and .TST, for example ENGLISH.TST\n";
     return kExitBadUsage;
   }
   if (std::optional<std::string> other = OtherCaseOf(output)) {
-    err << output << ": " << JoinPath(FolderOf(output), *other)
+    err << Printable(output) << ": " << Printable(JoinPath(FolderOf(output), *other))
         << " is there already, a name the program takes for the same; remove or rename it first\n";
     return kExitBadData;
   }
   if (!replace && Exists(output)) {
-    err << output << ": already exists and is kept; give --force to replace it\n";
+    err << Printable(output) << ": already exists and is kept; give --force to replace it\n";
     return kExitBadData;
   }
   return std::nullopt;
@@ -133,16 +137,17 @@ int WriteTest(const std::string& output, std::span<const TestEntry> entries, boo
               std::ostream& err) {
   int error = WriteTestFile(output, entries, replace);
   if (error == EEXIST) {
-    err << output << ": already exists and is kept; give --force to replace it\n";
+    err << Printable(output) << ": already exists and is kept; give --force to replace it\n";
     return kExitBadData;
   }
   if (error == EPERM && replace) {
-    err << output << ": cannot give the new test the owner and group of the one it replaces; it is kept "
+    err << Printable(output)
+        << ": cannot give the new test the owner and group of the one it replaces; it is kept "
         << "(replace it as its owner or as root)\n";
     return kExitBadData;
   }
   if (error != 0) {
-    err << output << ": cannot write: " << ErrorText(error) << "\n";
+    err << Printable(output) << ": cannot write: " << ErrorText(error) << "\n";
     return kExitBadData;
   }
   return kExitOk;
@@ -160,7 +165,7 @@ std::optional<TextFormat> FormatFromExtension(std::string_view path) {
 int Import(const ImportRequest& request, std::ostream& out, std::ostream& err) {
   std::optional<TextFormat> format = request.format ? request.format : FormatFromExtension(request.input);
   if (!format) {
-    err << "quilltool import: cannot tell the format of " << request.input
+    err << "quilltool import: cannot tell the format of " << Printable(request.input)
         << " from its name; give --format csv, tsv, aiken or gift\n";
     return kExitBadUsage;
   }
@@ -169,7 +174,7 @@ int Import(const ImportRequest& request, std::ostream& out, std::ostream& err) {
 
   FileRead input = ReadWholeFile(request.input, kSourceLimit);
   if (!input.ok()) {
-    err << request.input << ": cannot read: " << input.FailureText() << "\n";
+    err << Printable(request.input) << ": cannot read: " << input.FailureText() << "\n";
     return kExitBadData;
   }
   SourceRead read = ReadSource(*format, input.bytes);
@@ -183,15 +188,15 @@ int Import(const ImportRequest& request, std::ostream& out, std::ostream& err) {
   }
   if (!problems.empty()) {
     ReportProblems(request.input, problems, "", err);
-    err << "quilltool import: " << Count(problems.size(), "problem", "problems") << " in " << request.input
-        << "; " << request.output << " was not written\n";
+    err << "quilltool import: " << Count(problems.size(), "problem", "problems") << " in "
+        << Printable(request.input) << "; " << Printable(request.output) << " was not written\n";
     return kExitBadData;
   }
 
   if (int code = WriteTest(request.output, built.entries, request.replace, err); code != kExitOk) return code;
   ReportProblems(request.input, notes, "note: ", err);
-  out << request.output << ": " << Count(built.entries.size(), "question", "questions") << " from "
-      << request.input << "\n";
+  out << Printable(request.output) << ": " << Count(built.entries.size(), "question", "questions") << " from "
+      << Printable(request.input) << "\n";
   return kExitOk;
 }
 
@@ -224,8 +229,8 @@ int Shuffle(const ShuffleRequest& request, std::ostream& out, std::ostream& err)
       request.seed ? *request.seed : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
   std::vector<TestEntry> entries = ShuffleChoices(*original, seed);
   if (int code = WriteTest(request.output, entries, request.replace, err); code != kExitOk) return code;
-  out << request.output << ": " << Count(entries.size(), "question", "questions") << " from " << request.input
-      << ", choices shuffled with --seed " << seed << "\n";
+  out << Printable(request.output) << ": " << Count(entries.size(), "question", "questions") << " from "
+      << Printable(request.input) << ", choices shuffled with --seed " << seed << "\n";
   return kExitOk;
 }
 
@@ -234,10 +239,14 @@ namespace {
 // Checks one test file or score log; true when it is faulty.
 bool CheckFile(const std::string& path, std::ostream& out, std::ostream& err) {
   std::string extension = ExtensionOf(path);
+  if (!Exists(path)) {
+    err << Printable(path) << ": cannot read: " << ErrorText(errno) << "\n";
+    return true;
+  }
   bool isTest = extension == "tst";
   bool isAnswers = extension == "ans";
   if (!isTest && !isAnswers && extension != "scr") {
-    out << path << ": not a test file (.TST), a score log (.SCR) or an answers log (.ANS)\n";
+    out << Printable(path) << ": not a test file (.TST), a score log (.SCR) or an answers log (.ANS)\n";
     return true;
   }
   FileRead file = ReadWholeFile(path,
@@ -246,7 +255,7 @@ bool CheckFile(const std::string& path, std::ostream& out, std::ostream& err) {
                                             : kScoreLogLimit,
                                 !isTest);
   if (!file.ok()) {
-    err << path << ": cannot read: " << file.FailureText() << "\n";
+    err << Printable(path) << ": cannot read: " << file.FailureText() << "\n";
     return true;
   }
   CheckResult result = isTest      ? CheckTestBytes(file.bytes)
@@ -256,12 +265,23 @@ bool CheckFile(const std::string& path, std::ostream& out, std::ostream& err) {
     result.problems.insert(result.problems.begin(),
                            "the program cannot open this name; a test is named with 1 to 8 letters or "
                            "digits and .TST");
-  for (const std::string& problem : result.problems) out << path << ": " << Printable(problem) << "\n";
+  for (const std::string& problem : result.problems)
+    out << Printable(path) << ": " << Printable(problem) << "\n";
   if (result.problems.empty())
-    out << path << ": ok ("
+    out << Printable(path) << ": ok ("
         << (isTest ? Count(result.count, "entry", "entries") : Count(result.count, "record", "records"))
         << ")\n";
   return !result.problems.empty();
+}
+
+// 0 when the folder can be listed, else the errno.
+int ListError(const std::string& folder) {
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int error = 0;
+  NamesIn(fd, &error);
+  close(fd);
+  return error;
 }
 
 }  // namespace
@@ -273,12 +293,21 @@ int Check(std::span<const std::string> paths, std::ostream& out, std::ostream& e
     // like a test or a log is taken as such, and refused.
     std::string extension = ExtensionOf(path);
     if (IsFolder(path) && extension != "tst" && extension != "scr" && extension != "ans") {
-      for (const std::string& warning : FolderWarnings(path)) out << path << ": warning: " << warning << "\n";
+      // A folder that cannot be listed is a fault: its files are not known.
+      int listError = ListError(path);
+      if (listError != 0) {
+        err << Printable(path) << ": cannot list the folder: " << ErrorText(listError) << "\n";
+        faults = true;
+        continue;
+      }
+      for (const std::string& warning : FolderWarnings(path))
+        out << Printable(path) << ": warning: " << Printable(warning) << "\n";
       for (const std::string& file : ProgramFilesIn(path)) faults = CheckFile(file, out, err) || faults;
       continue;
     }
     faults = CheckFile(path, out, err) || faults;
-    for (const std::string& warning : FileWarnings(path)) out << path << ": warning: " << warning << "\n";
+    for (const std::string& warning : FileWarnings(path))
+      out << Printable(path) << ": warning: " << Printable(warning) << "\n";
   }
   return faults ? kExitBadData : kExitOk;
 }
@@ -286,11 +315,11 @@ int Check(std::span<const std::string> paths, std::ostream& out, std::ostream& e
 int NewLog(const std::string& folder, bool answers, std::ostream& out, std::ostream& err) {
   struct stat st;
   if (stat(folder.c_str(), &st) != 0) {
-    err << folder << ": " << ErrorText(errno) << "\n";
+    err << Printable(folder) << ": " << ErrorText(errno) << "\n";
     return kExitBadData;
   }
   if (!S_ISDIR(st.st_mode)) {
-    err << folder << ": not a folder\n";
+    err << Printable(folder) << ": not a folder\n";
     return kExitBadData;
   }
   // An answers log is made beside a score log that may be there already.
@@ -305,7 +334,7 @@ int NewLog(const std::string& folder, bool answers, std::ostream& out, std::ostr
   for (const Log& log : logs) {
     std::vector<std::string> existing = NamesIgnoringCase(folder, log.name);
     if (!existing.empty() && !log.keep) {
-      err << JoinPath(folder, existing.front()) << ": " << log.article << " " << log.what
+      err << Printable(JoinPath(folder, existing.front())) << ": " << log.article << " " << log.what
           << " is there already; it is kept\n";
       return kExitBadData;
     }
@@ -315,14 +344,14 @@ int NewLog(const std::string& folder, bool answers, std::ostream& out, std::ostr
     std::string path = JoinPath(folder, log.name);
     int error = CreateEmptyFile(path);
     if (error == EEXIST) {
-      err << path << ": " << log.article << " " << log.what << " is there already; it is kept\n";
+      err << Printable(path) << ": " << log.article << " " << log.what << " is there already; it is kept\n";
       return kExitBadData;
     }
     if (error != 0) {
-      err << path << ": cannot create: " << ErrorText(error) << "\n";
+      err << Printable(path) << ": cannot create: " << ErrorText(error) << "\n";
       return kExitBadData;
     }
-    out << path << ": empty " << log.what << " created\n";
+    out << Printable(path) << ": empty " << log.what << " created\n";
   }
   return kExitOk;
 }

@@ -13,6 +13,7 @@
 #include "tool/csv.h"
 #include "tool/files.h"
 #include "tool/item_analysis.h"
+#include "tool/printable.h"
 #include "tool/report_html.h"
 #include "tool/scores.h"
 #include "tool/test_file_io.h"
@@ -75,8 +76,8 @@ ChosenRun ChooseRun(std::span<const LoggedRun> runs, const RunChoice& choice, st
                     std::ostream& err) {
   ChosenRun chosen;
   std::vector<const LoggedRun*> matching = SelectRuns(runs, choice.filter);
-  std::string asked = "--name '" + choice.filter.name.value_or("") + "'" +
-                      (choice.filter.test ? " --test '" + *choice.filter.test + "'" : "");
+  std::string asked = Printable("--name '" + choice.filter.name.value_or("") + "'" +
+                                (choice.filter.test ? " --test '" + *choice.filter.test + "'" : ""));
   if (matching.empty()) {
     err << "quilltool " << command << ": no run matches " << asked << "\n";
     chosen.exitCode = kExitBadData;
@@ -134,7 +135,7 @@ int Scores(std::span<const std::string> logs, const ReportFormat& format, std::o
   for (const LogSource& source : sources) {
     FileRead read = ReadWholeFile(source.path, kScoreLogLimit, true);
     if (!read.ok()) {
-      err << source.path << ": cannot read: " << read.FailureText() << "\n";
+      err << Printable(source.path) << ": cannot read: " << read.FailureText() << "\n";
       if (read.error == ENOENT && logs.empty())
         err << "quilltool scores: make an empty score log with quilltool new-log\n";
       sound = false;
@@ -144,8 +145,9 @@ int Scores(std::span<const std::string> logs, const ReportFormat& format, std::o
     ScoreLog log = DecodeScoreLog(read.bytes);
     for (ScoreLine& line : log.lines) line.source = source.label;
     if (log.tornBytes != 0) {
-      torn.push_back(source.path + ": the last record is torn (" + Count(log.tornBytes, "byte", "bytes") +
-                     " after record " + std::to_string(log.lines.size()) + "); it is not listed\n");
+      torn.push_back(Printable(source.path) + ": the last record is torn (" +
+                     Count(log.tornBytes, "byte", "bytes") + " after record " +
+                     std::to_string(log.lines.size()) + "); it is not listed\n");
       sound = false;
     }
     lines.insert(lines.end(), log.lines.begin(), log.lines.end());
@@ -223,7 +225,7 @@ int Review(std::span<const std::string> logs, const RunChoice& choice, std::ostr
   std::optional<TakenTest> test = FindTakenTest(run.folder, run.test, run.testCrc);
   if (!test)
     text += "\nThe test as taken (" + run.test + ".TST with CRC-32 " + CrcText(run.testCrc) + ") is not in " +
-            run.folder + " any more; the questions are shown by entry number.\n";
+            Printable(run.folder) + " any more; the questions are shown by entry number.\n";
   for (std::size_t i = 0; i < run.answers.size(); ++i) {
     const AnsweredQuestion& answer = run.answers[i];
     int chosenChoice = ChoiceOfKey(answer.key);
@@ -253,7 +255,7 @@ int Retry(std::span<const std::string> logs, const RunChoice& choice, const std:
   std::optional<TakenTest> test = FindTakenTest(run.folder, run.test, run.testCrc);
   if (!test) {
     err << "quilltool retry: the test as taken (" << run.test << ".TST with CRC-32 " << CrcText(run.testCrc)
-        << ") is not in " << run.folder << " any more; no test written\n";
+        << ") is not in " << Printable(run.folder) << " any more; no test written\n";
     return kExitBadData;
   }
   std::set<int> missed;
@@ -269,8 +271,8 @@ int Retry(std::span<const std::string> logs, const RunChoice& choice, const std:
   std::vector<TestEntry> entries;
   for (int entry : missed) entries.push_back(test->entries[static_cast<std::size_t>(entry - 1)]);
   if (int code = WriteTest(output, entries, replace, err); code != kExitOk) return code;
-  out << output << ": " << Count(entries.size(), "question", "questions") << " missed in " << Describe(run)
-      << "\n";
+  out << Printable(output) << ": " << Count(entries.size(), "question", "questions") << " missed in "
+      << Describe(run) << "\n";
   return kExitOk;
 }
 
@@ -278,11 +280,11 @@ int Stats(const std::string& testPath, std::span<const std::string> logs, const 
           std::ostream& out, std::ostream& err) {
   FileRead file = ReadWholeFile(testPath, kTestLimit);
   if (!file.ok()) {
-    err << testPath << ": cannot read: " << file.FailureText() << "\n";
+    err << Printable(testPath) << ": cannot read: " << file.FailureText() << "\n";
     return kExitBadData;
   }
   if (file.bytes.empty() || file.bytes.size() % TestEntry::kSize != 0) {
-    err << testPath << ": not a test file of whole 181-byte entries\n";
+    err << Printable(testPath) << ": not a test file of whole 181-byte entries\n";
     return kExitBadData;
   }
   std::vector<TestEntry> entries = DecodeTestFile(file.bytes);
@@ -330,11 +332,12 @@ int Stats(const std::string& testPath, std::span<const std::string> logs, const 
     return Emit(out, text, format, loaded.sound);
   }
 
-  text += std::string(NameOf(testPath)) + " (CRC-32 " + CrcText(crc) +
+  text += Printable(NameOf(testPath)) + " (CRC-32 " + CrcText(crc) +
           "): " + Count(entries.size(), "question", "questions") + ", " +
           Count(runs.size(), "test run", "test runs") + "\n";
   if (otherVersions > 0)
-    text += Count(otherVersions, "run", "runs") + " of another version of " + testName + " left out\n";
+    text +=
+        Count(otherVersions, "run", "runs") + " of another version of " + Printable(testName) + " left out\n";
   if (runs.empty()) return Emit(out, text + "No test runs of this version yet.\n", format, loaded.sound);
   double percent = 100.0 * stats.meanRight / std::max(1, stats.questions);
   text += "Mean " + Fixed(stats.meanRight, 2) + " of " + std::to_string(stats.questions) + " right (" +
@@ -410,10 +413,10 @@ int Report(std::span<const std::string> folders, const std::string& output, std:
 
   int error = WriteFileWhole(output, RenderReportHtml(data), true);
   if (error != 0) {
-    err << output << ": cannot write: " << ErrorText(error) << "\n";
+    err << Printable(output) << ": cannot write: " << ErrorText(error) << "\n";
     return kExitBadData;
   }
-  out << output << ": " << Count(data.runs.size(), "run", "runs") << " of "
+  out << Printable(output) << ": " << Count(data.runs.size(), "run", "runs") << " of "
       << Count(data.tests.size(), "test", "tests") << "\n";
   return loaded.sound ? kExitOk : kExitBadData;
 }

@@ -73,7 +73,9 @@ TEST(AnswersLog, TheProgramWritesTheRecordThatTheToolReadsBack) {
   expected += '\x00';                                                  // a test, not practice
   expected += '\x28' + std::string("ann lee") + std::string(33, ' ');  // as in the score record
   expected += '\x01' + std::string("T") + std::string(7, '\0');
-  expected += "2026-03-14T09:26:53Z";  // the title's 1.5 s and three verdicts of 0.5 s after 09:26:50
+  // The title's 1.5 s and two verdicts of 0.5 s after 09:26:50: the run ends
+  // as its last answer is judged.
+  expected += "2026-03-14T09:26:52Z";
   for (int i = 0; i < 4; ++i) expected += static_cast<char>(crc >> (8 * i));
   expected += '\x03';  // asked
   expected += '\x02';  // right
@@ -90,7 +92,7 @@ TEST(AnswersLog, TheProgramWritesTheRecordThatTheToolReadsBack) {
   const tool::LoggedRun& run = read.runs[0];
   EXPECT_EQ(run.name, "ann lee");
   EXPECT_EQ(run.test, "T");
-  EXPECT_EQ(run.finished, "2026-03-14T09:26:53Z");
+  EXPECT_EQ(run.finished, "2026-03-14T09:26:52Z");
   EXPECT_EQ(run.testCrc, tool::TestCrcOf(p.folder.Read("T.TST")));
   EXPECT_EQ(run.right, 2);
   EXPECT_EQ(run.answers.size(), 3u);
@@ -100,7 +102,7 @@ TEST(AnswersLog, TheProgramWritesTheRecordThatTheToolReadsBack) {
   ASSERT_EQ(tool::History(logs, {}, {}, out, err), tool::kExitOk) << err.str();
   EXPECT_EQ(out.str(),
             "Finished (UTC)       Name     Test  Kind  Right   Score\n"
-            "2026-03-14 09:26:53  ann lee  T     test    2/3   66.67\n");
+            "2026-03-14 09:26:52  ann lee  T     test    2/3   66.67\n");
 }
 
 TEST(AnswersLog, TheScoreRecordAndTheScreensAreTheSameWithOrWithoutIt) {

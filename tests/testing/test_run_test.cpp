@@ -348,6 +348,18 @@ TEST_F(TestRunTest, TheRecordOfAFinishedRun) {
   EXPECT_EQ(platform.KeysLeft(), 0u);
 }
 
+TEST_F(TestRunTest, BothRecordsAreOnDiskAsTheLastVerdictShows) {
+  Load(TestOfAnswersOne(2));
+  p.folder.Write("QUILL.ANS", "");
+  std::vector<std::size_t> sizesAtVerdicts;
+  platform.onPause = [&](int ms) {
+    if (ms == 500) sizesAtVerdicts.push_back(Log().size() + p.folder.Read("QUILL.ANS").size());
+  };
+  platform.Type("Ann\r12\x1b");  // the Esc for the warning
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(sizesAtVerdicts, (std::vector<std::size_t>{0, 62 + 192}));
+}
+
 TEST_F(TestRunTest, ALogGoneDuringTheRunIsShownOverTheWindowWhichThenCloses) {
   Load(TestOfAnswersOne(1));
   TextPage page = platform.Page();
