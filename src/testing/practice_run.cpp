@@ -63,7 +63,11 @@ void TestRun::Practise() {
   screen_.PutAt(12, kFirstTimeRow, s.attrText,
                 std::string_view(firstTimeText.data(), static_cast<std::size_t>(length)));
   // Kept before the last key, which the student may never press.
-  runLogs.Report(KeepRun(answers, rightCount, askedCount));
+  // A request to end that comes while it is written waits for it.
+  process_.HoldEnd();
+  const KeptRun kept = KeepRun(answers, RunKind::kPractice, rightCount, askedCount);
+  process_.ReleaseEnd();
+  runLogs.Report(kept);
   WaitForKey();
   windows_.CloseWindow(kTestWindow);
 }

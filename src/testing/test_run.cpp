@@ -50,16 +50,28 @@ void TestRun::RunTest() {
   // before the verdict, the rating and the warning: no way of ending the
   // process from there on, a SIGKILL included, dodges the score. What the
   // keeping gave is shown where it always was, after the rating's pause.
+  //
+  // Until then the end of the process is held, so that a run left during a
+  // question, by Esc or by a signal or hang-up that then reads as Esc,
+  // leaves its trace in the answers log before the process ends.
   KeptRun kept;
+  process_.HoldEnd();
   for (int i = 1; i <= state_.entryCount; ++i) {
     const TestEntry& entry = state_.entryTable[static_cast<std::size_t>(state_.questionOrder[i - 1] - 1)];
     ++askedCount;
     std::uint8_t answer = AskEntry(entry);
-    if (answer == 0) return;
+    if (answer == 0) {
+      runLogs.Report(KeepRun(answers, RunKind::kAbandoned, rightCount, askedCount - 1));
+      process_.ReleaseEnd();
+      return;
+    }
     answers.answers[static_cast<std::size_t>(i - 1)] = {
         static_cast<std::uint8_t>(state_.questionOrder[i - 1]), answer};
     if (IsRight(entry, answer)) ++rightCount;
-    if (i == state_.entryCount) kept = KeepRun(answers, rightCount, askedCount);
+    if (i == state_.entryCount) {
+      kept = KeepRun(answers, RunKind::kTest, rightCount, askedCount);
+      process_.ReleaseEnd();
+    }
     ShowVerdict(entry, answer);
     console_.Pause(kVerdictMs);
     screen_.PutAt(kVerdictColumn, kVerdictRow, s.attrText, "            ");
@@ -78,9 +90,9 @@ void TestRun::RunTest() {
   windows_.CloseWindow(kTestWindow);
 }
 
-KeptRun TestRun::KeepRun(AnswersRecord& answers, int rightCount, int askedCount) {
+KeptRun TestRun::KeepRun(AnswersRecord& answers, RunKind kind, int rightCount, int askedCount) {
   answers.SetFinished(clock_.UtcNow());
-  answers.kind = kind_;
+  answers.kind = kind;
   answers.name = state_.studentName;
   answers.testName = state_.testBaseName;
   answers.testCrc = state_.testFileCrc;
@@ -91,12 +103,7 @@ KeptRun TestRun::KeepRun(AnswersRecord& answers, int rightCount, int askedCount)
   record.testName = state_.testBaseName;
   record.kind = CountedString<4>(kTestScoreKind);
   record.score = ScoreText(rightCount, askedCount);
-  // A request to end that comes while the records are written waits for
-  // them, so that the two logs agree; it ends the process right after.
-  process_.HoldEnd();
-  KeptRun kept = runLogs.Keep(kind_ == RunKind::kTest ? &record : nullptr, answers);
-  process_.ReleaseEnd();
-  return kept;
+  return runLogs.Keep(kind == RunKind::kTest ? &record : nullptr, answers);
 }
 
 int TestRun::ShowRating(int rightCount, int askedCount) {

@@ -61,10 +61,11 @@ class TestRun {
   // The key that answers the question, or 0 for Esc.
   std::uint8_t ReadAnswer();
   void ShowScore(int rightCount, int askedCount);
-  // Completes the run's record of answers, already holding the answers, and
-  // keeps it, with the score record of a test, in the logs: the end of the
-  // process is held meanwhile. Shows nothing; the result is for Report.
-  KeptRun KeepRun(AnswersRecord& answers, int rightCount, int askedCount);
+  // Completes the run's record of answers, already holding the answers, as
+  // of `kind`, and keeps it, with the score record when a test is
+  // finished, in the logs. Shows nothing; the result is for Report. The
+  // caller holds the end of the process meanwhile.
+  KeptRun KeepRun(AnswersRecord& answers, RunKind kind, int rightCount, int askedCount);
   // Clears the question and shows the rating; returns the whole percentage.
   int ShowRating(int rightCount, int askedCount);
 

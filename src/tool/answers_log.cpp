@@ -167,6 +167,7 @@ std::string KindText(RunKind kind) {
   switch (kind) {
     case RunKind::kTest: return "test";
     case RunKind::kPractice: return "practice";
+    case RunKind::kAbandoned: return "abandoned";
   }
   return "kind " + std::to_string(static_cast<int>(kind));
 }

@@ -1,6 +1,7 @@
 #include "tool/commands.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "tool/answers_log.h"
 #include "tool/checks.h"
 #include "tool/class_layout.h"
+#include "tool/class_setup.h"
 #include "tool/csv.h"
 #include "tool/files.h"
 #include "tool/gift.h"
@@ -303,6 +305,10 @@ int Check(std::span<const std::string> paths, std::ostream& out, std::ostream& e
       for (const std::string& warning : FolderWarnings(path))
         out << Printable(path) << ": warning: " << Printable(warning) << "\n";
       for (const std::string& file : ProgramFilesIn(path)) faults = CheckFile(file, out, err) || faults;
+      // A class folder works only with the program set-group-ID to its group.
+      struct stat st;
+      if (stat(path.c_str(), &st) == 0 && (st.st_mode & S_ISGID) != 0)
+        if (group* g = getgrgid(st.st_gid)) CheckInstalledProgram(g->gr_name, out);
       continue;
     }
     faults = CheckFile(path, out, err) || faults;

@@ -114,6 +114,34 @@ bool LockForReading(int fd) {
   return false;
 }
 
+// Opens the file for reading only if it is a regular file. It is first
+// opened as a path alone, which runs no driver's open: a link to a device
+// or a FIFO put in a file's place (say in a folder that root reads) opens
+// nothing. The regular file is then opened through that very handle, so
+// nothing can be swapped in between. -1 with `error` 0 when it is not a
+// regular file, with the errno otherwise.
+int OpenRegular(const std::string& path, int& error) {
+  error = 0;
+  int pathFd = OpenRetrying(path.c_str(), O_PATH | O_CLOEXEC);
+  if (pathFd < 0) {
+    error = errno;
+    return -1;
+  }
+  struct stat st;
+  if (fstat(pathFd, &st) != 0) error = errno;
+  if (error != 0 || !S_ISREG(st.st_mode)) {
+    close(pathFd);
+    return -1;
+  }
+  const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  int fd = OpenRetrying(("/proc/self/fd/" + std::to_string(pathFd)).c_str(), flags);
+  // Without /proc, by name; ReadWholeFile refuses what is not regular.
+  if (fd < 0 && errno == ENOENT) fd = OpenRetrying(path.c_str(), flags);
+  if (fd < 0) error = errno;
+  close(pathFd);
+  return fd;
+}
+
 }  // namespace
 
 std::string FileRead::FailureText() const {
@@ -131,10 +159,9 @@ std::string FileRead::FailureText() const {
 FileRead ReadWholeFile(const std::string& path, ReadLimit limit, bool shared) {
   FileRead result;
   result.limit = limit;
-  // Non-blocking, so that opening a FIFO does not wait for a writer.
-  int fd = OpenRetrying(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  int fd = OpenRegular(path, result.error);
   if (fd < 0) {
-    result.error = errno;
+    if (result.error == 0) result.refusal = FileRead::Refusal::kNotRegularFile;
     return result;
   }
   struct stat st;

@@ -2,8 +2,10 @@
 
 #include "tool/class_setup.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -126,6 +128,45 @@ TEST(CheckLayout, NamesALinkOrAFifoWithoutOpeningIt) {
   EXPECT_NE(report.find("WEEK1.TST: ok (1 entry)"), std::string::npos) << report;
   EXPECT_NE(report.find(folder.PathOf("LINK.TST") + ": warning: a symbolic link"), std::string::npos)
       << report;
+}
+
+TEST(ClassSetup, TheProgramWarningGivesTheWayThatFitsTheInstall) {
+  TempFolder folder;
+  group* own = getgrgid(getegid());
+  ASSERT_NE(own, nullptr);
+  const std::string groupName = own->gr_name;
+  const std::string program = folder.PathOf("quillmark");
+  folder.Write("quillmark", "");
+  folder.Write("listed", "/.\n/usr\n/usr/bin\n" + program + "\n/usr/bin/quilltool\n");
+  folder.Write("unlisted", "/.\n/usr\n" + program + ".old\n");
+  const std::string statOverride = "dpkg-statoverride --update --add root " + groupName + " 2755 " + program;
+  const std::string cmakeOption = "install it with -DQUILL_CLASS_GROUP=" + groupName;
+
+  ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+  struct Case {
+    std::string list;
+    std::string advice, notAdvice;
+  };
+  for (const Case& c : {Case{folder.PathOf("listed"), statOverride, cmakeOption},
+                        Case{folder.PathOf("unlisted"), cmakeOption, "dpkg-statoverride"},
+                        Case{folder.PathOf("none"), cmakeOption, "dpkg-statoverride"}}) {
+    std::string warning = InstalledProgramWarning(program, groupName, c.list);
+    EXPECT_NE(warning.find(program + ": warning: not installed set-group-ID to group " + groupName),
+              std::string::npos)
+        << warning;
+    EXPECT_NE(warning.find(c.advice), std::string::npos) << c.list << "\n" << warning;
+    EXPECT_EQ(warning.find(c.notAdvice), std::string::npos) << c.list << "\n" << warning;
+  }
+
+  ASSERT_EQ(chmod(program.c_str(), 02755), 0);
+  struct statvfs fs {};
+  ASSERT_EQ(statvfs(program.c_str(), &fs), 0);
+  std::string installed = InstalledProgramWarning(program, groupName, folder.PathOf("listed"));
+  if ((fs.f_flag & ST_NOSUID) != 0)
+    EXPECT_NE(installed.find("mounted nosuid"), std::string::npos) << installed;
+  else
+    EXPECT_EQ(installed, "");
+  EXPECT_EQ(InstalledProgramWarning(folder.PathOf("no-program"), groupName, folder.PathOf("listed")), "");
 }
 
 TEST(ClassSetup, AMissingGroupIsNamedWithTheCommandThatMakesIt) {
