@@ -7,8 +7,9 @@
 # not only the nearest). The program's layers run in one order; the host
 # platform is used only by the program's entry, and the teacher's tool uses
 # the formats of the test files and the records but nothing of the
-# program's screen, menu or shell, which in turn cannot reach the tool.
-set(QUILL_LAYERS common platform platform/host screen messages menu testfile testing shell tool)
+# program's screen, menu or shell, which in turn cannot reach the tool; the
+# tool's database stores (tool/db) know nothing of its commands.
+set(QUILL_LAYERS common platform platform/host screen messages menu testfile testing shell tool/db tool)
 
 set(QUILL_LAYER_USES_common "")
 set(QUILL_LAYER_USES_platform common)
@@ -19,4 +20,5 @@ set(QUILL_LAYER_USES_menu common platform screen messages)
 set(QUILL_LAYER_USES_testfile common platform screen messages menu)
 set(QUILL_LAYER_USES_testing common platform screen messages menu testfile)
 set(QUILL_LAYER_USES_shell common platform platform/host screen messages menu testfile testing)
-set(QUILL_LAYER_USES_tool common platform testfile testing)
+set(QUILL_LAYER_USES_tool/db common platform testfile testing)
+set(QUILL_LAYER_USES_tool common platform testfile testing tool/db)

@@ -7,13 +7,16 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/version.h"
 #include "tool/class_setup.h"
+#include "tool/collect.h"
 #include "tool/commands.h"
 #include "tool/log_cli.h"
+#include "tool/printable.h"
 
 namespace {
 
@@ -24,6 +27,11 @@ TextFormat FormatNamed(const std::string& name) {
   if (name == "gift") return TextFormat::kGift;
   if (name == "tsv") return TextFormat::kTsv;
   return TextFormat::kCsv;
+}
+
+void PrintLines(const std::string& text, std::ostream& out) {
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) out << quill::tool::Printable(line) << "\n";
 }
 
 }  // namespace
@@ -90,6 +98,17 @@ int main(int argc, char** argv) {
 
   tool::LogCommandLine logCommands(app);
 
+  std::vector<std::string> collectFolders;
+  std::string collectTarget;
+  CLI::App* collectCommand = app.add_subcommand(
+      "collect", "Copy what is new in class folders' logs, and their tests, into one database");
+  collectCommand->add_option("FOLDER", collectFolders, "Class folders, each with QUILL.ANS and/or QUILL.SCR")
+      ->required();
+  collectCommand
+      ->add_option("--db", collectTarget,
+                   "A SQLite file (made when missing) or a postgresql:// connection string")
+      ->required();
+
   tool::ClassSetupRequest classSetup;
   CLI::App* classSetupCommand = app.add_subcommand(
       "class-setup", "Lay a class folder out for quillmark installed set-group-ID (run as root)");
@@ -101,7 +120,12 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    int code = app.exit(e, std::cout, std::cerr);
+    // The parser's messages quote what was given, which a shell's * may
+    // have taken from a file's name: each line is printed safe.
+    std::ostringstream out, err;
+    int code = app.exit(e, out, err);
+    PrintLines(out.str(), std::cout);
+    PrintLines(err.str(), std::cerr);
     return code == 0 ? tool::kExitOk : tool::kExitBadUsage;
   }
 
@@ -114,6 +138,7 @@ int main(int argc, char** argv) {
   if (shuffleCommand->parsed()) return tool::Shuffle(shuffle, std::cout, std::cerr);
   if (checkCommand->parsed()) return tool::Check(checkPaths, std::cout, std::cerr);
   if (newLogCommand->parsed()) return tool::NewLog(logFolder, answersLog, std::cout, std::cerr);
+  if (collectCommand->parsed()) return tool::Collect(collectFolders, collectTarget, std::cout, std::cerr);
   if (classSetupCommand->parsed()) return tool::ClassSetup(classSetup, std::cout, std::cerr);
   return logCommands.Run(std::cout, std::cerr).value_or(tool::kExitBadUsage);
 }

@@ -70,6 +70,14 @@ TEST(QuilltoolCli, BadUsageIsExitCodeTwo) {
   EXPECT_FALSE(folder.Exists("X.DOC"));
 }
 
+TEST(QuilltoolCli, AnOptionTakenFromAFilesNameIsQuotedSafe) {
+  TempFolder folder;
+  ToolRun run = Tool(folder, "check a \"--x$(printf '\\033]0;owned\\007')\"");
+  EXPECT_EQ(run.code, 2);
+  EXPECT_NE(run.err.find("--xU+001B]0;ownedU+0007"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+}
+
 TEST(QuilltoolCli, ATeachersSession) {
   TempFolder folder;
   folder.Write("week1.csv",
