@@ -78,6 +78,13 @@ class Files {
   // Makes what was written durable.
   virtual IoResult Flush(FileHandle handle) = 0;
   virtual IoResult Close(FileHandle handle) = 0;
+  // Cuts the file back to `size` bytes, as after a write that stored only
+  // part of a record.
+  virtual IoResult Truncate(FileHandle handle, std::int64_t size) = 0;
+  // The largest size in bytes that this process may make a file
+  // (RLIMIT_FSIZE); kNoFileSizeLimit when there is none.
+  virtual std::int64_t FileSizeLimit() = 0;
+  static constexpr std::int64_t kNoFileSizeLimit = INT64_MAX;
 };
 
 // One file name found by a directory search, as listed: "NAME.EXT".

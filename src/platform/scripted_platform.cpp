@@ -1,5 +1,10 @@
 #include "platform/scripted_platform.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
 namespace quill {
 
 namespace {
@@ -8,8 +13,24 @@ constexpr Key kEscKey = Key::Character(27);  // what a gone terminal reads as
 constexpr std::int64_t kDayMs = 24LL * 3600 * 1000;
 }  // namespace
 
+ssize_t LimitedFileCalls::Write(int fd, const void* bytes, std::size_t count) {
+  if (limit_ < 0) return inner_.Write(fd, bytes, count);
+  const off_t at = lseek(fd, 0, SEEK_CUR);
+  if (at >= limit_) {
+    errno = EFBIG;
+    return -1;
+  }
+  return inner_.Write(fd, bytes, std::min<std::size_t>(count, static_cast<std::size_t>(limit_ - at)));
+}
+
+int LimitedFileCalls::FileSizeLimit(struct rlimit& limit) {
+  if (limit_ < 0) return inner_.FileSizeLimit(limit);
+  limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(limit_);
+  return 0;
+}
+
 ScriptedPlatform::ScriptedPlatform(const std::string& folder, FileCalls& calls)
-    : files_(folder, calls), directory_(folder) {}
+    : calls_(calls), files_(folder, calls_), directory_(folder) {}
 
 void ScriptedPlatform::Type(std::string_view keys) {
   for (char c : keys) keys_.push_back(static_cast<std::uint8_t>(c));

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <random>
 #include <vector>
 
 #include "tool/aiken.h"
@@ -65,14 +64,21 @@ void ReportProblems(const std::string& file, std::vector<Problem> problems, std:
   if (problems.size() > listed) err << Printable(file) << ": and " << problems.size() - listed << " more\n";
 }
 
-SourceRead ReadSource(TextFormat format, std::string_view text) {
+SourceRead ReadSource(TextFormat format, std::string_view text, OtherKinds others) {
   switch (format) {
     case TextFormat::kCsv: return ReadTestCsv(text);
     case TextFormat::kTsv: return ReadTestCsv(text, '\t');
-    case TextFormat::kAiken: return ReadAiken(text);
-    case TextFormat::kGift: return ReadGift(text);
+    case TextFormat::kAiken: return ReadAiken(text, others);
+    case TextFormat::kGift: return ReadGift(text, others);
   }
   return {};
+}
+
+// The warning for a test whose keys pile up on one choice.
+std::string CrowdedKeyText(const CrowdedKey& crowded, std::string_view remedy) {
+  return "choice " + std::to_string(crowded.choice) + " is the right answer in " +
+         std::to_string(crowded.keys) + " of " + std::to_string(crowded.questions) + " questions; " +
+         std::string(remedy) + " gives each question its choices in a new order";
 }
 
 // A name in the output's folder that is the output's name in another case:
@@ -179,7 +185,8 @@ int Import(const ImportRequest& request, std::ostream& out, std::ostream& err) {
     err << Printable(request.input) << ": cannot read: " << input.FailureText() << "\n";
     return kExitBadData;
   }
-  SourceRead read = ReadSource(*format, input.bytes);
+  SourceRead read =
+      ReadSource(*format, input.bytes, request.onlyMultipleChoice ? OtherKinds::kSkip : OtherKinds::kFault);
   std::vector<Problem> problems = std::move(read.problems);
   std::vector<Problem> notes = std::move(read.notes);
   BuiltTest built;
@@ -195,20 +202,31 @@ int Import(const ImportRequest& request, std::ostream& out, std::ostream& err) {
     return kExitBadData;
   }
 
+  std::optional<std::uint64_t> seed;
+  if (request.shuffle || request.seed) {
+    seed = request.seed.value_or(FreshSeed());
+    built.entries = ShuffleChoices(built.entries, *seed);
+  }
   if (int code = WriteTest(request.output, built.entries, request.replace, err); code != kExitOk) return code;
   ReportProblems(request.input, notes, "note: ", err);
+  if (std::optional<CrowdedKey> crowded = FindCrowdedKey(built.entries))
+    err << Printable(request.output) << ": warning: "
+        << CrowdedKeyText(*crowded, seed ? "another --seed" : "import --shuffle (or quilltool shuffle)")
+        << "\n";
   out << Printable(request.output) << ": " << Count(built.entries.size(), "question", "questions") << " from "
-      << Printable(request.input) << "\n";
+      << Printable(request.input);
+  if (seed) out << ", choices shuffled with --seed " << *seed;
+  out << "\n";
   return kExitOk;
 }
 
 int Export(const std::string& path, TextFormat format, std::ostream& out, std::ostream& err,
-           bool byteOrderMark) {
+           const ExportOptions& options) {
   std::optional<std::vector<TestEntry>> entries = ReadSoundTest("export", path, "nothing exported", err);
   if (!entries) return kExitBadData;
-  if (byteOrderMark) out << kUtf8ByteOrderMark;
+  if (options.byteOrderMark) out << kUtf8ByteOrderMark;
   switch (format) {
-    case TextFormat::kCsv: out << WriteTestCsv(*entries); break;
+    case TextFormat::kCsv: out << WriteTestCsv(*entries, options.separator); break;
     case TextFormat::kTsv: out << WriteTestCsv(*entries, '\t'); break;
     case TextFormat::kAiken: out << WriteAiken(*entries); break;
     case TextFormat::kGift: out << WriteGift(*entries); break;
@@ -227,8 +245,7 @@ int Shuffle(const ShuffleRequest& request, std::ostream& out, std::ostream& err)
   std::optional<std::vector<TestEntry>> original =
       ReadSoundTest("shuffle", request.input, request.output + " was not written", err);
   if (!original) return kExitBadData;
-  std::uint64_t seed =
-      request.seed ? *request.seed : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
+  std::uint64_t seed = request.seed.value_or(FreshSeed());
   std::vector<TestEntry> entries = ShuffleChoices(*original, seed);
   if (int code = WriteTest(request.output, entries, request.replace, err); code != kExitOk) return code;
   out << Printable(request.output) << ": " << Count(entries.size(), "question", "questions") << " from "
@@ -273,6 +290,9 @@ bool CheckFile(const std::string& path, std::ostream& out, std::ostream& err) {
     out << Printable(path) << ": ok ("
         << (isTest ? Count(result.count, "entry", "entries") : Count(result.count, "record", "records"))
         << ")\n";
+  if (std::optional<CrowdedKey> crowded =
+          isTest && result.problems.empty() ? FindCrowdedKey(DecodeTestFile(file.bytes)) : std::nullopt)
+    out << Printable(path) << ": warning: " << CrowdedKeyText(*crowded, "quilltool shuffle") << "\n";
   return !result.problems.empty();
 }
 

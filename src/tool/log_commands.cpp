@@ -61,7 +61,8 @@ std::optional<LoadedRuns> LoadAnswers(std::span<const std::string> logs, std::os
   std::vector<LogSource> sources = ResolveLogs(logs, kAnswersLogName);
   LoadedRuns loaded = LoadRuns(sources, err);
   if (loaded.anyRead) return loaded;
-  if (logs.empty()) err << "quilltool: make an empty answers log with quilltool new-log --answers\n";
+  if (logs.empty())
+    err << "quilltool: make an empty answers log with quilltool new-log (a score log there is kept)\n";
   return std::nullopt;
 }
 
