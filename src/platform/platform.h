@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/io_result.h"
+#include "platform/key.h"
 #include "platform/text_page.h"
 
 namespace quill {
@@ -34,10 +35,9 @@ class Display {
 class Console {
  public:
   virtual ~Console() = default;
-  // One key code, waiting for it: an ordinary key as its character code, an
-  // extended key as 0 and then its scan code. A keyboard break (Ctrl-C)
-  // ends the process here with exit code 255.
-  virtual std::uint8_t ReadKey() = 0;
+  // One key, waiting for it. A keyboard break (Ctrl-C) ends the process
+  // here with exit code 255.
+  virtual Key ReadKey() = 0;
   virtual bool KeyReady() = 0;
   virtual void PlaceCursor(CursorPos pos) = 0;
   virtual CursorPos CursorPosition() = 0;

@@ -68,7 +68,10 @@ class ScriptedPlatform final : public Display, public Console, public Clock, pub
   Platform platform() { return {*this, *this, files_, directory_, *this, *this}; }
 
   // --- script ---
-  void Type(std::string_view keys);  // each byte one key code
+  // The script is written as the PC keyboard gives its keys: each byte a
+  // character, except that a 0 and the byte after it are the extended key
+  // of that scan code (a 0 left last is a key that has no name).
+  void Type(std::string_view keys);
   void Key(std::uint8_t code) { keys_.push_back(code); }
   void Extended(std::uint8_t scanCode) {
     keys_.push_back(0);
@@ -122,7 +125,7 @@ class ScriptedPlatform final : public Display, public Console, public Clock, pub
   std::uint8_t StartAttribute() override { return startAttribute_; }
 
   // Console
-  std::uint8_t ReadKey() override;
+  quill::Key ReadKey() override;
   bool KeyReady() override { return !hungUp_ && !keys_.empty(); }
   void PlaceCursor(CursorPos pos) override { cursor_ = pos; }
   CursorPos CursorPosition() override { return cursor_; }
@@ -153,7 +156,7 @@ class ScriptedPlatform final : public Display, public Console, public Clock, pub
   LimitedFileCalls calls_;
   PosixFiles files_;
   PosixDirectory directory_;
-  std::deque<std::int16_t> keys_;  // key codes and kHangUpEntry
+  std::deque<std::int16_t> keys_;  // the script's bytes and kHangUpEntry
   bool holdingEnd_ = false;
   bool privileged_ = false;
   bool hungUp_ = false;

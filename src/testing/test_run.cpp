@@ -165,10 +165,10 @@ bool TestRun::IsRight(const TestEntry& entry, std::uint8_t answer) {
 }
 
 std::uint8_t TestRun::ReadAnswer() {
-  // Codes come raw, as the keyboard delivers them: an extended key is a 0,
-  // ignored, then its scan code, judged like any other code.
   for (;;) {
-    std::uint8_t code = console_.ReadKey();
+    // Keys are taken as the PC keyboard's raw codes: a named key is judged
+    // by its scan code, so Alt+N (31h) answers 1 and one of 1Bh leaves.
+    const std::uint8_t code = console_.ReadKey().pcCode();
     if (code >= '1' && code <= '4') return code;
     if (code == key::kEsc) return 0;
   }

@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <vector>
 
+#include "testing/answers_record.h"
 #include "testing/practice_list.h"
+#include "testing/score_record.h"
 #include "tool/aiken.h"
 #include "tool/answers_log.h"
 #include "tool/checks.h"
@@ -20,6 +22,7 @@
 #include "tool/gift.h"
 #include "tool/practice_list_check.h"
 #include "tool/printable.h"
+#include "tool/record_file.h"
 #include "tool/scores.h"
 #include "tool/shuffle.h"
 #include "tool/test_builder.h"
@@ -257,7 +260,74 @@ int Shuffle(const ShuffleRequest& request, std::ostream& out, std::ostream& err)
 
 namespace {
 
-// Checks one test file or score log; true when it is faulty.
+// Checks a log a record at a time, so that a log of any size is checked in
+// the same small memory; true when it is faulty. Records that are not
+// answers records one after another (a log's zeros, say) are one line.
+bool CheckLog(const std::string& path, bool isAnswers, std::ostream& out, std::ostream& err) {
+  const std::size_t size = isAnswers ? AnswersRecord::kSize : ScoreRecord::kSize;
+  RecordFile file(size);
+  switch (file.Open(path)) {
+    case RecordFile::Opened::kOk: break;
+    case RecordFile::Opened::kFailed:
+      err << Printable(path) << ": cannot read: " << ErrorText(file.error()) << "\n";
+      return true;
+    case RecordFile::Opened::kNotRegularFile:
+      err << Printable(path) << ": cannot read: not a regular file (a folder, FIFO, device or socket)\n";
+      return true;
+  }
+  const bool torn = file.tornBytes() != 0 && !file.writeInProgress();
+  if (torn)
+    out << Printable(path) << ": " << TornTail(file.records() * size + file.tornBytes(), size, "record")
+        << "\n";
+  std::uint64_t faulty = 0, foreignFrom = 0, foreignTo = 0;
+  auto tellForeign = [&] {
+    if (foreignFrom == 0) return;
+    if (foreignFrom == foreignTo)
+      out << Printable(path) << ": record " << foreignFrom << ": " << kNotAnAnswersRecord << "\n";
+    else
+      out << Printable(path) << ": records " << foreignFrom << " to " << foreignTo << ": "
+          << kNotAnAnswersRecord << "\n";
+    foreignFrom = 0;
+  };
+  std::vector<std::string> problems;
+  while (const std::uint8_t* bytes = file.Next()) {
+    std::string_view record(reinterpret_cast<const char*>(bytes), size);
+    if (isAnswers && !IsAnswersRecord(record)) {
+      ++faulty;
+      if (foreignFrom != 0 && foreignTo + 1 == file.number()) {
+        foreignTo = file.number();
+      } else {
+        tellForeign();
+        foreignFrom = foreignTo = file.number();
+      }
+      continue;
+    }
+    tellForeign();
+    problems.clear();
+    std::string where = "record " + std::to_string(file.number()) + ": ";
+    if (isAnswers)
+      CheckAnswersRecord(record, where, problems);
+    else
+      CheckScoreRecord(record, where, problems);
+    faulty += !problems.empty();
+    for (const std::string& problem : problems) out << Printable(path) << ": " << Printable(problem) << "\n";
+  }
+  tellForeign();
+  if (file.error() != 0) {
+    err << Printable(path) << ": cannot read: " << ErrorText(file.error()) << " after record "
+        << file.number() << "\n";
+    return true;
+  }
+  if (faulty > 0)
+    out << Printable(path) << ": " << Count(file.records(), "record", "records") << ", " << faulty
+        << " of them faulty\n";
+  else if (!torn)
+    out << Printable(path) << ": ok (" << Count(file.records(), "record", "records")
+        << (file.tornBytes() != 0 ? ", and one being written" : "") << ")\n";
+  return torn || faulty > 0;
+}
+
+// Checks one test file or log; true when it is faulty.
 bool CheckFile(const std::string& path, std::ostream& out, std::ostream& err) {
   std::string extension = ExtensionOf(path);
   if (!Exists(path)) {
@@ -270,30 +340,23 @@ bool CheckFile(const std::string& path, std::ostream& out, std::ostream& err) {
     out << Printable(path) << ": not a test file (.TST), a score log (.SCR) or an answers log (.ANS)\n";
     return true;
   }
-  FileRead file = ReadWholeFile(path,
-                                isTest      ? kTestLimit
-                                : isAnswers ? kAnswersLogLimit
-                                            : kScoreLogLimit,
-                                !isTest);
+  if (!isTest) return CheckLog(path, isAnswers, out, err);
+  FileRead file = ReadWholeFile(path, kTestLimit);
   if (!file.ok()) {
     err << Printable(path) << ": cannot read: " << file.FailureText() << "\n";
     return true;
   }
-  CheckResult result = isTest      ? CheckTestBytes(file.bytes)
-                       : isAnswers ? CheckAnswersBytes(file.bytes)
-                                   : CheckScoreBytes(file.bytes);
-  if (isTest && !IsTestFileName(path))
+  CheckResult result = CheckTestBytes(file.bytes);
+  if (!IsTestFileName(path))
     result.problems.insert(result.problems.begin(),
                            "the program cannot open this name; a test is named with 1 to 8 letters or "
                            "digits and .TST");
   for (const std::string& problem : result.problems)
     out << Printable(path) << ": " << Printable(problem) << "\n";
   if (result.problems.empty())
-    out << Printable(path) << ": ok ("
-        << (isTest ? Count(result.count, "entry", "entries") : Count(result.count, "record", "records"))
-        << ")\n";
+    out << Printable(path) << ": ok (" << Count(result.count, "entry", "entries") << ")\n";
   if (std::optional<CrowdedKey> crowded =
-          isTest && result.problems.empty() ? FindCrowdedKey(DecodeTestFile(file.bytes)) : std::nullopt)
+          result.problems.empty() ? FindCrowdedKey(DecodeTestFile(file.bytes)) : std::nullopt)
     out << Printable(path) << ": warning: " << CrowdedKeyText(*crowded, "quilltool shuffle") << "\n";
   return !result.problems.empty();
 }
