@@ -15,9 +15,20 @@ fail() {
   echo "check-package: $*" >&2
   exit 1
 }
+# Runs a step quietly; when it fails, what the tool itself said is shown
+# under the step's name, so the cause is on the screen.
+step() {
+  local what=$1
+  shift
+  if ! "$@" >"$work/step.log" 2>&1; then
+    echo "check-package: $what failed:" >&2
+    sed 's/^/  /' "$work/step.log" >&2
+    exit 1
+  fi
+}
 
 rm -f "$build"/quillmark_*.deb
-(cd "$build" && cpack -G DEB >/dev/null)
+step "cpack -G DEB" bash -c 'cd "$1" && cpack -G DEB' cpack "$build"
 deb=$(ls "$build"/quillmark_*.deb)
 echo "== package $(basename "$deb")"
 dpkg-deb --field "$deb" Package Version Depends
@@ -28,7 +39,7 @@ cat "$work/files"
 for file in usr/bin/quillmark usr/bin/quilltool usr/share/man/man1/quillmark.1 usr/share/man/man1/quilltool.1 \
   usr/share/doc/quillmark/LICENSE usr/share/doc/quillmark/CHANGELOG.md \
   usr/share/bash-completion/completions/quilltool usr/share/quillmark/examples/QUILL.SCR \
-  usr/share/quillmark/examples/ENGLISH.TST usr/share/quillmark/examples/SPANISH.TST \
+  usr/share/quillmark/examples/QUILL.ANS usr/share/quillmark/examples/ENGLISH.TST usr/share/quillmark/examples/SPANISH.TST \
   usr/share/quillmark/examples/FULL50.TST; do
   grep -qx "./$file" "$work/files" || fail "the package lacks $file"
 done
@@ -42,24 +53,36 @@ for program in quillmark quilltool; do
   echo "$printed"
   [ "$printed" = "$program $version" ] || fail "$program prints '$printed'; CHANGELOG.md's newest entry is $version"
 done
-(cd "$work/unpacked/usr/share/quillmark/examples" && "$work/unpacked/usr/bin/quilltool" check ./*.TST QUILL.SCR)
+(cd "$work/unpacked/usr/share/quillmark/examples" && "$work/unpacked/usr/bin/quilltool" check ./*.TST QUILL.SCR QUILL.ANS)
 
-# dpkg -i and dpkg -r, into a dpkg root of their own.
+# dpkg -i and dpkg -r, into a dpkg root of their own. dpkg refuses to start
+# unless the system programs it may call (ldconfig, start-stop-daemon) are
+# on its PATH, and an ordinary user's PATH on Debian lacks /usr/sbin and
+# /sbin; those two are added for dpkg alone. The package's one maintainer
+# script, postrm, acts only on purge, on the dpkg root it is given.
 root=$work/root
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 touch "$root/var/lib/dpkg/status"
-dpkg_here=(dpkg --root="$root" --log=/dev/null --force-not-root --force-script-chrootless)
-"${dpkg_here[@]}" --force-depends -i "$deb" >/dev/null 2>&1 || fail "dpkg -i failed"
+dpkg_here=(env "PATH=$PATH:/usr/sbin:/sbin" dpkg --root="$root" --log=/dev/null --force-not-root
+  --force-script-chrootless)
+step "dpkg -i" "${dpkg_here[@]}" --force-depends -i "$deb"
 [ -x "$root/usr/bin/quillmark" ] || fail "dpkg -i installed no quillmark"
-"${dpkg_here[@]}" -r quillmark >/dev/null || fail "dpkg -r failed"
+# A class install's set-group-ID override outlives dpkg -r, as settings do,
+# and goes with the purge.
+overrides=(env "PATH=$PATH:/usr/sbin:/sbin" dpkg-statoverride --root="$root" --force-not-root)
+step "dpkg-statoverride --add" "${overrides[@]}" --add root root 2755 /usr/bin/quillmark
+step "dpkg -r" "${dpkg_here[@]}" -r quillmark
 left=$(cd "$root" && find . -mindepth 1 -not -path './var*')
 [ -z "$left" ] || fail "dpkg -r left: $left"
-echo "dpkg -i and -r: ok"
+[ -n "$("${overrides[@]}" --list /usr/bin/quillmark)" ] || fail "dpkg -r removed the override"
+step "dpkg --purge" "${dpkg_here[@]}" --purge quillmark
+[ -z "$("${overrides[@]}" --list /usr/bin/quillmark || true)" ] || fail "dpkg --purge left the override"
+echo "dpkg -i, -r and --purge: ok"
 
 # cmake --install for one user, then the uninstall target.
-cmake --install "$build" --prefix "$work/local" >/dev/null
+step "cmake --install --prefix" cmake --install "$build" --prefix "$work/local"
 [ -x "$work/local/bin/quilltool" ] || fail "cmake --install put no quilltool in place"
-cmake --build "$build" --target uninstall >/dev/null
+step "the uninstall target" cmake --build "$build" --target uninstall
 left=$(cd "$work/local" && find . -type f)
 [ -z "$left" ] || fail "uninstall left: $left"
 echo "cmake --install --prefix and the uninstall target: ok"

@@ -3,8 +3,9 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer, and once in the optimised
 # release that the README installs (whose optimiser warns where the others
 # do not), so that it too compiles without warnings and passes; then the
-# release's Debian package, whose files and programs are checked; and each
-# fuzz target runs for a few seconds.
+# release's Debian package, whose files and programs are checked; each fuzz
+# target runs for a few seconds; and the demo's build is configured with
+# the test-only packages out of sight.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
@@ -26,3 +27,4 @@ done
 QUILL_BUILD_JOBS=$jobs fuzz/run.sh 20
 echo "== package"
 scripts/check-package.sh build/release
+scripts/check-demo-build.sh build/demo-check

@@ -26,8 +26,6 @@ class Utf8Decoder {
   };
 
   Result Feed(std::uint8_t byte);
-  // True while a sequence is incomplete.
-  bool InSequence() const { return remaining_ != 0; }
   void Reset() { remaining_ = 0; }
   char32_t character() const { return value_; }
 

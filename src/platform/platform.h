@@ -7,12 +7,13 @@
 #include <string_view>
 
 #include "platform/io_result.h"
+#include "platform/key.h"
 #include "platform/text_page.h"
 
 namespace quill {
 
-// The video side: the mode byte the machine started in, the text mode, the
-// page memory that everything is drawn into, and the colour-select port.
+// The video side: the mode byte the machine started in, the text mode and
+// the page memory that everything is drawn into.
 class Display {
  public:
   virtual ~Display() = default;
@@ -24,7 +25,6 @@ class Display {
   // The attribute of the cell under the hardware cursor when the process
   // started.
   virtual std::uint8_t StartAttribute() = 0;
-  virtual void WriteColourSelect(std::uint8_t value) = 0;
 };
 
 // Keys, cursor, pauses and the speaker. The program draws only into the
@@ -35,10 +35,9 @@ class Display {
 class Console {
  public:
   virtual ~Console() = default;
-  // One key code, waiting for it: an ordinary key as its character code, an
-  // extended key as 0 and then its scan code. A keyboard break (Ctrl-C)
-  // ends the process here with exit code 255.
-  virtual std::uint8_t ReadKey() = 0;
+  // One key, waiting for it. A keyboard break (Ctrl-C) ends the process
+  // here with exit code 255.
+  virtual Key ReadKey() = 0;
   virtual bool KeyReady() = 0;
   virtual void PlaceCursor(CursorPos pos) = 0;
   virtual CursorPos CursorPosition() = 0;
@@ -79,6 +78,13 @@ class Files {
   // Makes what was written durable.
   virtual IoResult Flush(FileHandle handle) = 0;
   virtual IoResult Close(FileHandle handle) = 0;
+  // Cuts the file back to `size` bytes, as after a write that stored only
+  // part of a record.
+  virtual IoResult Truncate(FileHandle handle, std::int64_t size) = 0;
+  // The largest size in bytes that this process may make a file
+  // (RLIMIT_FSIZE); kNoFileSizeLimit when there is none.
+  virtual std::int64_t FileSizeLimit() = 0;
+  static constexpr std::int64_t kNoFileSizeLimit = INT64_MAX;
 };
 
 // One file name found by a directory search, as listed: "NAME.EXT".
@@ -137,15 +143,20 @@ class Process {
   }
 
   // Work that must not be cut short, such as recording a finished test:
-  // from HoldEnd to ReleaseEnd a hang-up, a request to terminate or a
-  // keyboard break is held instead of ending the process at once. Once one
-  // is held nobody is taken to be at the keys: a key read gives Esc at once
+  // from HoldEnd to ReleaseEnd a hang-up, a keyboard break or any signal
+  // from outside that would end the process is held instead of ending it
+  // at once. Once one is held nobody is taken to be at the keys: a key read gives Esc at once
   // and no key is ready, so the work runs to its end; pauses keep their
   // length. A platform whose process nothing outside can end holds nothing.
   virtual void HoldEnd() {}
   // Ends the process as the request held since HoldEnd would have; returns
   // when none came.
   virtual void ReleaseEnd() {}
+
+  // True when the process runs with rights beyond its caller's, as a class
+  // install's set-group-ID program does: it may then read files that the
+  // student may not, and must not show them what the teacher keeps back.
+  virtual bool Privileged() { return false; }
 
  protected:
   virtual void EndProcess(int exitCode) = 0;

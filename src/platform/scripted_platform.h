@@ -32,6 +32,31 @@ struct RecordedPause {
   int lengthMs;
 };
 
+// The file calls of the scripted platform: the ones given, under a
+// file-size limit that a test may set, which they keep as the host's
+// kernel keeps RLIMIT_FSIZE: a write stores what fits below it, then fails
+// with EFBIG.
+class LimitedFileCalls final : public FileCalls {
+ public:
+  explicit LimitedFileCalls(FileCalls& inner) : inner_(inner) {}
+  void SetLimit(std::int64_t limit) { limit_ = limit; }
+
+  int OpenAt(int folder, const char* name, int flags) override { return inner_.OpenAt(folder, name, flags); }
+  int Stat(int fd, struct stat& st) override { return inner_.Stat(fd, st); }
+  ssize_t Read(int fd, void* bytes, std::size_t count) override { return inner_.Read(fd, bytes, count); }
+  ssize_t Write(int fd, const void* bytes, std::size_t count) override;
+  off_t Seek(int fd, off_t offset) override { return inner_.Seek(fd, offset); }
+  int SetLock(int fd, struct flock& lock) override { return inner_.SetLock(fd, lock); }
+  int Sync(int fd) override { return inner_.Sync(fd); }
+  int Close(int fd) override { return inner_.Close(fd); }
+  int Truncate(int fd, off_t size) override { return inner_.Truncate(fd, size); }
+  int FileSizeLimit(struct rlimit& limit) override;
+
+ private:
+  FileCalls& inner_;
+  std::int64_t limit_ = -1;  // none of its own
+};
+
 // The platform of the tests: keys from a script, a virtual clock in which
 // pauses and tones take no real time, and real files in a given folder.
 class ScriptedPlatform final : public Display, public Console, public Clock, public Process {
@@ -43,7 +68,10 @@ class ScriptedPlatform final : public Display, public Console, public Clock, pub
   Platform platform() { return {*this, *this, files_, directory_, *this, *this}; }
 
   // --- script ---
-  void Type(std::string_view keys);  // each byte one key code
+  // The script is written as the PC keyboard gives its keys: each byte a
+  // character, except that a 0 and the byte after it are the extended key
+  // of that scan code (a 0 left last is a key that has no name).
+  void Type(std::string_view keys);
   void Key(std::uint8_t code) { keys_.push_back(code); }
   void Extended(std::uint8_t scanCode) {
     keys_.push_back(0);
@@ -60,6 +88,10 @@ class ScriptedPlatform final : public Display, public Console, public Clock, pub
   void SetStartAttribute(std::uint8_t attr) { startAttribute_ = attr; }
   void SetDate(Date date) { date_ = date; }
   void SetTime(TimeOfDay time);
+  // Whether the program runs as a class install's privileged one.
+  void SetPrivileged(bool privileged) { privileged_ = privileged; }
+  // The largest file the program may write from now on, as RLIMIT_FSIZE.
+  void SetFileSizeLimit(std::int64_t bytes) { calls_.SetLimit(bytes); }
 
   // Called at the start of every pause, before the virtual clock moves, so
   // a test can look at what the page shows while the program waits.
@@ -74,7 +106,6 @@ class ScriptedPlatform final : public Display, public Console, public Clock, pub
   const std::vector<RecordedPause>& pauses() const { return pauses_; }
   int textModeSets() const { return textModeSets_; }
   std::uint8_t lastTextMode() const { return lastTextMode_; }
-  int colourSelectWrites() const { return colourSelectWrites_; }
   // Where the program last said the student's attention belongs.
   CursorPos focus() const { return focus_; }
   bool speakerOn() const { return speakerHertz_ != 0; }
@@ -92,10 +123,9 @@ class ScriptedPlatform final : public Display, public Console, public Clock, pub
   void SetTextMode(std::uint8_t mode) override;
   TextPage& Page() override { return page_; }
   std::uint8_t StartAttribute() override { return startAttribute_; }
-  void WriteColourSelect(std::uint8_t value) override;
 
   // Console
-  std::uint8_t ReadKey() override;
+  quill::Key ReadKey() override;
   bool KeyReady() override { return !hungUp_ && !keys_.empty(); }
   void PlaceCursor(CursorPos pos) override { cursor_ = pos; }
   CursorPos CursorPosition() override { return cursor_; }
@@ -116,23 +146,25 @@ class ScriptedPlatform final : public Display, public Console, public Clock, pub
   void EndProcess(int exitCode) override { throw ProcessEnded{exitCode}; }
   void HoldEnd() override { holdingEnd_ = true; }
   void ReleaseEnd() override;
+  bool Privileged() override { return privileged_; }
 
   static constexpr int kHangUpExitCode = 129;
 
  private:
   static constexpr std::int16_t kHangUpEntry = -1;
 
+  LimitedFileCalls calls_;
   PosixFiles files_;
   PosixDirectory directory_;
-  std::deque<std::int16_t> keys_;  // key codes and kHangUpEntry
+  std::deque<std::int16_t> keys_;  // the script's bytes and kHangUpEntry
   bool holdingEnd_ = false;
+  bool privileged_ = false;
   bool hungUp_ = false;
   TextPage page_{};
   std::uint8_t videoModeByte_ = 3;
   std::uint8_t startAttribute_ = 0x07;
   std::uint8_t lastTextMode_ = 0;
   int textModeSets_ = 0;
-  int colourSelectWrites_ = 0;
   CursorPos cursor_{};
   CursorPos focus_{};
   std::uint16_t cursorShape_ = kUnderlineCursor;

@@ -16,7 +16,6 @@ void Screen::StartDisplay() {
   if (isColour_) {
     SetTextMode(kColourMode);
     scheme_ = kColourScheme;
-    display_.WriteColourSelect(0x00);
   } else {
     SetTextMode(kMonochromeMode);
     scheme_ = kMonochromeScheme;

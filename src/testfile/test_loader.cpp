@@ -11,15 +11,13 @@ constexpr std::string_view kTestExtension = ".TST";
 constexpr std::int64_t kEntrySize = static_cast<std::int64_t>(TestEntry::kSize);
 }  // namespace
 
-void TestLoader::BindTestFile(const CountedString<8>& baseName) {
-  chosenBaseName_ = baseName;
-  testFileName_.Assign(baseName.view());
-  for (char c : kTestExtension) testFileName_.Append(static_cast<std::uint8_t>(c));
-}
+void TestLoader::BindTestFile(const CountedString<8>& baseName) { boundBaseName_ = baseName; }
 
 bool TestLoader::LoadTest() {
+  CountedString<12> fileName(boundBaseName_.view());
+  for (char c : kTestExtension) fileName.Append(static_cast<std::uint8_t>(c));
   FileHandle file = -1;
-  const IoResult opened = files_.Open(testFileName_.view(), FileAccess::kRead, file);
+  const IoResult opened = files_.Open(fileName.view(), FileAccess::kRead, file);
   if (messages_.ReportMessage(opened)) {
     if (opened == io::kFileNotFound) messages_.ReportMessage(msg::kOpenAgain);
     return false;
@@ -41,8 +39,7 @@ bool TestLoader::LoadTest() {
   if (loaded) {
     std::copy_n(staging_.begin(), count, state_.entryTable.begin());
     state_.entryCount = count;
-    state_.testBaseName = chosenBaseName_;
-    state_.testFileName = testFileName_;
+    state_.testBaseName = boundBaseName_;
     state_.testFileCrc = stagingCrc_;
   }
   statusLine_.ShowClock();

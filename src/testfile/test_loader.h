@@ -21,16 +21,12 @@ class TestLoader {
   TestLoader(Files& files, Messages& messages, StatusLine& statusLine, TestState& state)
       : files_(files), messages_(messages), statusLine_(statusLine), state_(state) {}
 
-  // Names the test that the next LoadTest reads: the base name as typed
-  // and the file name made from it. Only a name is kept; the file is
-  // opened by LoadTest.
+  // Names the test that the next LoadTest reads: the base name as typed.
+  // Only the name is kept; LoadTest opens the file it names.
   void BindTestFile(const CountedString<8>& baseName);
   // Reads the bound file; true when it was read and closed without fault
   // and is now the loaded test. Every failure is reported.
   bool LoadTest();
-
-  const CountedString<8>& chosenBaseName() const { return chosenBaseName_; }
-  const CountedString<12>& testFileName() const { return testFileName_; }
 
  private:
   // Reads entries until the end of the file into the staging table;
@@ -41,8 +37,7 @@ class TestLoader {
   Messages& messages_;
   StatusLine& statusLine_;
   TestState& state_;
-  CountedString<8> chosenBaseName_;
-  CountedString<12> testFileName_;
+  CountedString<8> boundBaseName_;
   LazyTable<TestEntry, kMaxEntries> staging_;
   std::uint32_t stagingCrc_ = 0;  // of the bytes read into staging_
 };

@@ -19,7 +19,6 @@ struct TestState {
   bool testLoaded = false;
   CountedString<40> studentName;
   CountedString<8> testBaseName;
-  CountedString<12> testFileName;
   std::uint32_t testFileCrc = 0;  // CRC-32 of the loaded file's bytes, for the answers log
 };
 

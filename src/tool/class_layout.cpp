@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/posix_files.h"
 #include "tool/files.h"
@@ -53,6 +54,18 @@ FolderEntry EntryTo(const struct stat& folder, const struct stat& file) {
   return {others, folder.st_gid == file.st_gid ? (folder.st_mode & S_IXGRP) != 0 : others};
 }
 
+// A class folder is set-group-ID (class-setup makes it so); elsewhere who
+// can read a file is told once for the folder, not on each file.
+bool IsClassFolder(const struct stat& folder) { return (folder.st_mode & S_ISGID) != 0; }
+
+// Whether someone other than the owner may read the file: others, or the
+// members of its group, who can enter the folder.
+bool OthersCanRead(const struct stat& st, const struct stat& folder) {
+  const FolderEntry entry = EntryTo(folder, st);
+  return ((st.st_mode & S_IROTH) != 0 && entry.others) ||
+         ((st.st_mode & S_IRGRP) != 0 && entry.group && !GroupWithMembers(st).empty());
+}
+
 void AccessWarnings(const struct stat& st, const struct stat& folder, ClassFileKind kind,
                     std::vector<std::string>& out) {
   const bool test = kind == ClassFileKind::kTest;
@@ -64,27 +77,21 @@ void AccessWarnings(const struct stat& st, const struct stat& folder, ClassFileK
   if ((st.st_mode & S_IWOTH) != 0) out.push_back("writable by everyone: anyone can " + what);
   if ((st.st_mode & S_IWGRP) != 0 && !group.empty())
     out.push_back("writable by " + group + ": they can " + what + " without the program");
+  if (!IsClassFolder(folder)) return;
   if ((st.st_mode & S_IROTH) != 0 && othersEnter)
     out.push_back("readable by everyone who can enter the folder: anyone can " + read);
   if ((st.st_mode & S_IRGRP) != 0 && !group.empty())
     out.push_back("readable by " + group + ": they can " + read + " without the program");
 }
 
-std::vector<std::string> SortedNames(const std::string& folder) {
-  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return {};
-  std::vector<std::string> names = NamesIn(fd);
-  close(fd);
-  return names;
-}
-
-// Warnings for one name of the program's in a folder, by lstat: a link is
-// named as one, not followed.
-std::vector<std::string> EntryWarnings(const std::string& path, ClassFileKind kind) {
+// Warnings for one name of the program's in an open folder, by lstat: a
+// link is named as one, not followed.
+std::vector<std::string> EntryWarnings(int folderFd, const std::string& name, ClassFileKind kind) {
   std::vector<std::string> out;
   struct stat st;
   struct stat folder;
-  if (lstat(path.c_str(), &st) != 0 || stat(FolderOf(path).c_str(), &folder) != 0) return out;
+  if (fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || fstat(folderFd, &folder) != 0)
+    return out;
   if (S_ISLNK(st.st_mode)) {
     out.push_back("a symbolic link, which the program does not follow: put a copy of the file here");
   } else if (!S_ISREG(st.st_mode)) {
@@ -97,18 +104,32 @@ std::vector<std::string> EntryWarnings(const std::string& path, ClassFileKind ki
 
 }  // namespace
 
-std::vector<std::string> NamesIn(int folderFd) {
+std::vector<std::string> NamesIn(int folderFd, int* error) {
   std::vector<std::string> names;
+  auto failed = [&] {
+    if (error != nullptr) *error = errno;
+    return std::vector<std::string>();
+  };
+  if (error != nullptr) *error = 0;
   int fd = openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return names;
+  if (fd < 0) return failed();
   DIR* dir = fdopendir(fd);
   if (dir == nullptr) {
+    std::vector<std::string> none = failed();
     close(fd);
-    return names;
+    return none;
   }
+  // readdir gives null both at the end and on a fault; errno tells them apart.
+  errno = 0;
   while (dirent* entry = readdir(dir)) {
     std::string name = entry->d_name;
     if (name != "." && name != "..") names.push_back(name);
+    errno = 0;
+  }
+  if (errno != 0) {
+    std::vector<std::string> none = failed();
+    closedir(dir);
+    return none;
   }
   closedir(dir);
   std::sort(names.begin(), names.end());
@@ -119,6 +140,9 @@ ClassFileKind KindOfName(const std::string& name) {
   if (IsDosFileName(name, "TST")) return ClassFileKind::kTest;
   std::string upper = Upper(name);
   if (upper == "QUILL.SCR" || upper == "QUILL.ANS") return ClassFileKind::kLog;
+  // The tests that may be practised: the teacher writes it, the program
+  // reads it, as a test.
+  if (upper == "QUILL.PRA") return ClassFileKind::kTest;
   return ClassFileKind::kOther;
 }
 
@@ -140,20 +164,23 @@ std::vector<std::string> MembersOf(gid_t gid, uid_t except) {
 
 std::vector<std::string> ProgramFilesIn(const std::string& folder) {
   std::vector<std::string> files;
-  for (const std::string& name : SortedNames(folder)) {
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return files;
+  for (const std::string& name : NamesIn(fd)) {
     std::string upper = Upper(name);
     if (!upper.ends_with(".TST") && !upper.ends_with(".SCR") && !upper.ends_with(".ANS")) continue;
-    std::string path = JoinPath(folder, name);
     struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) files.push_back(path);
+    if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+      files.push_back(JoinPath(folder, name));
   }
+  close(fd);
   return files;
 }
 
-std::vector<std::string> FolderWarnings(const std::string& folder) {
+std::vector<std::string> FolderWarningsAt(int folderFd) {
   std::vector<std::string> out;
   struct stat st;
-  if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return out;
+  if (fstat(folderFd, &st) != 0 || !S_ISDIR(st.st_mode)) return out;
   std::string group = GroupWithMembers(st);
   if ((st.st_mode & S_IWOTH) != 0)
     out.push_back("the folder is writable by everyone: anyone can replace the tests and the score log");
@@ -164,20 +191,42 @@ std::vector<std::string> FolderWarnings(const std::string& folder) {
     out.push_back(
         "the folder can be listed by everyone: anyone can see the names of the files beside the tests");
   bool othersEnter = (st.st_mode & S_IXOTH) != 0;
-  for (const std::string& name : SortedNames(folder)) {
-    std::string path = JoinPath(folder, name);
+  std::vector<std::string> readable;  // outside a class folder, told once
+  for (const std::string& name : NamesIn(folderFd)) {
     ClassFileKind kind = KindOfName(name);
+    struct stat file;
+    bool regular = fstatat(folderFd, name.c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(file.st_mode);
     if (kind != ClassFileKind::kOther) {
-      for (const std::string& w : EntryWarnings(path, kind)) out.push_back(name + ": " + w);
+      for (const std::string& w : EntryWarnings(folderFd, name, kind)) out.push_back(name + ": " + w);
+      if (regular && !IsClassFolder(st) && OthersCanRead(file, st)) readable.push_back(name);
       continue;
     }
     // A teacher's source text of a test holds the answers as well.
-    struct stat other;
-    if (lstat(path.c_str(), &other) == 0 && S_ISREG(other.st_mode) && othersEnter &&
-        (other.st_mode & S_IROTH) != 0)
+    if (!regular || !othersEnter || (file.st_mode & S_IROTH) == 0) continue;
+    if (IsClassFolder(st))
       out.push_back(name +
                     ": readable by everyone who can enter the folder; keep sources of tests elsewhere");
+    else
+      readable.push_back(name);
   }
+  if (!readable.empty()) {
+    constexpr std::size_t kNamed = 5;
+    std::string names;
+    for (std::size_t i = 0; i < std::min(readable.size(), kNamed); ++i)
+      names += (i == 0 ? "" : ", ") + readable[i];
+    if (readable.size() > kNamed) names += " and " + std::to_string(readable.size() - kNamed) + " more";
+    out.push_back("not a class folder (not set-group-ID), and others who can enter it can read " +
+                  std::to_string(readable.size()) + (readable.size() == 1 ? " file: " : " files: ") + names +
+                  "; for a class, lay it out with quilltool class-setup");
+  }
+  return out;
+}
+
+std::vector<std::string> FolderWarnings(const std::string& folder) {
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::vector<std::string> out = FolderWarningsAt(fd);
+  close(fd);
   return out;
 }
 
@@ -186,7 +235,11 @@ std::vector<std::string> FileWarnings(const std::string& path) {
   ClassFileKind kind = KindOfName(name);
   if (kind == ClassFileKind::kOther)
     kind = Upper(name).ends_with(".SCR") ? ClassFileKind::kLog : ClassFileKind::kTest;
-  return EntryWarnings(path, kind);
+  int fd = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::vector<std::string> out = EntryWarnings(fd, name, kind);
+  close(fd);
+  return out;
 }
 
 }  // namespace quill::tool

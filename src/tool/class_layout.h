@@ -17,14 +17,17 @@ namespace quill::tool {
 //   *.TST       0640  the teacher writes, the group (the program) reads
 //   QUILL.SCR   0660  the group (the program) appends
 //   QUILL.ANS   0660
+//   QUILL.PRA   0640  the tests that may be practised, kept as a test
 inline constexpr mode_t kClassFolderMode = 02751;
 inline constexpr mode_t kClassTestMode = 0640;
 inline constexpr mode_t kClassLogMode = 0660;
 
 enum class ClassFileKind { kTest, kLog, kOther };
 
-// The names in an open folder but "." and "..", sorted.
-std::vector<std::string> NamesIn(int folderFd);
+// The names in an open folder but "." and "..", sorted; none when it
+// cannot be listed, with the errno in `error` when one is given (0 when
+// listed).
+std::vector<std::string> NamesIn(int folderFd, int* error = nullptr);
 
 // What the program takes a name in its folder for, in any case.
 ClassFileKind KindOfName(const std::string& name);
@@ -38,10 +41,14 @@ std::vector<std::string> MembersOf(gid_t group, uid_t except);
 std::vector<std::string> ProgramFilesIn(const std::string& folder);
 
 // The ways the folder lets someone other than its owner read the answers,
-// change a test or forge, wipe or read the scores, one line each.
+// change a test or forge, wipe or read the scores, one line each. Who can
+// read a file is told on each file only in a class folder (set-group-ID);
+// elsewhere, in one line for the folder.
 std::vector<std::string> FolderWarnings(const std::string& folder);
+std::vector<std::string> FolderWarningsAt(int folderFd);
 
-// The same for one file of the program in its folder.
+// The same for one file of the program in its folder (who can read it only
+// in a class folder).
 std::vector<std::string> FileWarnings(const std::string& path);
 
 }  // namespace quill::tool

@@ -4,16 +4,20 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <fstream>
 #include <vector>
 
 #include "tool/class_layout.h"
 #include "tool/commands.h"
 #include "tool/files.h"
+#include "tool/folder_walk.h"
+#include "tool/printable.h"
 
 namespace quill::tool {
 namespace {
@@ -32,19 +36,9 @@ std::string Upper(std::string text) {
   return text;
 }
 
-// The folder, opened without following a link; made when missing.
-int OpenFolder(const std::string& path, std::ostream& err) {
-  int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT && mkdir(path.c_str(), 0700) == 0)
-    fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
-    int error = errno;
-    err << path << ": "
-        << (error == ELOOP || error == ENOTDIR ? "not a folder (a link to one is not followed)"
-                                               : ErrorText(error))
-        << "\n";
-  }
-  return fd;
+std::string UserName(uid_t uid) {
+  if (passwd* pw = getpwuid(uid)) return pw->pw_name;
+  return std::to_string(uid);
 }
 
 class Setup {
@@ -57,10 +51,9 @@ class Setup {
   void Folder(const std::string& path) {
     if (fchown(folderFd_, teacher_, group_) != 0 || fchmod(folderFd_, kClassFolderMode) != 0)
       return Fail(path, std::string("cannot set its owner, group and mode: ") + ErrorText(errno));
-    std::string owner = std::to_string(teacher_);
-    if (passwd* pw = getpwuid(teacher_)) owner = pw->pw_name;
-    out_ << path << ": folder " << Octal(kClassFolderMode) << ", owner " << owner << ", group "
-         << (getgrgid(group_) != nullptr ? getgrgid(group_)->gr_name : std::to_string(group_)) << "\n";
+    out_ << Printable(path) << ": folder " << Octal(kClassFolderMode) << ", owner " << UserName(teacher_)
+         << ", group " << (getgrgid(group_) != nullptr ? getgrgid(group_)->gr_name : std::to_string(group_))
+         << "\n";
   }
 
   void MakeMissingLogs(const std::vector<std::string>& names) {
@@ -99,16 +92,23 @@ class Setup {
       close(fd);
       return Fail(name, "has another name (a hard link); put a copy of the file here instead");
     }
+    // Another user's file, moved in by the teacher (through a folder where
+    // that user drops files, say), stays that user's.
+    if (opened.st_uid != teacher_ && opened.st_uid != 0) {
+      close(fd);
+      return Fail(name, "owned by " + UserName(opened.st_uid) +
+                            ", not by the teacher or root; left as it is (only its owner may hand it over)");
+    }
     bool set = fchown(fd, teacher_, group_) == 0 && fchmod(fd, mode) == 0;
     int error = errno;
     close(fd);
     if (!set) return Fail(name, std::string("cannot set its owner, group and mode: ") + ErrorText(error));
-    out_ << name << ": " << Octal(mode) << "\n";
+    out_ << Printable(name) << ": " << Octal(mode) << "\n";
   }
 
  private:
   void Fail(const std::string& name, const std::string& why) {
-    err_ << name << ": " << why << "\n";
+    err_ << Printable(name) << ": " << why << "\n";
     ok_ = false;
   }
 
@@ -122,25 +122,48 @@ class Setup {
 
 }  // namespace
 
+std::string InstalledProgramWarning(const std::string& program, const std::string& groupName,
+                                    const std::string& packageList) {
+  struct stat st;
+  if (stat(program.c_str(), &st) != 0) return {};
+  group* g = getgrnam(groupName.c_str());
+  const std::string shown = Printable(program);
+  if ((st.st_mode & S_ISGID) != 0 && g != nullptr && st.st_gid == g->gr_gid) {
+    struct statvfs fs;
+    if (statvfs(program.c_str(), &fs) == 0 && (fs.f_flag & ST_NOSUID) != 0)
+      return shown +
+             ": warning: on a file system mounted nosuid, where its set-group-ID bit has no effect: "
+             "students will get \"File access denied\"";
+    return {};
+  }
+  std::string warning = shown + ": warning: not installed set-group-ID to group " + Printable(groupName) +
+                        ": students will get \"File access denied\"; ";
+  // The package's own list of its files, one path a line: a program the
+  // package put there is given the group the Debian way, which lasts
+  // through upgrades.
+  std::ifstream list(packageList);
+  for (std::string line; std::getline(list, line);)
+    if (line == program)
+      return warning + "give it the group with\n  dpkg-statoverride --update --add root " +
+             Printable(groupName) + " 2755 " + shown;
+  return warning + "install it with -DQUILL_CLASS_GROUP=" + Printable(groupName);
+}
+
 void CheckInstalledProgram(const std::string& groupName, std::ostream& out) {
   char self[4096];
   ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   if (n <= 0) return;
   std::string program = FolderOf(std::string_view(self, static_cast<std::size_t>(n))) + "/quillmark";
-  struct stat st;
-  if (stat(program.c_str(), &st) != 0) return;
-  group* g = getgrnam(groupName.c_str());
-  if ((st.st_mode & S_ISGID) == 0 || g == nullptr || st.st_gid != g->gr_gid)
-    out << program << ": warning: not installed set-group-ID to group " << groupName
-        << ": students will get \"File access denied\"; install it with -DQUILL_CLASS_GROUP=" << groupName
-        << "\n";
+  std::string warning = InstalledProgramWarning(program, groupName, kPackageFileList);
+  if (!warning.empty()) out << warning << "\n";
 }
 
 int ClassSetup(const ClassSetupRequest& request, std::ostream& out, std::ostream& err) {
   group* g = getgrnam(request.group.c_str());
   if (g == nullptr) {
-    err << "quilltool class-setup: there is no group " << request.group << "; create it first with\n"
-        << "  groupadd --system " << request.group << "\n"
+    err << "quilltool class-setup: there is no group " << Printable(request.group)
+        << "; create it first with\n"
+        << "  groupadd --system " << Printable(request.group) << "\n"
         << "and install quillmark set-group-ID to it (see quilltool(1))\n";
     return kExitBadData;
   }
@@ -149,21 +172,43 @@ int ClassSetup(const ClassSetupRequest& request, std::ostream& out, std::ostream
   if (request.teacher) {
     passwd* pw = getpwnam(request.teacher->c_str());
     if (pw == nullptr) {
-      err << "quilltool class-setup: there is no user " << *request.teacher << "\n";
+      err << "quilltool class-setup: there is no user " << Printable(*request.teacher) << "\n";
       return kExitBadData;
     }
     teacher = pw->pw_uid;
   }
-  int folderFd = OpenFolder(request.folder, err);
-  if (folderFd < 0) return kExitBadData;
+  WalkedFolder folder = WalkToFolder(request.folder, true, geteuid());
+  if (!folder.ok()) {
+    err << "quilltool class-setup: " << folder.refusal << "; nothing was changed\n";
+    return kExitBadData;
+  }
   struct stat st;
-  if (!teacher && fstat(folderFd, &st) == 0) teacher = st.st_uid;
+  if (fstat(folder.fd, &st) != 0) {
+    err << Printable(request.folder) << ": " << ErrorText(errno) << "\n";
+    close(folder.fd);
+    return kExitBadData;
+  }
+  if (!teacher) teacher = st.st_uid;
+  // Another user's folder is theirs to hand over, not root's.
+  if (st.st_uid != *teacher && st.st_uid != 0 && !folder.created) {
+    err << "quilltool class-setup: " << Printable(request.folder) << ": owned by " << UserName(st.st_uid)
+        << ", not by " << UserName(*teacher) << " or root; nothing was changed\n";
+    close(folder.fd);
+    return kExitBadData;
+  }
 
-  Setup setup(folderFd, teacher.value_or(geteuid()), gid, out, err);
+  Setup setup(folder.fd, *teacher, gid, out, err);
   setup.Folder(request.folder);
-  setup.MakeMissingLogs(NamesIn(folderFd));
+  int listError = 0;
+  std::vector<std::string> names = NamesIn(folder.fd, &listError);
+  if (listError != 0) {
+    err << Printable(request.folder) << ": cannot list the folder: " << ErrorText(listError) << "\n";
+    close(folder.fd);
+    return kExitBadData;
+  }
+  setup.MakeMissingLogs(names);
   std::vector<std::string> others;
-  for (const std::string& name : NamesIn(folderFd)) {
+  for (const std::string& name : NamesIn(folder.fd)) {
     ClassFileKind kind = KindOfName(name);
     if (kind == ClassFileKind::kOther) {
       others.push_back(name);
@@ -171,10 +216,11 @@ int ClassSetup(const ClassSetupRequest& request, std::ostream& out, std::ostream
     }
     setup.File(name, kind == ClassFileKind::kTest ? kClassTestMode : kClassLogMode);
   }
-  close(folderFd);
-  for (const std::string& name : others) out << name << ": not the program's; left as it is\n";
+  for (const std::string& name : others) out << Printable(name) << ": not the program's; left as it is\n";
 
-  for (const std::string& warning : FolderWarnings(request.folder)) out << "warning: " << warning << "\n";
+  for (const std::string& warning : FolderWarningsAt(folder.fd))
+    out << "warning: " << Printable(warning) << "\n";
+  close(folder.fd);
   CheckInstalledProgram(request.group, out);
   return setup.ok() ? kExitOk : kExitBadData;
 }

@@ -9,15 +9,13 @@ namespace {
 
 using testing::ScriptedProgram;
 
-TEST(StartUp, DisplayKindChoosesModeSchemeAndBorder) {
+TEST(StartUp, DisplayKindChoosesModeAndScheme) {
   struct Case {
     std::uint8_t modeByte;
     std::uint8_t modeSet;
     ColourScheme scheme;
-    int borderWrites;
   };
-  for (Case c :
-       {Case{7, 7, kMonochromeScheme, 0}, Case{3, 3, kColourScheme, 1}, Case{2, 3, kColourScheme, 1}}) {
+  for (Case c : {Case{7, 7, kMonochromeScheme}, Case{3, 3, kColourScheme}, Case{2, 3, kColourScheme}}) {
     ScriptedProgram p;
     p.platform.SetVideoModeByte(c.modeByte);
     p.StartUp();
@@ -29,7 +27,6 @@ TEST(StartUp, DisplayKindChoosesModeSchemeAndBorder) {
                           got.attrEmphasis, got.attrFrame}),
               (std::array{c.scheme.attrMenuItem, c.scheme.attrMenuHot, c.scheme.attrMenuFrame,
                           c.scheme.attrText, c.scheme.attrEmphasis, c.scheme.attrFrame}));
-    EXPECT_EQ(p.platform.colourSelectWrites(), c.borderWrites);
   }
 }
 

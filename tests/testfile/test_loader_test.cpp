@@ -86,7 +86,6 @@ TEST(LoadTest, SizesOfTheFile) {
     EXPECT_EQ(s.testLoaded, c.loaded);
     EXPECT_EQ(s.entryCount, c.entries);
     EXPECT_EQ(s.testBaseName, c.loaded ? "ALGEBRA1" : "");
-    EXPECT_EQ(s.testFileName, c.loaded ? "ALGEBRA1.TST" : "");
     if (c.entries > 0) {
       EXPECT_EQ(s.entryTable[0].question, "Q1");
       EXPECT_EQ(s.entryTable[static_cast<std::size_t>(c.entries - 1)].question,
@@ -131,7 +130,6 @@ TEST_F(OpenTest, AFailedOpenLeavesTheEarlierTestWhole) {
     EXPECT_EQ(state.entryTable[1].question, "second");
     EXPECT_EQ(state.entryTable[1].answer, "3");
     EXPECT_EQ(state.testBaseName, "WORDS");
-    EXPECT_EQ(state.testFileName, "WORDS.TST");
   }
   // Leaving the picker without a name keeps it too.
   for (std::string_view keys : {"\r", "ab\x1b"}) {

@@ -39,13 +39,13 @@ class HostPlatform final : public Display, public Process {
   void SetTextMode(std::uint8_t mode) override;
   TextPage& Page() override { return page_; }
   std::uint8_t StartAttribute() override { return 0x07; }
-  void WriteColourSelect(std::uint8_t) override {}
 
  private:
   // Process
   void EndProcess(int exitCode) override { console_.End(exitCode); }
   void HoldEnd() override { console_.HoldEnd(); }
   void ReleaseEnd() override { console_.ReleaseEnd(); }
+  bool Privileged() override { return privileged_; }
 
   TerminalProfile profile_;
   TextPage page_{};
@@ -56,6 +56,7 @@ class HostPlatform final : public Display, public Process {
   TerminalConsole console_;
   PrivilegedFolder folder_;
   LocalClock clock_;
+  bool privileged_;
 };
 
 // How this terminal is to be used, from the environment and the terminfo

@@ -57,7 +57,6 @@ class Presenter {
   void SetSize(TerminalSize size);
   void Invalidate();
 
-  ColourMode colourMode() const { return mode_; }
   TerminalSize size() const { return size_; }
 
   // A frame with more than this many bytes goes inside synchronized-update

@@ -11,8 +11,9 @@
 namespace quill {
 
 // True for the names the program opens in its folder: a test (1 to 8
-// letters or digits and .TST), the score log QUILL.SCR and the answers log
-// QUILL.ANS, in any case.
+// letters or digits and .TST), the score log QUILL.SCR, the answers log
+// QUILL.ANS and the list of tests that may be practised, QUILL.PRA, in any
+// case.
 bool IsClassFileName(std::string_view name);
 
 // Files of a folder opened with the install's group held for the open
@@ -35,6 +36,8 @@ class PrivilegedFiles final : public Files {
   IoResult TryLock(FileHandle handle) override { return inner_.TryLock(handle); }
   IoResult Flush(FileHandle handle) override { return inner_.Flush(handle); }
   IoResult Close(FileHandle handle) override { return inner_.Close(handle); }
+  IoResult Truncate(FileHandle handle, std::int64_t size) override { return inner_.Truncate(handle, size); }
+  std::int64_t FileSizeLimit() override { return inner_.FileSizeLimit(); }
 
  private:
   Files& inner_;
