@@ -9,7 +9,7 @@ namespace {
 // be patched by the dynamic linker at every start, in a page of its own.
 struct Message {
   MessageCode code;
-  char text[53];  // the longest message and its terminator
+  char text[54];  // the longest message and its terminator
 };
 
 // The I/O results a file operation can leave, then the program's own
