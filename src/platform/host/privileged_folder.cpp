@@ -17,12 +17,15 @@ bool SameNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// A listing reads the folder through the C library's directory buffer, 32 KiB
-// taken from the heap and freed again at each step. When the listing ends,
-// the heap's free pages go back to the system, so that no copy of the
+// A folder is read through the C library's directory buffer, 32 KiB taken
+// from the heap and freed again: by every step of a listing, and by an open
+// that looks for its name in another case. When a listing ends and after an
+// open, the heap's free pages go back to the system, so that no copy of the
 // program keeps the pages the buffer touched.
+void GiveBackFreePages() { malloc_trim(0); }
+
 bool GiveBackAtEnd(bool found) {
-  if (!found) malloc_trim(0);
+  if (!found) GiveBackFreePages();
   return found;
 }
 
@@ -42,7 +45,9 @@ bool IsClassFileName(std::string_view name) {
 IoResult PrivilegedFiles::Open(std::string_view name, FileAccess access, FileHandle& handle) {
   if (privilege_.secure() && !IsClassFileName(name)) return io::kFileNotFound;
   GroupPrivilege::Held held = privilege_.Hold();
-  return inner_.Open(name, access, handle);
+  IoResult result = inner_.Open(name, access, handle);
+  GiveBackFreePages();
+  return result;
 }
 
 bool PrivilegedDirectory::FindFirst(std::string_view pattern, SearchRecord& record) {
