@@ -39,7 +39,7 @@ cat "$work/files"
 for file in usr/bin/quillmark usr/bin/quilltool usr/share/man/man1/quillmark.1 usr/share/man/man1/quilltool.1 \
   usr/share/doc/quillmark/LICENSE usr/share/doc/quillmark/CHANGELOG.md \
   usr/share/bash-completion/completions/quilltool usr/share/quillmark/examples/QUILL.SCR \
-  usr/share/quillmark/examples/ENGLISH.TST usr/share/quillmark/examples/SPANISH.TST \
+  usr/share/quillmark/examples/QUILL.ANS usr/share/quillmark/examples/ENGLISH.TST usr/share/quillmark/examples/SPANISH.TST \
   usr/share/quillmark/examples/FULL50.TST; do
   grep -qx "./$file" "$work/files" || fail "the package lacks $file"
 done
@@ -53,13 +53,13 @@ for program in quillmark quilltool; do
   echo "$printed"
   [ "$printed" = "$program $version" ] || fail "$program prints '$printed'; CHANGELOG.md's newest entry is $version"
 done
-(cd "$work/unpacked/usr/share/quillmark/examples" && "$work/unpacked/usr/bin/quilltool" check ./*.TST QUILL.SCR)
+(cd "$work/unpacked/usr/share/quillmark/examples" && "$work/unpacked/usr/bin/quilltool" check ./*.TST QUILL.SCR QUILL.ANS)
 
 # dpkg -i and dpkg -r, into a dpkg root of their own. dpkg refuses to start
 # unless the system programs it may call (ldconfig, start-stop-daemon) are
 # on its PATH, and an ordinary user's PATH on Debian lacks /usr/sbin and
-# /sbin; those two are added for dpkg alone. The package has no maintainer
-# scripts, so nothing is run from them.
+# /sbin; those two are added for dpkg alone. The package's one maintainer
+# script, postrm, acts only on purge, on the dpkg root it is given.
 root=$work/root
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 touch "$root/var/lib/dpkg/status"
@@ -67,10 +67,17 @@ dpkg_here=(env "PATH=$PATH:/usr/sbin:/sbin" dpkg --root="$root" --log=/dev/null 
   --force-script-chrootless)
 step "dpkg -i" "${dpkg_here[@]}" --force-depends -i "$deb"
 [ -x "$root/usr/bin/quillmark" ] || fail "dpkg -i installed no quillmark"
+# A class install's set-group-ID override outlives dpkg -r, as settings do,
+# and goes with the purge.
+overrides=(env "PATH=$PATH:/usr/sbin:/sbin" dpkg-statoverride --root="$root" --force-not-root)
+step "dpkg-statoverride --add" "${overrides[@]}" --add root root 2755 /usr/bin/quillmark
 step "dpkg -r" "${dpkg_here[@]}" -r quillmark
 left=$(cd "$root" && find . -mindepth 1 -not -path './var*')
 [ -z "$left" ] || fail "dpkg -r left: $left"
-echo "dpkg -i and -r: ok"
+[ -n "$("${overrides[@]}" --list /usr/bin/quillmark)" ] || fail "dpkg -r removed the override"
+step "dpkg --purge" "${dpkg_here[@]}" --purge quillmark
+[ -z "$("${overrides[@]}" --list /usr/bin/quillmark || true)" ] || fail "dpkg --purge left the override"
+echo "dpkg -i, -r and --purge: ok"
 
 # cmake --install for one user, then the uninstall target.
 step "cmake --install --prefix" cmake --install "$build" --prefix "$work/local"

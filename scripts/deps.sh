@@ -8,6 +8,8 @@ quill_build_packages="
   g++
   libasound2-dev
   libcli11-dev
+  libpq-dev
+  libsqlite3-dev
   make
   pkg-config
 "
@@ -24,6 +26,8 @@ quill_test_packages="
   libgtest-dev
   libncurses-dev
   libvterm-dev
+  postgresql
+  sqlite3
   valgrind
 "
 

@@ -7,6 +7,17 @@
 namespace quill {
 
 IoResult AnswersLog::Append(const AnswersRecord& record) {
+  IoResult result = Write(record);
+  Report(result);
+  return result;
+}
+
+void AnswersLog::Report(IoResult result) {
+  // The I/O code alone would not say which file failed.
+  if (result != io::kOk) messages_.ReportMessage(msg::kAnswersNotSaved);
+}
+
+IoResult AnswersLog::Write(const AnswersRecord& record) {
   FileHandle file = -1;
   IoResult result = files_.Open(kFileName, FileAccess::kReadWrite, file);
   if (result == io::kFileNotFound) return io::kOk;  // the teacher keeps no answers log
@@ -16,9 +27,15 @@ IoResult AnswersLog::Append(const AnswersRecord& record) {
     const AppendResult appended = AppendRecord(files_, console_, file, bytes);
     result = appended.append != io::kOk ? appended.append : appended.close;
   }
-  // The I/O code alone would not say which file failed.
-  if (result != io::kOk) messages_.ReportMessage(msg::kAnswersNotSaved);
   return result;
+}
+
+IoResult AnswersLog::CheckRoom() {
+  FileHandle file = -1;
+  if (files_.Open(kFileName, FileAccess::kReadWrite, file) != io::kOk) return io::kOk;
+  IoResult room = quill::CheckRoom(files_, file, AnswersRecord::kSize);
+  files_.Close(file);
+  return room;
 }
 
 }  // namespace quill

@@ -20,6 +20,14 @@ class AnswersLog {
   // the answers could not be saved. Returns the first failure's I/O
   // result; 0 when the record is on disk or there is no log.
   IoResult Append(const AnswersRecord& record);
+  // The append alone, showing nothing; its result as Append's.
+  IoResult Write(const AnswersRecord& record);
+  // Shows the failure of a Write, as Append does.
+  void Report(IoResult result);
+  // 101 when the log exists and its next record would not fit under the
+  // file-size limit, as the write would fail; otherwise 0 (a log that
+  // cannot be opened is told of after the run, as always).
+  IoResult CheckRoom();
 
  private:
   Files& files_;

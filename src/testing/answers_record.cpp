@@ -15,7 +15,7 @@ void AnswersRecord::SetFinished(const UtcTime& when) {
 
 bool AnswersRecord::Read(std::span<const std::uint8_t, kSize> bytes) {
   if (!std::equal(kMagic.begin(), kMagic.end(), bytes.begin() + kMagicOffset) ||
-      bytes[kVersionOffset] != kVersion)
+      (bytes[kVersionOffset] != kVersion && bytes[kVersionOffset] != kAbandonedVersion))
     return false;
   kind = static_cast<RunKind>(bytes[kKindOffset]);
   name.Load(bytes.subspan<kNameOffset, decltype(name)::fieldSize>());
@@ -35,7 +35,7 @@ bool AnswersRecord::Read(std::span<const std::uint8_t, kSize> bytes) {
 void AnswersRecord::Write(std::span<std::uint8_t, kSize> bytes) const {
   std::fill(bytes.begin(), bytes.end(), 0);
   std::copy(kMagic.begin(), kMagic.end(), bytes.begin() + kMagicOffset);
-  bytes[kVersionOffset] = kVersion;
+  bytes[kVersionOffset] = kind == RunKind::kAbandoned ? kAbandonedVersion : kVersion;
   bytes[kKindOffset] = static_cast<std::uint8_t>(kind);
   name.Store(bytes.subspan<kNameOffset, decltype(name)::fieldSize>());
   testName.Store(bytes.subspan<kTestNameOffset, decltype(testName)::fieldSize>());

@@ -11,8 +11,10 @@
 
 namespace quill {
 
-// Whether a run was a test, which counts in the statistics, or practice.
-enum class RunKind : std::uint8_t { kTest = 0, kPractice = 1 };
+// Whether a run was a test, which counts in the statistics, practice, or a
+// test left before its last answer (abandoned), which counts in neither the
+// statistics nor the score log but shows who opened a test and left.
+enum class RunKind : std::uint8_t { kTest = 0, kPractice = 1, kAbandoned = 2 };
 
 // One question as the student met it: the entry number in the test file
 // (1-based) and the key code that answered it ("1" to "4").
@@ -25,13 +27,14 @@ struct AnsweredQuestion {
 // field sits at its offset below; bytes not used are zero.
 //
 //   0   4  magic "QANS"
-//   4   1  version, 1
-//   5   1  kind: 0 test, 1 practice
+//   4   1  version: 1, or 2 for a record of kind 2
+//   5   1  kind: 0 test, 1 practice, 2 abandoned
 //   6  41  name, counted string of 40, as in the score record
 //  47   9  test base name, counted string of 8, as in the score record
-//  56  20  finish time, UTC, "YYYY-MM-DDTHH:MM:SSZ"
+//  56  20  finish time (when abandoned: the time it was left), UTC,
+//          "YYYY-MM-DDTHH:MM:SSZ"
 //  76   4  CRC-32 of the test file's bytes as loaded, least significant first
-//  80   1  questions asked
+//  80   1  questions asked (when abandoned: answered)
 //  81   1  questions answered right
 //  82 100  for each question in the order asked: entry number, key code
 // 182  10  zero
@@ -51,7 +54,10 @@ struct AnswersRecord {
   static constexpr std::size_t kFinishedLength = 20;
 
   static constexpr std::string_view kMagic = "QANS";
+  // Version 2 is the table that adds kind 2; records of kinds 0 and 1 keep
+  // version 1, byte for byte as before it.
   static constexpr std::uint8_t kVersion = 1;
+  static constexpr std::uint8_t kAbandonedVersion = 2;
 
   RunKind kind = RunKind::kTest;
   CountedString<40> name;
@@ -67,7 +73,7 @@ struct AnswersRecord {
   std::string_view finishedText() const { return {finished.data(), finished.size()}; }
 
   // False, leaving the record as it was, when the bytes do not start with
-  // the magic and version this program writes.
+  // the magic and a version this program writes (1 or 2).
   bool Read(std::span<const std::uint8_t, kSize> bytes);
   void Write(std::span<std::uint8_t, kSize> bytes) const;
 };

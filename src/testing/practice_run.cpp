@@ -56,8 +56,6 @@ void TestRun::Practise() {
       ShowScore(rightCount, askedCount);
     }
   }
-  answers.SetFinished(clock_.UtcNow());
-
   ShowRating(rightCount, askedCount);
   std::array<char, 48> firstTimeText{};
   int length = std::snprintf(firstTimeText.data(), firstTimeText.size(), "Right the first time: %d of %d",
@@ -65,7 +63,11 @@ void TestRun::Practise() {
   screen_.PutAt(12, kFirstTimeRow, s.attrText,
                 std::string_view(firstTimeText.data(), static_cast<std::size_t>(length)));
   // Kept before the last key, which the student may never press.
-  AppendAnswers(answers, rightCount, askedCount);
+  // A request to end that comes while it is written waits for it.
+  process_.HoldEnd();
+  const KeptRun kept = KeepRun(answers, RunKind::kPractice, rightCount, askedCount);
+  process_.ReleaseEnd();
+  runLogs.Report(kept);
   WaitForKey();
   windows_.CloseWindow(kTestWindow);
 }
@@ -105,7 +107,7 @@ void TestRun::DrawChoice(const TestEntry& entry, int choice, bool marked) {
 bool TestRun::WaitForKey() {
   const std::uint8_t text = screen_.scheme().attrText;
   screen_.PutAt(kPromptColumn, kPromptRow, text, "Press any key to continue");
-  bool goOn = keyboard_.ReadCommandKey() != key::kEsc;
+  bool goOn = !keyboard_.ReadCommandKey().Is(key::kEsc);
   screen_.PutAt(kPromptColumn, kPromptRow, text, PadRight("", 25).view());
   return goOn;
 }

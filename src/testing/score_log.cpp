@@ -5,23 +5,32 @@
 namespace quill {
 
 IoResult ScoreLog::Append(const ScoreRecord& record) {
-  FileHandle file = -1;
-  if (IoResult opened = files_.Open(kFileName, FileAccess::kReadWrite, file); messages_.ReportMessage(opened))
-    return opened;
+  const AppendResult result = Write(record);
+  Report(result);
+  return result.append != io::kOk ? result.append : result.close;
+}
 
+AppendResult ScoreLog::Write(const ScoreRecord& record) {
+  FileHandle file = -1;
+  if (IoResult opened = files_.Open(kFileName, FileAccess::kReadWrite, file); opened != io::kOk)
+    return {opened, io::kOk};
   std::array<std::uint8_t, ScoreRecord::kSize> bytes{};
   record.Write(bytes);
-  const AppendResult result = AppendRecord(files_, console_, file, bytes);
+  return AppendRecord(files_, console_, file, bytes);
+}
+
+void ScoreLog::Report(const AppendResult& result) {
   messages_.ReportMessage(result.append);
   messages_.ReportMessage(result.close);
-  return result.append != io::kOk ? result.append : result.close;
 }
 
 IoResult ScoreLog::CheckWritable() {
   FileHandle file = -1;
   if (IoResult opened = files_.Open(kFileName, FileAccess::kReadWrite, file); opened != io::kOk)
     return opened;
-  return files_.Close(file);
+  IoResult room = CheckRoom(files_, file, ScoreRecord::kSize);
+  IoResult closed = files_.Close(file);
+  return room != io::kOk ? room : closed;
 }
 
 }  // namespace quill

@@ -23,9 +23,16 @@ class ScoreLog {
   // Every failure is reported and ends the append; returns the first
   // failure's I/O result, 0 when the record is on disk.
   IoResult Append(const ScoreRecord& record);
+  // The append alone, showing nothing: a failed open as the append's
+  // result.
+  AppendResult Write(const ScoreRecord& record);
+  // Shows the failures of a Write, as Append does.
+  void Report(const AppendResult& result);
 
-  // Whether the log can be opened for the append now: opens it and closes
-  // it again, changing nothing; the I/O result of the first failure.
+  // Whether the log can be opened for the append now and the next record
+  // fits under the file-size limit (101 when not, as the write would
+  // fail): opens it and closes it again, changing nothing; the I/O result
+  // of the first failure.
   IoResult CheckWritable();
 
  private:

@@ -19,7 +19,7 @@ void TestRun::RunTest() {
   }
   // No student answers a whole test for a score that cannot be kept; a
   // practice keeps no score.
-  if (kind_ == RunKind::kTest && messages_.ReportMessage(scoreLog.CheckWritable())) return;
+  if (kind_ == RunKind::kTest && messages_.ReportMessage(runLogs.CheckWritable())) return;
   shuffle.ShuffleOrder(state_);
   signIn.SignIn();
   CountedString<25> firstName(FirstWord(state_.studentName));  // cut to 25
@@ -46,22 +46,37 @@ void TestRun::RunTest() {
     return;
   }
 
+  // The run is kept in the logs as soon as its last answer is judged,
+  // before the verdict, the rating and the warning: no way of ending the
+  // process from there on, a SIGKILL included, dodges the score. What the
+  // keeping gave is shown where it always was, after the rating's pause.
+  //
+  // Until then the end of the process is held, so that a run left during a
+  // question, by Esc or by a signal or hang-up that then reads as Esc,
+  // leaves its trace in the answers log before the process ends.
+  KeptRun kept;
+  process_.HoldEnd();
   for (int i = 1; i <= state_.entryCount; ++i) {
     const TestEntry& entry = state_.entryTable[static_cast<std::size_t>(state_.questionOrder[i - 1] - 1)];
     ++askedCount;
     std::uint8_t answer = AskEntry(entry);
-    if (answer == 0) return;
+    if (answer == 0) {
+      runLogs.Report(KeepRun(answers, RunKind::kAbandoned, rightCount, askedCount - 1));
+      process_.ReleaseEnd();
+      return;
+    }
     answers.answers[static_cast<std::size_t>(i - 1)] = {
         static_cast<std::uint8_t>(state_.questionOrder[i - 1]), answer};
-    // The last answer makes the score final: from here a hang-up no longer
-    // ends the run before its record is kept.
-    if (i == state_.entryCount) process_.HoldEnd();
-    if (ShowVerdict(entry, answer)) ++rightCount;
+    if (IsRight(entry, answer)) ++rightCount;
+    if (i == state_.entryCount) {
+      kept = KeepRun(answers, RunKind::kTest, rightCount, askedCount);
+      process_.ReleaseEnd();
+    }
+    ShowVerdict(entry, answer);
     console_.Pause(kVerdictMs);
     screen_.PutAt(kVerdictColumn, kVerdictRow, s.attrText, "            ");
     ShowScore(rightCount, askedCount);
   }
-  answers.SetFinished(clock_.UtcNow());
 
   int whole = ShowRating(rightCount, askedCount);
   if (whole <= kPoorScoreLimit) {
@@ -71,28 +86,24 @@ void TestRun::RunTest() {
     messages_.ReportMessage(msg::kPoorScore);
   }
   console_.Pause(kRatingMs);
-
-  ScoreRecord record;
-  record.name = state_.studentName;
-  record.testName = state_.testBaseName;
-  record.kind = CountedString<4>(kTestScoreKind);
-  record.score = ScoreText(rightCount, askedCount);
-  scoreLog.Append(record);
-
-  // After the score, which never waits for it or suffers from its failure.
-  AppendAnswers(answers, rightCount, askedCount);
+  runLogs.Report(kept);
   windows_.CloseWindow(kTestWindow);
-  process_.ReleaseEnd();
 }
 
-void TestRun::AppendAnswers(AnswersRecord& answers, int rightCount, int askedCount) {
-  answers.kind = kind_;
+KeptRun TestRun::KeepRun(AnswersRecord& answers, RunKind kind, int rightCount, int askedCount) {
+  answers.SetFinished(clock_.UtcNow());
+  answers.kind = kind;
   answers.name = state_.studentName;
   answers.testName = state_.testBaseName;
   answers.testCrc = state_.testFileCrc;
   answers.askedCount = static_cast<std::uint8_t>(askedCount);
   answers.rightCount = static_cast<std::uint8_t>(rightCount);
-  answersLog.Append(answers);
+  ScoreRecord record;
+  record.name = state_.studentName;
+  record.testName = state_.testBaseName;
+  record.kind = CountedString<4>(kTestScoreKind);
+  record.score = ScoreText(rightCount, askedCount);
+  return runLogs.Keep(kind == RunKind::kTest ? &record : nullptr, answers);
 }
 
 int TestRun::ShowRating(int rightCount, int askedCount) {
@@ -145,10 +156,10 @@ bool TestRun::IsRight(const TestEntry& entry, std::uint8_t answer) {
 }
 
 std::uint8_t TestRun::ReadAnswer() {
-  // Codes come raw, as the keyboard delivers them: an extended key is a 0,
-  // ignored, then its scan code, judged like any other code.
   for (;;) {
-    std::uint8_t code = console_.ReadKey();
+    // Keys are taken as the PC keyboard's raw codes: a named key is judged
+    // by its scan code, so Alt+N (31h) answers 1 and one of 1Bh leaves.
+    const std::uint8_t code = console_.ReadKey().pcCode();
     if (code >= '1' && code <= '4') return code;
     if (code == key::kEsc) return 0;
   }

@@ -9,6 +9,7 @@
 #include "testfile/test_entry.h"
 #include "testfile/test_state.h"
 #include "testing/answers_log.h"
+#include "testing/run_logs.h"
 #include "testing/score_log.h"
 #include "testing/shuffle.h"
 #include "testing/sign_in.h"
@@ -27,6 +28,7 @@ class TestRun {
         shuffle(platform.clock),
         scoreLog(platform.files, platform.console, messages),
         answersLog(platform.files, platform.console, messages),
+        runLogs(scoreLog, answersLog, messages),
         console_(platform.console),
         clock_(platform.clock),
         process_(platform.process),
@@ -44,6 +46,7 @@ class TestRun {
   QuestionShuffle shuffle;
   ScoreLog scoreLog;
   AnswersLog answersLog;
+  RunLogs runLogs;
 
  private:
   // Shows one entry in place of the one before.
@@ -58,9 +61,11 @@ class TestRun {
   // The key that answers the question, or 0 for Esc.
   std::uint8_t ReadAnswer();
   void ShowScore(int rightCount, int askedCount);
-  // Completes the run's record of answers, already holding the answers and
-  // the finish time, and adds it to the answers log.
-  void AppendAnswers(AnswersRecord& answers, int rightCount, int askedCount);
+  // Completes the run's record of answers, already holding the answers, as
+  // of `kind`, and keeps it, with the score record when a test is
+  // finished, in the logs. Shows nothing; the result is for Report. The
+  // caller holds the end of the process meanwhile.
+  KeptRun KeepRun(AnswersRecord& answers, RunKind kind, int rightCount, int askedCount);
   // Clears the question and shows the rating; returns the whole percentage.
   int ShowRating(int rightCount, int askedCount);
 

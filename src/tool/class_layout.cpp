@@ -54,6 +54,18 @@ FolderEntry EntryTo(const struct stat& folder, const struct stat& file) {
   return {others, folder.st_gid == file.st_gid ? (folder.st_mode & S_IXGRP) != 0 : others};
 }
 
+// A class folder is set-group-ID (class-setup makes it so); elsewhere who
+// can read a file is told once for the folder, not on each file.
+bool IsClassFolder(const struct stat& folder) { return (folder.st_mode & S_ISGID) != 0; }
+
+// Whether someone other than the owner may read the file: others, or the
+// members of its group, who can enter the folder.
+bool OthersCanRead(const struct stat& st, const struct stat& folder) {
+  const FolderEntry entry = EntryTo(folder, st);
+  return ((st.st_mode & S_IROTH) != 0 && entry.others) ||
+         ((st.st_mode & S_IRGRP) != 0 && entry.group && !GroupWithMembers(st).empty());
+}
+
 void AccessWarnings(const struct stat& st, const struct stat& folder, ClassFileKind kind,
                     std::vector<std::string>& out) {
   const bool test = kind == ClassFileKind::kTest;
@@ -65,6 +77,7 @@ void AccessWarnings(const struct stat& st, const struct stat& folder, ClassFileK
   if ((st.st_mode & S_IWOTH) != 0) out.push_back("writable by everyone: anyone can " + what);
   if ((st.st_mode & S_IWGRP) != 0 && !group.empty())
     out.push_back("writable by " + group + ": they can " + what + " without the program");
+  if (!IsClassFolder(folder)) return;
   if ((st.st_mode & S_IROTH) != 0 && othersEnter)
     out.push_back("readable by everyone who can enter the folder: anyone can " + read);
   if ((st.st_mode & S_IRGRP) != 0 && !group.empty())
@@ -175,18 +188,33 @@ std::vector<std::string> FolderWarningsAt(int folderFd) {
     out.push_back(
         "the folder can be listed by everyone: anyone can see the names of the files beside the tests");
   bool othersEnter = (st.st_mode & S_IXOTH) != 0;
+  std::vector<std::string> readable;  // outside a class folder, told once
   for (const std::string& name : NamesIn(folderFd)) {
     ClassFileKind kind = KindOfName(name);
+    struct stat file;
+    bool regular = fstatat(folderFd, name.c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(file.st_mode);
     if (kind != ClassFileKind::kOther) {
       for (const std::string& w : EntryWarnings(folderFd, name, kind)) out.push_back(name + ": " + w);
+      if (regular && !IsClassFolder(st) && OthersCanRead(file, st)) readable.push_back(name);
       continue;
     }
     // A teacher's source text of a test holds the answers as well.
-    struct stat other;
-    if (fstatat(folderFd, name.c_str(), &other, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(other.st_mode) &&
-        othersEnter && (other.st_mode & S_IROTH) != 0)
+    if (!regular || !othersEnter || (file.st_mode & S_IROTH) == 0) continue;
+    if (IsClassFolder(st))
       out.push_back(name +
                     ": readable by everyone who can enter the folder; keep sources of tests elsewhere");
+    else
+      readable.push_back(name);
+  }
+  if (!readable.empty()) {
+    constexpr std::size_t kNamed = 5;
+    std::string names;
+    for (std::size_t i = 0; i < std::min(readable.size(), kNamed); ++i)
+      names += (i == 0 ? "" : ", ") + readable[i];
+    if (readable.size() > kNamed) names += " and " + std::to_string(readable.size() - kNamed) + " more";
+    out.push_back("not a class folder (not set-group-ID), and others who can enter it can read " +
+                  std::to_string(readable.size()) + (readable.size() == 1 ? " file: " : " files: ") + names +
+                  "; for a class, lay it out with quilltool class-setup");
   }
   return out;
 }

@@ -40,11 +40,14 @@ std::vector<std::string> MembersOf(gid_t group, uid_t except);
 std::vector<std::string> ProgramFilesIn(const std::string& folder);
 
 // The ways the folder lets someone other than its owner read the answers,
-// change a test or forge, wipe or read the scores, one line each.
+// change a test or forge, wipe or read the scores, one line each. Who can
+// read a file is told on each file only in a class folder (set-group-ID);
+// elsewhere, in one line for the folder.
 std::vector<std::string> FolderWarnings(const std::string& folder);
 std::vector<std::string> FolderWarningsAt(int folderFd);
 
-// The same for one file of the program in its folder.
+// The same for one file of the program in its folder (who can read it only
+// in a class folder).
 std::vector<std::string> FileWarnings(const std::string& path);
 
 }  // namespace quill::tool

@@ -4,11 +4,13 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <fstream>
 #include <vector>
 
 #include "tool/class_layout.h"
@@ -120,18 +122,40 @@ class Setup {
 
 }  // namespace
 
+std::string InstalledProgramWarning(const std::string& program, const std::string& groupName,
+                                    const std::string& packageList) {
+  struct stat st;
+  if (stat(program.c_str(), &st) != 0) return {};
+  group* g = getgrnam(groupName.c_str());
+  const std::string shown = Printable(program);
+  if ((st.st_mode & S_ISGID) != 0 && g != nullptr && st.st_gid == g->gr_gid) {
+    struct statvfs fs;
+    if (statvfs(program.c_str(), &fs) == 0 && (fs.f_flag & ST_NOSUID) != 0)
+      return shown +
+             ": warning: on a file system mounted nosuid, where its set-group-ID bit has no effect: "
+             "students will get \"File access denied\"";
+    return {};
+  }
+  std::string warning = shown + ": warning: not installed set-group-ID to group " + Printable(groupName) +
+                        ": students will get \"File access denied\"; ";
+  // The package's own list of its files, one path a line: a program the
+  // package put there is given the group the Debian way, which lasts
+  // through upgrades.
+  std::ifstream list(packageList);
+  for (std::string line; std::getline(list, line);)
+    if (line == program)
+      return warning + "give it the group with\n  dpkg-statoverride --update --add root " +
+             Printable(groupName) + " 2755 " + shown;
+  return warning + "install it with -DQUILL_CLASS_GROUP=" + Printable(groupName);
+}
+
 void CheckInstalledProgram(const std::string& groupName, std::ostream& out) {
   char self[4096];
   ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   if (n <= 0) return;
   std::string program = FolderOf(std::string_view(self, static_cast<std::size_t>(n))) + "/quillmark";
-  struct stat st;
-  if (stat(program.c_str(), &st) != 0) return;
-  group* g = getgrnam(groupName.c_str());
-  if ((st.st_mode & S_ISGID) == 0 || g == nullptr || st.st_gid != g->gr_gid)
-    out << program << ": warning: not installed set-group-ID to group " << groupName
-        << ": students will get \"File access denied\"; install it with -DQUILL_CLASS_GROUP=" << groupName
-        << "\n";
+  std::string warning = InstalledProgramWarning(program, groupName, kPackageFileList);
+  if (!warning.empty()) out << warning << "\n";
 }
 
 int ClassSetup(const ClassSetupRequest& request, std::ostream& out, std::ostream& err) {

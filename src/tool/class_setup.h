@@ -22,8 +22,18 @@ struct ClassSetupRequest {
 // elsewhere. Run as root, or as the teacher when they hold the group.
 int ClassSetup(const ClassSetupRequest& request, std::ostream& out, std::ostream& err);
 
-// Warns when the quillmark beside this quilltool is not installed
-// set-group-ID to the group; says nothing when there is none.
+// Where the Debian package lists the files it installed.
+inline constexpr const char* kPackageFileList = "/var/lib/dpkg/info/quillmark.list";
+
+// The warning, one line or two, when `program` is not set-group-ID to the
+// group or is on a file system mounted nosuid, with the way to put it right
+// for how it was installed: the dpkg-statoverride line where `packageList`
+// names it, the CMake option otherwise. Empty when all is well or there is
+// no such program.
+std::string InstalledProgramWarning(const std::string& program, const std::string& group,
+                                    const std::string& packageList);
+
+// Prints that warning for the quillmark beside this quilltool.
 void CheckInstalledProgram(const std::string& group, std::ostream& out);
 
 }  // namespace quill::tool

@@ -1,20 +1,26 @@
 #include "tool/commands.h"
 
+#include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <random>
 #include <vector>
 
+#include "testing/answers_record.h"
+#include "testing/score_record.h"
 #include "tool/aiken.h"
 #include "tool/answers_log.h"
 #include "tool/checks.h"
 #include "tool/class_layout.h"
+#include "tool/class_setup.h"
 #include "tool/csv.h"
 #include "tool/files.h"
 #include "tool/gift.h"
 #include "tool/printable.h"
+#include "tool/record_file.h"
 #include "tool/scores.h"
 #include "tool/shuffle.h"
 #include "tool/test_builder.h"
@@ -38,7 +44,7 @@ std::string ExtensionOf(std::string_view path) {
 }
 
 std::string Located(const std::string& file, const SourcePos& pos) {
-  std::string text = file;
+  std::string text = Printable(file);
   if (pos.line > 0) text.append(":").append(std::to_string(pos.line));
   if (pos.line > 0 && pos.column > 0) text.append(":").append(std::to_string(pos.column));
   return text;
@@ -58,17 +64,24 @@ void ReportProblems(const std::string& file, std::vector<Problem> problems, std:
   std::size_t listed = std::min(problems.size(), kMaxListedProblems);
   for (std::size_t i = 0; i < listed; ++i)
     err << Located(file, problems[i].pos) << ": " << kind << Printable(problems[i].message) << "\n";
-  if (problems.size() > listed) err << file << ": and " << problems.size() - listed << " more\n";
+  if (problems.size() > listed) err << Printable(file) << ": and " << problems.size() - listed << " more\n";
 }
 
-SourceRead ReadSource(TextFormat format, std::string_view text) {
+SourceRead ReadSource(TextFormat format, std::string_view text, OtherKinds others) {
   switch (format) {
     case TextFormat::kCsv: return ReadTestCsv(text);
     case TextFormat::kTsv: return ReadTestCsv(text, '\t');
-    case TextFormat::kAiken: return ReadAiken(text);
-    case TextFormat::kGift: return ReadGift(text);
+    case TextFormat::kAiken: return ReadAiken(text, others);
+    case TextFormat::kGift: return ReadGift(text, others);
   }
   return {};
+}
+
+// The warning for a test whose keys pile up on one choice.
+std::string CrowdedKeyText(const CrowdedKey& crowded, std::string_view remedy) {
+  return "choice " + std::to_string(crowded.choice) + " is the right answer in " +
+         std::to_string(crowded.keys) + " of " + std::to_string(crowded.questions) + " questions; " +
+         std::string(remedy) + " gives each question its choices in a new order";
 }
 
 // A name in the output's folder that is the output's name in another case:
@@ -96,13 +109,15 @@ std::optional<std::vector<TestEntry>> ReadSoundTest(std::string_view command, co
                                                     std::string_view notDone, std::ostream& err) {
   FileRead file = ReadWholeFile(path, kTestLimit);
   if (!file.ok()) {
-    err << path << ": cannot read: " << file.FailureText() << "\n";
+    err << Printable(path) << ": cannot read: " << file.FailureText() << "\n";
     return std::nullopt;
   }
   CheckResult check = CheckTestBytes(file.bytes);
   if (!check.problems.empty()) {
-    for (const std::string& problem : check.problems) err << path << ": " << Printable(problem) << "\n";
-    err << "quilltool " << command << ": " << path << " is not a sound test file; " << notDone << "\n";
+    for (const std::string& problem : check.problems)
+      err << Printable(path) << ": " << Printable(problem) << "\n";
+    err << "quilltool " << command << ": " << Printable(path) << " is not a sound test file; " << notDone
+        << "\n";
     return std::nullopt;
   }
   return DecodeTestFile(file.bytes);
@@ -113,17 +128,17 @@ std::optional<std::vector<TestEntry>> ReadSoundTest(std::string_view command, co
 std::optional<int> RefusedOutput(std::string_view command, const std::string& output, bool replace,
                                  std::ostream& err) {
   if (!IsTestFileName(output)) {
-    err << "quilltool " << command << ": the program cannot open a test named " << NameOf(output)
+    err << "quilltool " << command << ": the program cannot open a test named " << Printable(NameOf(output))
         << "; give 1 to 8 letters or digits and .TST, for example ENGLISH.TST\n";
     return kExitBadUsage;
   }
   if (std::optional<std::string> other = OtherCaseOf(output)) {
-    err << output << ": " << JoinPath(FolderOf(output), *other)
+    err << Printable(output) << ": " << Printable(JoinPath(FolderOf(output), *other))
         << " is there already, a name the program takes for the same; remove or rename it first\n";
     return kExitBadData;
   }
   if (!replace && Exists(output)) {
-    err << output << ": already exists and is kept; give --force to replace it\n";
+    err << Printable(output) << ": already exists and is kept; give --force to replace it\n";
     return kExitBadData;
   }
   return std::nullopt;
@@ -133,16 +148,17 @@ int WriteTest(const std::string& output, std::span<const TestEntry> entries, boo
               std::ostream& err) {
   int error = WriteTestFile(output, entries, replace);
   if (error == EEXIST) {
-    err << output << ": already exists and is kept; give --force to replace it\n";
+    err << Printable(output) << ": already exists and is kept; give --force to replace it\n";
     return kExitBadData;
   }
   if (error == EPERM && replace) {
-    err << output << ": cannot give the new test the owner and group of the one it replaces; it is kept "
+    err << Printable(output)
+        << ": cannot give the new test the owner and group of the one it replaces; it is kept "
         << "(replace it as its owner or as root)\n";
     return kExitBadData;
   }
   if (error != 0) {
-    err << output << ": cannot write: " << ErrorText(error) << "\n";
+    err << Printable(output) << ": cannot write: " << ErrorText(error) << "\n";
     return kExitBadData;
   }
   return kExitOk;
@@ -160,7 +176,7 @@ std::optional<TextFormat> FormatFromExtension(std::string_view path) {
 int Import(const ImportRequest& request, std::ostream& out, std::ostream& err) {
   std::optional<TextFormat> format = request.format ? request.format : FormatFromExtension(request.input);
   if (!format) {
-    err << "quilltool import: cannot tell the format of " << request.input
+    err << "quilltool import: cannot tell the format of " << Printable(request.input)
         << " from its name; give --format csv, tsv, aiken or gift\n";
     return kExitBadUsage;
   }
@@ -169,10 +185,11 @@ int Import(const ImportRequest& request, std::ostream& out, std::ostream& err) {
 
   FileRead input = ReadWholeFile(request.input, kSourceLimit);
   if (!input.ok()) {
-    err << request.input << ": cannot read: " << input.FailureText() << "\n";
+    err << Printable(request.input) << ": cannot read: " << input.FailureText() << "\n";
     return kExitBadData;
   }
-  SourceRead read = ReadSource(*format, input.bytes);
+  SourceRead read =
+      ReadSource(*format, input.bytes, request.onlyMultipleChoice ? OtherKinds::kSkip : OtherKinds::kFault);
   std::vector<Problem> problems = std::move(read.problems);
   std::vector<Problem> notes = std::move(read.notes);
   BuiltTest built;
@@ -183,25 +200,36 @@ int Import(const ImportRequest& request, std::ostream& out, std::ostream& err) {
   }
   if (!problems.empty()) {
     ReportProblems(request.input, problems, "", err);
-    err << "quilltool import: " << Count(problems.size(), "problem", "problems") << " in " << request.input
-        << "; " << request.output << " was not written\n";
+    err << "quilltool import: " << Count(problems.size(), "problem", "problems") << " in "
+        << Printable(request.input) << "; " << Printable(request.output) << " was not written\n";
     return kExitBadData;
   }
 
+  std::optional<std::uint64_t> seed;
+  if (request.shuffle || request.seed) {
+    seed = request.seed.value_or(FreshSeed());
+    built.entries = ShuffleChoices(built.entries, *seed);
+  }
   if (int code = WriteTest(request.output, built.entries, request.replace, err); code != kExitOk) return code;
   ReportProblems(request.input, notes, "note: ", err);
-  out << request.output << ": " << Count(built.entries.size(), "question", "questions") << " from "
-      << request.input << "\n";
+  if (std::optional<CrowdedKey> crowded = FindCrowdedKey(built.entries))
+    err << Printable(request.output) << ": warning: "
+        << CrowdedKeyText(*crowded, seed ? "another --seed" : "import --shuffle (or quilltool shuffle)")
+        << "\n";
+  out << Printable(request.output) << ": " << Count(built.entries.size(), "question", "questions") << " from "
+      << Printable(request.input);
+  if (seed) out << ", choices shuffled with --seed " << *seed;
+  out << "\n";
   return kExitOk;
 }
 
 int Export(const std::string& path, TextFormat format, std::ostream& out, std::ostream& err,
-           bool byteOrderMark) {
+           const ExportOptions& options) {
   std::optional<std::vector<TestEntry>> entries = ReadSoundTest("export", path, "nothing exported", err);
   if (!entries) return kExitBadData;
-  if (byteOrderMark) out << kUtf8ByteOrderMark;
+  if (options.byteOrderMark) out << kUtf8ByteOrderMark;
   switch (format) {
-    case TextFormat::kCsv: out << WriteTestCsv(*entries); break;
+    case TextFormat::kCsv: out << WriteTestCsv(*entries, options.separator); break;
     case TextFormat::kTsv: out << WriteTestCsv(*entries, '\t'); break;
     case TextFormat::kAiken: out << WriteAiken(*entries); break;
     case TextFormat::kGift: out << WriteGift(*entries); break;
@@ -220,48 +248,125 @@ int Shuffle(const ShuffleRequest& request, std::ostream& out, std::ostream& err)
   std::optional<std::vector<TestEntry>> original =
       ReadSoundTest("shuffle", request.input, request.output + " was not written", err);
   if (!original) return kExitBadData;
-  std::uint64_t seed =
-      request.seed ? *request.seed : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
+  std::uint64_t seed = request.seed.value_or(FreshSeed());
   std::vector<TestEntry> entries = ShuffleChoices(*original, seed);
   if (int code = WriteTest(request.output, entries, request.replace, err); code != kExitOk) return code;
-  out << request.output << ": " << Count(entries.size(), "question", "questions") << " from " << request.input
-      << ", choices shuffled with --seed " << seed << "\n";
+  out << Printable(request.output) << ": " << Count(entries.size(), "question", "questions") << " from "
+      << Printable(request.input) << ", choices shuffled with --seed " << seed << "\n";
   return kExitOk;
 }
 
 namespace {
 
-// Checks one test file or score log; true when it is faulty.
+// Checks a log a record at a time, so that a log of any size is checked in
+// the same small memory; true when it is faulty. Records that are not
+// answers records one after another (a log's zeros, say) are one line.
+bool CheckLog(const std::string& path, bool isAnswers, std::ostream& out, std::ostream& err) {
+  const std::size_t size = isAnswers ? AnswersRecord::kSize : ScoreRecord::kSize;
+  RecordFile file(size);
+  switch (file.Open(path)) {
+    case RecordFile::Opened::kOk: break;
+    case RecordFile::Opened::kFailed:
+      err << Printable(path) << ": cannot read: " << ErrorText(file.error()) << "\n";
+      return true;
+    case RecordFile::Opened::kNotRegularFile:
+      err << Printable(path) << ": cannot read: not a regular file (a folder, FIFO, device or socket)\n";
+      return true;
+  }
+  const bool torn = file.tornBytes() != 0 && !file.writeInProgress();
+  if (torn)
+    out << Printable(path) << ": " << TornTail(file.records() * size + file.tornBytes(), size, "record")
+        << "\n";
+  std::uint64_t faulty = 0, foreignFrom = 0, foreignTo = 0;
+  auto tellForeign = [&] {
+    if (foreignFrom == 0) return;
+    if (foreignFrom == foreignTo)
+      out << Printable(path) << ": record " << foreignFrom << ": " << kNotAnAnswersRecord << "\n";
+    else
+      out << Printable(path) << ": records " << foreignFrom << " to " << foreignTo << ": "
+          << kNotAnAnswersRecord << "\n";
+    foreignFrom = 0;
+  };
+  std::vector<std::string> problems;
+  while (const std::uint8_t* bytes = file.Next()) {
+    std::string_view record(reinterpret_cast<const char*>(bytes), size);
+    if (isAnswers && !IsAnswersRecord(record)) {
+      ++faulty;
+      if (foreignFrom != 0 && foreignTo + 1 == file.number()) {
+        foreignTo = file.number();
+      } else {
+        tellForeign();
+        foreignFrom = foreignTo = file.number();
+      }
+      continue;
+    }
+    tellForeign();
+    problems.clear();
+    std::string where = "record " + std::to_string(file.number()) + ": ";
+    if (isAnswers)
+      CheckAnswersRecord(record, where, problems);
+    else
+      CheckScoreRecord(record, where, problems);
+    faulty += !problems.empty();
+    for (const std::string& problem : problems) out << Printable(path) << ": " << Printable(problem) << "\n";
+  }
+  tellForeign();
+  if (file.error() != 0) {
+    err << Printable(path) << ": cannot read: " << ErrorText(file.error()) << " after record "
+        << file.number() << "\n";
+    return true;
+  }
+  if (faulty > 0)
+    out << Printable(path) << ": " << Count(file.records(), "record", "records") << ", " << faulty
+        << " of them faulty\n";
+  else if (!torn)
+    out << Printable(path) << ": ok (" << Count(file.records(), "record", "records")
+        << (file.tornBytes() != 0 ? ", and one being written" : "") << ")\n";
+  return torn || faulty > 0;
+}
+
+// Checks one test file or log; true when it is faulty.
 bool CheckFile(const std::string& path, std::ostream& out, std::ostream& err) {
   std::string extension = ExtensionOf(path);
+  if (!Exists(path)) {
+    err << Printable(path) << ": cannot read: " << ErrorText(errno) << "\n";
+    return true;
+  }
   bool isTest = extension == "tst";
   bool isAnswers = extension == "ans";
   if (!isTest && !isAnswers && extension != "scr") {
-    out << path << ": not a test file (.TST), a score log (.SCR) or an answers log (.ANS)\n";
+    out << Printable(path) << ": not a test file (.TST), a score log (.SCR) or an answers log (.ANS)\n";
     return true;
   }
-  FileRead file = ReadWholeFile(path,
-                                isTest      ? kTestLimit
-                                : isAnswers ? kAnswersLogLimit
-                                            : kScoreLogLimit,
-                                !isTest);
+  if (!isTest) return CheckLog(path, isAnswers, out, err);
+  FileRead file = ReadWholeFile(path, kTestLimit);
   if (!file.ok()) {
-    err << path << ": cannot read: " << file.FailureText() << "\n";
+    err << Printable(path) << ": cannot read: " << file.FailureText() << "\n";
     return true;
   }
-  CheckResult result = isTest      ? CheckTestBytes(file.bytes)
-                       : isAnswers ? CheckAnswersBytes(file.bytes)
-                                   : CheckScoreBytes(file.bytes);
-  if (isTest && !IsTestFileName(path))
+  CheckResult result = CheckTestBytes(file.bytes);
+  if (!IsTestFileName(path))
     result.problems.insert(result.problems.begin(),
                            "the program cannot open this name; a test is named with 1 to 8 letters or "
                            "digits and .TST");
-  for (const std::string& problem : result.problems) out << path << ": " << Printable(problem) << "\n";
+  for (const std::string& problem : result.problems)
+    out << Printable(path) << ": " << Printable(problem) << "\n";
   if (result.problems.empty())
-    out << path << ": ok ("
-        << (isTest ? Count(result.count, "entry", "entries") : Count(result.count, "record", "records"))
-        << ")\n";
+    out << Printable(path) << ": ok (" << Count(result.count, "entry", "entries") << ")\n";
+  if (std::optional<CrowdedKey> crowded =
+          result.problems.empty() ? FindCrowdedKey(DecodeTestFile(file.bytes)) : std::nullopt)
+    out << Printable(path) << ": warning: " << CrowdedKeyText(*crowded, "quilltool shuffle") << "\n";
   return !result.problems.empty();
+}
+
+// 0 when the folder can be listed, else the errno.
+int ListError(const std::string& folder) {
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int error = 0;
+  NamesIn(fd, &error);
+  close(fd);
+  return error;
 }
 
 }  // namespace
@@ -273,12 +378,25 @@ int Check(std::span<const std::string> paths, std::ostream& out, std::ostream& e
     // like a test or a log is taken as such, and refused.
     std::string extension = ExtensionOf(path);
     if (IsFolder(path) && extension != "tst" && extension != "scr" && extension != "ans") {
-      for (const std::string& warning : FolderWarnings(path)) out << path << ": warning: " << warning << "\n";
+      // A folder that cannot be listed is a fault: its files are not known.
+      int listError = ListError(path);
+      if (listError != 0) {
+        err << Printable(path) << ": cannot list the folder: " << ErrorText(listError) << "\n";
+        faults = true;
+        continue;
+      }
+      for (const std::string& warning : FolderWarnings(path))
+        out << Printable(path) << ": warning: " << Printable(warning) << "\n";
       for (const std::string& file : ProgramFilesIn(path)) faults = CheckFile(file, out, err) || faults;
+      // A class folder works only with the program set-group-ID to its group.
+      struct stat st;
+      if (stat(path.c_str(), &st) == 0 && (st.st_mode & S_ISGID) != 0)
+        if (group* g = getgrgid(st.st_gid)) CheckInstalledProgram(g->gr_name, out);
       continue;
     }
     faults = CheckFile(path, out, err) || faults;
-    for (const std::string& warning : FileWarnings(path)) out << path << ": warning: " << warning << "\n";
+    for (const std::string& warning : FileWarnings(path))
+      out << Printable(path) << ": warning: " << Printable(warning) << "\n";
   }
   return faults ? kExitBadData : kExitOk;
 }
@@ -286,11 +404,11 @@ int Check(std::span<const std::string> paths, std::ostream& out, std::ostream& e
 int NewLog(const std::string& folder, bool answers, std::ostream& out, std::ostream& err) {
   struct stat st;
   if (stat(folder.c_str(), &st) != 0) {
-    err << folder << ": " << ErrorText(errno) << "\n";
+    err << Printable(folder) << ": " << ErrorText(errno) << "\n";
     return kExitBadData;
   }
   if (!S_ISDIR(st.st_mode)) {
-    err << folder << ": not a folder\n";
+    err << Printable(folder) << ": not a folder\n";
     return kExitBadData;
   }
   // An answers log is made beside a score log that may be there already.
@@ -305,7 +423,7 @@ int NewLog(const std::string& folder, bool answers, std::ostream& out, std::ostr
   for (const Log& log : logs) {
     std::vector<std::string> existing = NamesIgnoringCase(folder, log.name);
     if (!existing.empty() && !log.keep) {
-      err << JoinPath(folder, existing.front()) << ": " << log.article << " " << log.what
+      err << Printable(JoinPath(folder, existing.front())) << ": " << log.article << " " << log.what
           << " is there already; it is kept\n";
       return kExitBadData;
     }
@@ -315,14 +433,14 @@ int NewLog(const std::string& folder, bool answers, std::ostream& out, std::ostr
     std::string path = JoinPath(folder, log.name);
     int error = CreateEmptyFile(path);
     if (error == EEXIST) {
-      err << path << ": " << log.article << " " << log.what << " is there already; it is kept\n";
+      err << Printable(path) << ": " << log.article << " " << log.what << " is there already; it is kept\n";
       return kExitBadData;
     }
     if (error != 0) {
-      err << path << ": cannot create: " << ErrorText(error) << "\n";
+      err << Printable(path) << ": cannot create: " << ErrorText(error) << "\n";
       return kExitBadData;
     }
-    out << path << ": empty " << log.what << " created\n";
+    out << Printable(path) << ": empty " << log.what << " created\n";
   }
   return kExitOk;
 }

@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -97,24 +96,35 @@ int TakeOverAccess(int fd, const struct stat& existing) {
   return fchmod(fd, existing.st_mode & 07777) == 0 ? 0 : errno;
 }
 
-// A read lock, waited for a bounded time: a program that never lets go of
-// its write lock must not hang the tool. Without locks on this file system
-// the file is read as it stands.
-bool LockForReading(int fd) {
-  struct flock lock {};
-  lock.l_type = F_RDLCK;
-  lock.l_whence = SEEK_SET;
-  constexpr int kTries = 300;  // 3 s, 10 ms apart
-  for (int i = 0; i < kTries; ++i) {
-    if (fcntl(fd, F_SETLK, &lock) == 0) return true;
-    if (errno != EAGAIN && errno != EACCES && errno != EINTR) return true;
-    timespec pause{0, 10 * 1000000L};
-    nanosleep(&pause, nullptr);
-  }
-  return false;
-}
-
 }  // namespace
+
+// Opens the file for reading only if it is a regular file. It is first
+// opened as a path alone, which runs no driver's open: a link to a device
+// or a FIFO put in a file's place (say in a folder that root reads) opens
+// nothing. The regular file is then opened through that very handle, so
+// nothing can be swapped in between. -1 with `error` 0 when it is not a
+// regular file, with the errno otherwise.
+int OpenRegular(const std::string& path, int& error) {
+  error = 0;
+  int pathFd = OpenRetrying(path.c_str(), O_PATH | O_CLOEXEC);
+  if (pathFd < 0) {
+    error = errno;
+    return -1;
+  }
+  struct stat st;
+  if (fstat(pathFd, &st) != 0) error = errno;
+  if (error != 0 || !S_ISREG(st.st_mode)) {
+    close(pathFd);
+    return -1;
+  }
+  const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  int fd = OpenRetrying(("/proc/self/fd/" + std::to_string(pathFd)).c_str(), flags);
+  // Without /proc, by name; ReadWholeFile refuses what is not regular.
+  if (fd < 0 && errno == ENOENT) fd = OpenRetrying(path.c_str(), flags);
+  if (fd < 0) error = errno;
+  close(pathFd);
+  return fd;
+}
 
 std::string FileRead::FailureText() const {
   switch (refusal) {
@@ -123,18 +133,16 @@ std::string FileRead::FailureText() const {
     case Refusal::kTooLarge:
       return "size " + std::to_string(size) + " bytes is more than " + std::string(limit.what) + " can be (" +
              std::to_string(limit.bytes) + " bytes)";
-    case Refusal::kLocked: return "another program holds it locked; try again";
   }
   return ErrorText(error);
 }
 
-FileRead ReadWholeFile(const std::string& path, ReadLimit limit, bool shared) {
+FileRead ReadWholeFile(const std::string& path, ReadLimit limit) {
   FileRead result;
   result.limit = limit;
-  // Non-blocking, so that opening a FIFO does not wait for a writer.
-  int fd = OpenRetrying(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  int fd = OpenRegular(path, result.error);
   if (fd < 0) {
-    result.error = errno;
+    if (result.error == 0) result.refusal = FileRead::Refusal::kNotRegularFile;
     return result;
   }
   struct stat st;
@@ -145,8 +153,6 @@ FileRead ReadWholeFile(const std::string& path, ReadLimit limit, bool shared) {
   } else if (static_cast<std::uint64_t>(st.st_size) > limit.bytes) {
     result.refusal = FileRead::Refusal::kTooLarge;
     result.size = static_cast<std::uint64_t>(st.st_size);
-  } else if (shared && !LockForReading(fd)) {
-    result.refusal = FileRead::Refusal::kLocked;
   }
   if (!result.ok()) {
     close(fd);

@@ -192,8 +192,10 @@ TEST_F(ClassInstall, TheProgramLoadsTheTestAndAppendsOneRecordHoldingTheGroupOnl
   ASSERT_TRUE(shows("Correct answer is?")) << process.screen().Dump();
   process.Send("2");  // wrong: the tones would go to the WAV file if it were taken
   ASSERT_TRUE(shows("Poor score indicates you should review Learn section")) << process.screen().Dump();
+  EXPECT_EQ(SizeOf(ClassFile("QUILL.SCR")), 62u) << "written at the last answer";
   process.Send("\x1b");
-  ASSERT_TRUE(process.WaitFor([&] { return SizeOf(ClassFile("QUILL.SCR")) >= 62; }, kStep))
+  ASSERT_TRUE(
+      process.WaitFor([&] { return process.screen().Dump().find("Poor score") == std::string::npos; }, kStep))
       << process.screen().Dump();
   process.Send("ee");  // Exit
   std::optional<int> status = process.WaitExit(kStep);

@@ -1,5 +1,5 @@
 // The built program on a pseudo-terminal ended from outside during a run:
-// once the last answer is in, a hang-up, SIGTERM, a closed terminal or
+// once the last answer is in, a hang-up, any signal, a closed terminal or
 // Ctrl-C still leaves the record; before it, none.
 
 #include <gtest/gtest.h>
@@ -110,23 +110,89 @@ INSTANTIATE_TEST_SUITE_P(HangUpOnAPty, EndedFromOutside,
                            return std::string(kEndings[info.param].name);
                          });
 
-TEST(HangUpOnAPty, AHeldEndStillWaitsItsTimeForTheLogsLock) {
+// Every signal whose default action ends a process and that a process can
+// catch, sent once the last answer is in: the record is on disk exactly
+// once, however the program then ends. SIGXFSZ is ignored by the program,
+// which goes on.
+struct SignalCase {
+  const char* name;
+  int signal;
+};
+const SignalCase kSignals[] = {
+    {"SIGHUP", SIGHUP},   {"SIGINT", SIGINT},       {"SIGQUIT", SIGQUIT},     {"SIGILL", SIGILL},
+    {"SIGTRAP", SIGTRAP}, {"SIGABRT", SIGABRT},     {"SIGBUS", SIGBUS},       {"SIGFPE", SIGFPE},
+    {"SIGUSR1", SIGUSR1}, {"SIGSEGV", SIGSEGV},     {"SIGUSR2", SIGUSR2},     {"SIGPIPE", SIGPIPE},
+    {"SIGALRM", SIGALRM}, {"SIGTERM", SIGTERM},     {"SIGSTKFLT", SIGSTKFLT}, {"SIGXCPU", SIGXCPU},
+    {"SIGXFSZ", SIGXFSZ}, {"SIGVTALRM", SIGVTALRM}, {"SIGPROF", SIGPROF},     {"SIGIO", SIGIO},
+    {"SIGPWR", SIGPWR},   {"SIGSYS", SIGSYS},       {"SIGRTMIN", 0},          {"SIGRTMAX", -1},
+};
+
+int SignalOf(const SignalCase& c) { return c.signal == 0 ? SIGRTMIN : c.signal == -1 ? SIGRTMAX : c.signal; }
+
+void ExpectOneRecord(testing::TempFolder& folder, std::string_view what) {
+  const std::string log = folder.Read("QUILL.SCR");
+  ASSERT_EQ(log.size(), 62u) << what;
+  EXPECT_EQ(log.substr(0, 8),
+            "\x28"
+            "ann lee")
+      << what;
+}
+
+class SignalAfterTheLastAnswer : public ::testing::TestWithParam<int> {};
+
+TEST_P(SignalAfterTheLastAnswer, TheRecordIsThereExactlyOnce) {
+  const SignalCase& c = kSignals[GetParam()];
+  const int signal = SignalOf(c);
   TestUnderWay run(1);
   ASSERT_NO_FATAL_FAILURE(run.Start());
   PtyProcess& process = *run.process;
-  testing::TempFolder& folder = run.folder;
   process.Send("2");
   ASSERT_TRUE(run.Shows("Poor score indicates you should review Learn section")) << process.screen().Dump();
-  {
-    // Another copy appends meanwhile; the terminated one waits its turn.
-    testing::LockHolder other(folder.PathOf("QUILL.SCR"));
-    ASSERT_TRUE(other.held);
-    process.Signal(SIGTERM);
-    EXPECT_FALSE(process.WaitExit(1500ms)) << "ended without waiting for the lock";
+  process.Signal(signal);
+  if (signal == SIGXFSZ) {
+    EXPECT_FALSE(process.WaitExit(300ms)) << "ended by SIGXFSZ";
+    process.Send("\x1b");
+    ASSERT_TRUE(run.Shows("Open  Test  Exit")) << process.screen().Dump();
+    process.Run(2500ms);  // the rating's pause, then the menu
+    process.Send("ee");
+    std::optional<int> status = process.WaitExit(kStep);
+    ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << process.screen().Dump();
+  } else {
+    std::optional<int> status = process.WaitExit(kStep);
+    ASSERT_TRUE(status) << c.name << " did not end the program";
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal) << c.name << ": status " << *status;
   }
-  std::optional<int> status = process.WaitExit(kStep);
-  ASSERT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << (status ? *status : -1);
-  EXPECT_EQ(folder.Read("QUILL.SCR").size(), 62u);
+  ExpectOneRecord(run.folder, c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(HangUpOnAPty, SignalAfterTheLastAnswer,
+                         ::testing::Range(0, static_cast<int>(std::size(kSignals))),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(kSignals[info.param].name);
+                         });
+
+// SIGKILL cannot be caught, so only a record already on disk survives it:
+// killed during the poor-score warning, and during the rating's pause
+// after a good score, the run has left its one whole record.
+TEST(HangUpOnAPty, AKillDuringTheWarningOrTheRatingsPauseLeavesOneWholeRecord) {
+  struct Case {
+    const char* what;
+    std::string_view answers;
+    std::string_view shown;  // then the kill
+  };
+  for (const Case& c : {Case{"the warning", "22", "Poor score indicates you should review Learn section"},
+                        Case{"the rating's pause", "11", "SUPER WORD SCHOLAR."}}) {
+    SCOPED_TRACE(c.what);
+    TestUnderWay run(2);
+    ASSERT_NO_FATAL_FAILURE(run.Start());
+    PtyProcess& process = *run.process;
+    process.Send(c.answers);
+    ASSERT_TRUE(run.Shows(c.shown)) << process.screen().Dump();
+    process.Signal(SIGKILL);
+    std::optional<int> status = process.WaitExit(kStep);
+    ASSERT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL);
+    ExpectOneRecord(run.folder, c.what);
+  }
 }
 
 }  // namespace

@@ -57,9 +57,13 @@ TEST(SpeakerOnAPty, PoorScoreRunPlaysTheCuesInOrder) {
   ASSERT_TRUE(shows("Poor score indicates you should review Learn section")) << process.screen().Dump();
   EXPECT_NE(process.screen().Dump().find("SHAMEFUL WORD WIMP!"), std::string::npos)
       << process.screen().Dump();
+  // The record was written at the last answer.
+  EXPECT_EQ(SizeOf(folder.PathOf("QUILL.SCR")), 62u);
   process.Send("\x1b");
-  // Two seconds after the warning the record is written.
-  ASSERT_TRUE(process.WaitFor([&] { return SizeOf(folder.PathOf("QUILL.SCR")) >= 62; }, kStep))
+  // The Esc taken on its own before the next keys, which would otherwise
+  // read as Alt-E.
+  ASSERT_TRUE(
+      process.WaitFor([&] { return process.screen().Dump().find("Poor score") == std::string::npos; }, kStep))
       << process.screen().Dump();
   process.Send("ee");  // Exit
   std::optional<int> status = process.WaitExit(kStep);

@@ -73,7 +73,9 @@ TEST(AnswersLog, TheProgramWritesTheRecordThatTheToolReadsBack) {
   expected += '\x00';                                                  // a test, not practice
   expected += '\x28' + std::string("ann lee") + std::string(33, ' ');  // as in the score record
   expected += '\x01' + std::string("T") + std::string(7, '\0');
-  expected += "2026-03-14T09:26:53Z";  // the title's 1.5 s and three verdicts of 0.5 s after 09:26:50
+  // The title's 1.5 s and two verdicts of 0.5 s after 09:26:50: the run ends
+  // as its last answer is judged.
+  expected += "2026-03-14T09:26:52Z";
   for (int i = 0; i < 4; ++i) expected += static_cast<char>(crc >> (8 * i));
   expected += '\x03';  // asked
   expected += '\x02';  // right
@@ -90,7 +92,7 @@ TEST(AnswersLog, TheProgramWritesTheRecordThatTheToolReadsBack) {
   const tool::LoggedRun& run = read.runs[0];
   EXPECT_EQ(run.name, "ann lee");
   EXPECT_EQ(run.test, "T");
-  EXPECT_EQ(run.finished, "2026-03-14T09:26:53Z");
+  EXPECT_EQ(run.finished, "2026-03-14T09:26:52Z");
   EXPECT_EQ(run.testCrc, tool::TestCrcOf(p.folder.Read("T.TST")));
   EXPECT_EQ(run.right, 2);
   EXPECT_EQ(run.answers.size(), 3u);
@@ -100,7 +102,7 @@ TEST(AnswersLog, TheProgramWritesTheRecordThatTheToolReadsBack) {
   ASSERT_EQ(tool::History(logs, {}, {}, out, err), tool::kExitOk) << err.str();
   EXPECT_EQ(out.str(),
             "Finished (UTC)       Name     Test  Kind  Right   Score\n"
-            "2026-03-14 09:26:53  ann lee  T     test    2/3   66.67\n");
+            "2026-03-14 09:26:52  ann lee  T     test    2/3   66.67\n");
 }
 
 TEST(AnswersLog, TheScoreRecordAndTheScreensAreTheSameWithOrWithoutIt) {
@@ -186,18 +188,75 @@ TEST(AnswersLog, AFailureHasItsOwnMessageAndTheScoreIsKept) {
   }
 }
 
-TEST(AnswersLog, EscDuringTheTestWritesNothing) {
-  ScriptedProgram p;
-  p.folder.Write("T.TST", kTest);
-  p.folder.Write("QUILL.SCR", "");
-  p.folder.Write("QUILL.ANS", std::string(192, 'k'));
-  p.StartUp();
-  p.platform.Type("t\r");
-  ASSERT_EQ(p.Drive([&] { p.program.testFiles.OpenCommand(); }), 0);
-  p.platform.Type("ann lee\r11\x1b");
-  ASSERT_EQ(p.Drive([&] { p.program.testRun.RunTest(); }), 0);
-  EXPECT_EQ(p.folder.Read("QUILL.SCR"), "");
-  EXPECT_EQ(p.folder.Read("QUILL.ANS"), std::string(192, 'k'));
+// A test left during a question leaves the score log untouched and, in
+// the answers log, a record of kind 2 (version 2) with the answers given
+// so far and the time it was left; the tool reads it as abandoned. A
+// practice left so leaves nothing.
+TEST(AnswersLog, ATestLeftDuringAQuestionLeavesAnAbandonedRecordAndNoScore) {
+  struct Case {
+    const char* what;
+    RunKind kind;
+    std::string_view answers;  // then Esc, or the terminal hangs up
+    bool hangUp;
+    int asked;  // in the abandoned record, -1 for none
+    int right;
+  };
+  const Case cases[] = {
+      {"Esc on the third question", RunKind::kTest, "12", false, 2, 1},
+      {"Esc on the first question", RunKind::kTest, "", false, 0, 0},
+      {"a hang-up on the second question", RunKind::kTest, "1", true, 1, 1},
+      {"Esc in practice", RunKind::kPractice, "1", false, -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedProgram p(c.kind);
+    p.folder.Write("T.TST", testing::TestOfAnswersOne(3));
+    p.folder.Write("QUILL.SCR", "");
+    const std::string earlier(192, 'k');
+    p.folder.Write("QUILL.ANS", earlier);
+    p.platform.SetDate({2026, 3, 14});
+    p.platform.SetTime({9, 26, 50, 0});
+    p.StartUp();
+    p.platform.Type("t\r");
+    ASSERT_EQ(p.Drive([&] { p.program.testFiles.OpenCommand(); }), 0);
+    p.platform.Type("ann lee\r");
+    p.platform.Type(c.answers);
+    if (c.hangUp) {
+      p.platform.HangUp();
+    } else {
+      p.platform.Type("\x1b");
+    }
+    const int ended = p.Drive([&] { p.program.testRun.RunTest(); });
+    EXPECT_EQ(ended, c.hangUp ? ScriptedPlatform::kHangUpExitCode : 0);
+    EXPECT_EQ(p.folder.Read("QUILL.SCR"), "");
+    const std::string log = p.folder.Read("QUILL.ANS");
+    ASSERT_EQ(log.substr(0, 192), earlier);
+    if (c.asked < 0) {
+      EXPECT_EQ(log.size(), 192u);
+      continue;
+    }
+    ASSERT_EQ(log.size(), 384u);
+    const std::string record = log.substr(192);
+    EXPECT_EQ(record.substr(0, 6), std::string("QANS\x02\x02", 6));
+    EXPECT_EQ(record.substr(6, 8),
+              "\x28"
+              "ann lee");
+    // The title's 1.5 s and each verdict's 0.5 s after 09:26:50.
+    EXPECT_EQ(record.substr(56, 20),
+              "2026-03-14T09:26:5" + std::string(1, c.answers.empty() ? '1' : '2') + "Z");
+    EXPECT_EQ(record[80], c.asked);
+    EXPECT_EQ(record[81], c.right);
+    for (int i = 0; i < c.asked; ++i)
+      EXPECT_EQ(record[82 + 2 * i + 1], c.answers[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(record.substr(82 + 2 * static_cast<std::size_t>(c.asked)),
+              std::string(110 - 2 * c.asked, '\0'));
+
+    tool::AnswersLog read = tool::DecodeAnswersLog(log.substr(192), "QUILL.ANS", p.folder.path());
+    ASSERT_EQ(read.runs.size(), 1u);
+    EXPECT_EQ(read.runs[0].kind, RunKind::kAbandoned);
+    EXPECT_FALSE(read.runs[0].IsTest()) << "not counted as a test";
+    EXPECT_EQ(read.runs[0].answers.size(), static_cast<std::size_t>(c.asked));
+  }
 }
 
 TEST(AnswersLog, CopiesFinishingAtOnceLeaveWholeRecordsInBothLogs) {

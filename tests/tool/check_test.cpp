@@ -1,4 +1,8 @@
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <sstream>
 
@@ -94,13 +98,14 @@ TEST(CheckAnswers, EachDamageIsNamedWithItsRecord) {
   const std::string good = quill::testing::AnswersBytes("Ada", "ENGLISH", "2026-03-02T09:10:00Z", 7, "1234");
   EXPECT_TRUE(CheckAnswersBytes("").problems.empty());
   EXPECT_TRUE(CheckAnswersBytes(Times(good, 3)).problems.empty());
+  EXPECT_TRUE(CheckAnswersBytes(With(good, AnswersRecord::kVersionOffset, 2)).problems.empty());
   struct Case {
     std::string bytes;
     std::string problem;
   };
   const Case cases[] = {
-      {good + With(good, 0, 'X'), "record 2: not an answers record of version 1"},
-      {With(good, AnswersRecord::kVersionOffset, 2), "record 1: not an answers record of version 1"},
+      {good + With(good, 0, 'X'), "record 2: not an answers record of version 1 or 2"},
+      {With(good, AnswersRecord::kVersionOffset, 3), "record 1: not an answers record of version 1 or 2"},
       {With(good, AnswersRecord::kNameOffset, 39), "record 1: name length 39 (must be 40)"},
       {With(good, AnswersRecord::kTestNameOffset, 0), "record 1: empty test name"},
       {With(good, AnswersRecord::kRightOffset, 5), "record 1: more right (5) than asked"},
@@ -141,6 +146,73 @@ TEST(CheckCommand, OneLinePerFileOrProblem) {
                 paths[2] + ": not a test file (.TST), a score log (.SCR) or an answers log (.ANS)\n" +
                 paths[4] + ": ok (1 entry)\n");
   EXPECT_EQ(err.str(), paths[3] + ": cannot read: No such file or directory\n");
+}
+
+// What check printed and its exit code, run as an ordinary user: in a child
+// that gives up root when the tests run as root, who could list anything.
+struct CheckedAs {
+  int code = -1;
+  std::string out, err;
+};
+CheckedAs CheckAsOrdinaryUser(const std::vector<std::string>& paths) {
+  auto run = [&](CheckedAs& result) {
+    std::ostringstream out, err;
+    result.code = Check(paths, out, err);
+    result.out = out.str();
+    result.err = err.str();
+  };
+  CheckedAs result;
+  if (geteuid() != 0) {
+    run(result);
+    return result;
+  }
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return result;
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(pipeFds[0]);
+    constexpr id_t kNobody = 65534;
+    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(255);
+    CheckedAs child;
+    run(child);
+    std::string text = child.out + '\0' + child.err;
+    if (write(pipeFds[1], text.data(), text.size()) != static_cast<ssize_t>(text.size())) _exit(255);
+    _exit(child.code);
+  }
+  close(pipeFds[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::size_t split = text.find('\0');
+  result.out = text.substr(0, split);
+  if (split != std::string::npos) result.err = text.substr(split + 1);
+  return result;
+}
+
+TEST(CheckCommand, AFolderItCannotListIsAFaultNeverSilence) {
+  quill::testing::TempFolder folder;
+  ASSERT_EQ(chmod(folder.path().c_str(), 0711), 0);  // for the child that is not root
+  const std::string closed = folder.PathOf("closed");
+  const std::string gone = folder.PathOf("gone");
+  ASSERT_EQ(mkdir(closed.c_str(), 0700), 0);
+  folder.Write("closed/WEEK1.TST", GoodEntry());
+  ASSERT_EQ(chmod(closed.c_str(), 0), 0);
+  ASSERT_EQ(mkdir(gone.c_str(), 0700), 0);
+  ASSERT_EQ(rmdir(gone.c_str()), 0);
+
+  CheckedAs denied = CheckAsOrdinaryUser({closed});
+  EXPECT_EQ(denied.code, kExitBadData);
+  EXPECT_EQ(denied.out, "");
+  EXPECT_EQ(denied.err, closed + ": cannot list the folder: Permission denied\n");
+
+  CheckedAs removed = CheckAsOrdinaryUser({gone});
+  EXPECT_EQ(removed.code, kExitBadData);
+  EXPECT_EQ(removed.err, gone + ": cannot read: No such file or directory\n");
+  ASSERT_EQ(chmod(closed.c_str(), 0700), 0);  // so that it can be removed
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include "tool/class_setup.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -40,13 +42,16 @@ TEST(CheckLayout, WarnsAboutWhatOthersCanDoWithTheFolder) {
       {0777, "WEEK1.TST", 0640, "the folder is writable by everyone"},
       {0770, "WEEK1.TST", 0640, "the folder is writable by group"},
       {0755, "WEEK1.TST", 0640, "the folder can be listed by everyone"},
-      {0711, "WEEK1.TST", 0644,
+      {02711, "WEEK1.TST", 0644,
        "WEEK1.TST: readable by everyone who can enter the folder: anyone can read the answers"},
       {0711, "WEEK1.TST", 0602, "WEEK1.TST: writable by everyone: anyone can change the test"},
       {0711, "QUILL.SCR", 0606, "QUILL.SCR: writable by everyone: anyone can forge or wipe the scores"},
-      {0711, "quill.scr", 0604,
+      {02711, "quill.scr", 0604,
        "quill.scr: readable by everyone who can enter the folder: anyone can read the scores"},
-      {0711, "week1.csv", 0644, "week1.csv: readable by everyone who can enter the folder; keep sources"},
+      {02711, "week1.csv", 0644, "week1.csv: readable by everyone who can enter the folder; keep sources"},
+      // Outside a class folder, who can read is told once, for the folder.
+      {0711, "WEEK1.TST", 0644,
+       "not a class folder (not set-group-ID), and others who can enter it can read"},
   };
   // The files take the caller's own group; where users belong to it, they
   // could read the files of the class layout too, and that is said.
@@ -76,6 +81,37 @@ TEST(CheckLayout, WarnsAboutWhatOthersCanDoWithTheFolder) {
   }
 }
 
+TEST(CheckLayout, OutsideAClassFolderWhoCanReadIsToldOnceNotOnEachFile) {
+  TempFolder folder;
+  const std::vector<std::string> names = {"A.TST", "B.TST", "QUILL.SCR", "week1.csv"};
+  for (const std::string& name : names) {
+    folder.Write(name, name.ends_with("TST") ? quill::testing::GoodEntry() : "");
+    ASSERT_EQ(chmod(folder.PathOf(name).c_str(), 0644), 0);
+  }
+  auto report = [&](const std::string& path) {
+    std::ostringstream out, err;
+    std::vector<std::string> paths = {path};
+    Check(paths, out, err);
+    return out.str();
+  };
+  auto count = [](const std::string& text, std::string_view part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  };
+  ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
+  std::string plain = report(folder.path());
+  EXPECT_EQ(count(plain, "readable by"), 0u) << plain;
+  EXPECT_EQ(count(plain, "can read 4 files: A.TST, B.TST, QUILL.SCR, week1.csv; for a class"), 1u) << plain;
+  EXPECT_EQ(report(folder.PathOf("A.TST")).find("warning"), std::string::npos) << "a file alone: no warning";
+
+  ASSERT_EQ(chmod(folder.path().c_str(), 02755), 0);
+  std::string laidOut = report(folder.path());
+  EXPECT_EQ(count(laidOut, "readable by everyone who can enter the folder"), 4u) << laidOut;
+  EXPECT_EQ(count(laidOut, "not a class folder"), 0u) << laidOut;
+  EXPECT_NE(report(folder.PathOf("A.TST")).find("A.TST: warning: readable by everyone"), std::string::npos);
+}
+
 TEST(CheckLayout, NamesALinkOrAFifoWithoutOpeningIt) {
   TempFolder folder;
   folder.Write("WEEK1.TST", quill::testing::GoodEntry());
@@ -92,6 +128,45 @@ TEST(CheckLayout, NamesALinkOrAFifoWithoutOpeningIt) {
   EXPECT_NE(report.find("WEEK1.TST: ok (1 entry)"), std::string::npos) << report;
   EXPECT_NE(report.find(folder.PathOf("LINK.TST") + ": warning: a symbolic link"), std::string::npos)
       << report;
+}
+
+TEST(ClassSetup, TheProgramWarningGivesTheWayThatFitsTheInstall) {
+  TempFolder folder;
+  group* own = getgrgid(getegid());
+  ASSERT_NE(own, nullptr);
+  const std::string groupName = own->gr_name;
+  const std::string program = folder.PathOf("quillmark");
+  folder.Write("quillmark", "");
+  folder.Write("listed", "/.\n/usr\n/usr/bin\n" + program + "\n/usr/bin/quilltool\n");
+  folder.Write("unlisted", "/.\n/usr\n" + program + ".old\n");
+  const std::string statOverride = "dpkg-statoverride --update --add root " + groupName + " 2755 " + program;
+  const std::string cmakeOption = "install it with -DQUILL_CLASS_GROUP=" + groupName;
+
+  ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+  struct Case {
+    std::string list;
+    std::string advice, notAdvice;
+  };
+  for (const Case& c : {Case{folder.PathOf("listed"), statOverride, cmakeOption},
+                        Case{folder.PathOf("unlisted"), cmakeOption, "dpkg-statoverride"},
+                        Case{folder.PathOf("none"), cmakeOption, "dpkg-statoverride"}}) {
+    std::string warning = InstalledProgramWarning(program, groupName, c.list);
+    EXPECT_NE(warning.find(program + ": warning: not installed set-group-ID to group " + groupName),
+              std::string::npos)
+        << warning;
+    EXPECT_NE(warning.find(c.advice), std::string::npos) << c.list << "\n" << warning;
+    EXPECT_EQ(warning.find(c.notAdvice), std::string::npos) << c.list << "\n" << warning;
+  }
+
+  ASSERT_EQ(chmod(program.c_str(), 02755), 0);
+  struct statvfs fs {};
+  ASSERT_EQ(statvfs(program.c_str(), &fs), 0);
+  std::string installed = InstalledProgramWarning(program, groupName, folder.PathOf("listed"));
+  if ((fs.f_flag & ST_NOSUID) != 0)
+    EXPECT_NE(installed.find("mounted nosuid"), std::string::npos) << installed;
+  else
+    EXPECT_EQ(installed, "");
+  EXPECT_EQ(InstalledProgramWarning(folder.PathOf("no-program"), groupName, folder.PathOf("listed")), "");
 }
 
 TEST(ClassSetup, AMissingGroupIsNamedWithTheCommandThatMakesIt) {

@@ -2,13 +2,18 @@
 
 #include "tool/printable.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <functional>
 #include <sstream>
 
 #include "support/temp_folder.h"
+#include "tool/class_setup.h"
 #include "tool/commands.h"
 #include "tool/cp437.h"
+#include "tool/log_commands.h"
 #include "tool_support.h"
 
 namespace quill::tool {
@@ -65,6 +70,58 @@ TEST(Printable, ToolReportsShowNoControlsFromTheFiles) {
     EXPECT_EQ(Scores(folder.PathOf("QUILL.SCR"), csv, listed, problems), kExitOk);
     EXPECT_FALSE(HoldsControls(listed.str() + problems.str())) << listed.str();
     EXPECT_NE(listed.str().find("annU+0000"), std::string::npos) << listed.str();
+  }
+}
+
+// Names of files and folders that hold escape sequences, through every
+// command that prints a name: shown by their codes.
+TEST(Printable, NamesReachTheTerminalByTheirCodesFromEveryCommand) {
+  const std::string hostile = "\x1b]0;owned\x07\x1b[2J";
+  const std::string shown = "U+001B]0;ownedU+0007U+001B[2J";
+  TempFolder folder;
+  const std::string cls = folder.PathOf("class" + hostile);
+  ASSERT_EQ(mkdir(cls.c_str(), 0755), 0);
+  folder.Write("class" + hostile + "/A" + hostile + ".TST", testing::GoodEntry());
+  folder.Write("class" + hostile + "/notes" + hostile + ".csv", "");
+  ASSERT_EQ(chmod((cls + "/notes" + hostile + ".csv").c_str(), 0644), 0);
+  ASSERT_EQ(chmod(cls.c_str(), 0711), 0);
+  group* own = getgrgid(getegid());
+  ASSERT_NE(own, nullptr);
+
+  const std::string missing = cls + "/none" + hostile;
+  struct Run {
+    std::string_view command;
+    std::function<int(std::ostream&, std::ostream&)> run;
+  };
+  const std::vector<std::string> folderOnly = {cls}, testOnly = {cls + "/A" + hostile + ".TST"},
+                                 missingOnly = {missing};
+  const Run runs[] = {
+      {"check FOLDER", [&](std::ostream& o, std::ostream& e) { return Check(folderOnly, o, e); }},
+      {"check FILE", [&](std::ostream& o, std::ostream& e) { return Check(testOnly, o, e); }},
+      {"check MISSING", [&](std::ostream& o, std::ostream& e) { return Check(missingOnly, o, e); }},
+      {"class-setup",
+       [&](std::ostream& o, std::ostream& e) {
+         return ClassSetup({cls, own->gr_name, std::nullopt}, o, e);
+       }},
+      {"new-log", [&](std::ostream& o, std::ostream& e) { return NewLog(missing, false, o, e); }},
+      {"import",
+       [&](std::ostream& o, std::ostream& e) {
+         return Import({missing + ".csv", cls + "/OUT.TST", std::nullopt, false}, o, e);
+       }},
+      {"import -o",
+       [&](std::ostream& o, std::ostream& e) {
+         return Import({missing + ".csv", cls + "/" + hostile + ".TST", std::nullopt, false}, o, e);
+       }},
+      {"scores", [&](std::ostream& o, std::ostream& e) { return Scores(missingOnly, {}, o, e); }},
+      {"history", [&](std::ostream& o, std::ostream& e) { return History(missingOnly, {}, {}, o, e); }},
+      {"stats", [&](std::ostream& o, std::ostream& e) { return Stats(missing, missingOnly, {}, o, e); }},
+  };
+  for (const Run& r : runs) {
+    std::ostringstream out, err;
+    r.run(out, err);
+    const std::string all = out.str() + err.str();
+    EXPECT_FALSE(HoldsControls(all)) << r.command << "\n" << ::testing::PrintToString(all);
+    EXPECT_NE(all.find(shown), std::string::npos) << r.command << "\n" << ::testing::PrintToString(all);
   }
 }
 

@@ -57,22 +57,27 @@ struct HandledSignal {
 // way: their handler restores the terminal and raises them again, so the
 // core dump and the exit status are as without it.
 //
+// Every one that comes from outside (another process, the terminal, a
+// timer or a limit) is holdable: while a finished run is written to the
+// logs, none of them can cut the writing short or part the two logs. A
+// fault's signal cannot be held, since the program could not go on.
+//
 // SIGXFSZ is ignored: a write beyond the file-size limit then fails with
 // EFBIG and the program reports it like a full disk, in place of dying
 // mid-append with the terminal raw.
 constexpr auto kHandledSignals = std::to_array<HandledSignal>({
-    {SIGTERM, Disposition::kHoldable},        {SIGHUP, Disposition::kHoldable},
-    {SIGINT, Disposition::kHoldable},         {SIGQUIT, Disposition::kHoldable},
-    {SIGPIPE, Disposition::kRestoreAndEnd},   {SIGALRM, Disposition::kRestoreAndEnd},
-    {SIGUSR1, Disposition::kRestoreAndEnd},   {SIGUSR2, Disposition::kRestoreAndEnd},
-    {SIGVTALRM, Disposition::kRestoreAndEnd}, {SIGPROF, Disposition::kRestoreAndEnd},
-    {SIGIO, Disposition::kRestoreAndEnd},     {SIGPWR, Disposition::kRestoreAndEnd},
-    {SIGSTKFLT, Disposition::kRestoreAndEnd}, {SIGXCPU, Disposition::kRestoreAndEnd},
-    {SIGSEGV, Disposition::kRestoreAndEnd},   {SIGBUS, Disposition::kRestoreAndEnd},
-    {SIGFPE, Disposition::kRestoreAndEnd},    {SIGABRT, Disposition::kRestoreAndEnd},
-    {SIGILL, Disposition::kRestoreAndEnd},    {SIGTRAP, Disposition::kRestoreAndEnd},
-    {SIGSYS, Disposition::kRestoreAndEnd},    {SIGXFSZ, Disposition::kIgnore},
-    {SIGWINCH, Disposition::kEvent},          {SIGTSTP, Disposition::kEvent},
+    {SIGTERM, Disposition::kHoldable},      {SIGHUP, Disposition::kHoldable},
+    {SIGINT, Disposition::kHoldable},       {SIGQUIT, Disposition::kHoldable},
+    {SIGPIPE, Disposition::kHoldable},      {SIGALRM, Disposition::kHoldable},
+    {SIGUSR1, Disposition::kHoldable},      {SIGUSR2, Disposition::kHoldable},
+    {SIGVTALRM, Disposition::kHoldable},    {SIGPROF, Disposition::kHoldable},
+    {SIGIO, Disposition::kHoldable},        {SIGPWR, Disposition::kHoldable},
+    {SIGSTKFLT, Disposition::kHoldable},    {SIGXCPU, Disposition::kHoldable},
+    {SIGSEGV, Disposition::kRestoreAndEnd}, {SIGBUS, Disposition::kRestoreAndEnd},
+    {SIGFPE, Disposition::kRestoreAndEnd},  {SIGABRT, Disposition::kRestoreAndEnd},
+    {SIGILL, Disposition::kRestoreAndEnd},  {SIGTRAP, Disposition::kRestoreAndEnd},
+    {SIGSYS, Disposition::kRestoreAndEnd},  {SIGXFSZ, Disposition::kIgnore},
+    {SIGWINCH, Disposition::kEvent},        {SIGTSTP, Disposition::kEvent},
     {SIGCONT, Disposition::kEvent},
 });
 
@@ -132,12 +137,13 @@ extern "C" void OnEventSignal(int signal) {
   g_events = g_events | event;
 }
 
-// The signals of the real-time range end the process by default too; the
-// C library keeps those it uses for itself below SIGRTMIN.
+// The signals of the real-time range end the process by default too, and
+// come from outside; the C library keeps those it uses for itself below
+// SIGRTMIN.
 template <typename Visit>
 void ForEachHandledSignal(Visit visit) {
   for (const HandledSignal& s : kHandledSignals) visit(s.signal, s.disposition);
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) visit(signal, Disposition::kRestoreAndEnd);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) visit(signal, Disposition::kHoldable);
 }
 
 void Install(int signal, Disposition disposition) {

@@ -45,9 +45,10 @@ class TerminalSession {
   // The signal mask for ppoll in the waits.
   const sigset_t& waitMask() const { return waitMask_; }
 
-  // From HoldEnd to ReleaseEnd a terminating signal (SIGTERM, SIGHUP,
-  // SIGINT, SIGQUIT) is noted instead of ending the process; ReleaseEnd
-  // gives the one noted, 0 for none.
+  // From HoldEnd to ReleaseEnd a terminating signal from outside (SIGTERM,
+  // SIGHUP, SIGUSR1, SIGALRM, a real-time signal and the like; not one of a
+  // fault) is noted instead of ending the process; ReleaseEnd gives the
+  // first one noted, 0 for none.
   void HoldEnd();
   int ReleaseEnd();
   int heldSignal() const;
