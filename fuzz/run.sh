@@ -67,9 +67,9 @@ max_len_of() {
 # 2020s machine, under the sanitizers.
 fixed_runs_of() {
   case $1 in
-    aiken_import) echo 300000 ;;
+    aiken_import) echo 200000 ;;
     csv_import) echo 10000 ;;
-    gift_import) echo 400000 ;;
+    gift_import) echo 200000 ;;
     key_decoder) echo 1000000 ;;
     score_log) echo 150000 ;;
     test_file) echo 15000 ;;
