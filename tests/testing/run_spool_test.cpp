@@ -115,6 +115,45 @@ TEST(RunSpool, AFinishedRunGoesThroughTheSpoolIntoBothLogs) {
   EXPECT_TRUE(SpoolNames(p.folder).empty());
 }
 
+// A spool that cannot take the run (here a file where its folder should
+// be) leaves the logs to be appended to directly, as in a folder without.
+TEST(RunSpool, ASpoolThatCannotTakeTheRunLeavesTheDirectAppend) {
+  ScriptedProgram p;
+  p.folder.Write("QUILL.SCR", "");
+  p.folder.Write("QUILL.ANS", "");
+  p.folder.Write("QUILL.SPL", "not a folder");
+  p.StartUp();
+  ASSERT_TRUE(p.OpenTest("T", TestOfAnswersOne(1)));
+  p.platform.Type("ann\r1");
+  ASSERT_EQ(p.Drive([&] { p.program.testRun.RunTest(); }), 0);
+  EXPECT_EQ(p.platform.KeysLeft(), 0u);
+  EXPECT_EQ(p.folder.Read("QUILL.SCR").size(), 62u);
+  EXPECT_EQ(p.folder.Read("QUILL.ANS").size(), 192u);
+}
+
+// What a reader of the logs is given of the spool: each pending entry in
+// finish order, and whether a part is in its log already.
+TEST(RunSpool, AReaderSeesThePendingRunsWithoutALock) {
+  ScriptedProgram p;
+  const std::string log = ScoreBytes("earlier") + ScoreBytes("cut short");
+  p.folder.Write("QUILL.SCR", log);
+  ASSERT_EQ(mkdir(p.folder.PathOf("QUILL.SPL").c_str(), 0770), 0);
+  p.folder.Write("QUILL.SPL/00000000000000A0-00000001.RUN",
+                 EntryBytes("cut short", true, 62, SpoolEntry::kNoMark));
+  p.folder.Write("QUILL.SPL/0000000000000010-00000001.RUN", EntryBytes("waiting", false));
+  p.folder.Write("QUILL.SPL/0000000000000020-00000001.RUN.TMP", EntryBytes("unfinished", false));
+  std::vector<std::string> seen;
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(log.data()), log.size());
+  ForEachPendingRun(p.platform.platform().files, [&](const SpoolEntry& entry) {
+    ScoreRecord record;
+    record.Read(entry.score);
+    std::string name(record.name.view());
+    seen.push_back(name.substr(0, name.find_last_not_of(' ') + 1) +
+                   (entry.ScoreInLog(bytes) ? " (in the log)" : ""));
+  });
+  EXPECT_EQ(seen, (std::vector<std::string>{"waiting", "cut short (in the log)"}));
+}
+
 // Entries left by merges cut short at each step, and others: each record
 // reaches its log exactly once, in the order of the entries' names.
 TEST(RunSpool, EveryEntryReachesEachLogOnceWhereverAMergeWasCutShort) {
