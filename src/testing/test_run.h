@@ -28,8 +28,9 @@ class TestRun {
         shuffle(platform.clock),
         scoreLog(platform.files, platform.console, messages),
         answersLog(platform.files, platform.console, messages),
-        runLogs(scoreLog, answersLog, messages),
+        runLogs(scoreLog, answersLog),
         console_(platform.console),
+        files_(platform.files),
         clock_(platform.clock),
         process_(platform.process),
         screen_(screen),
@@ -82,6 +83,7 @@ class TestRun {
   bool WaitForKey();
 
   Console& console_;
+  Files& files_;
   Clock& clock_;
   Process& process_;
   Screen& screen_;
