@@ -88,7 +88,9 @@ Menu::Step Menu::PullDownPass() {
   }
 
   // The command runs with the bar and the pull-down still drawn.
-  if (Pressed(key::kEnter)) RunCommand(barItem(currentBarItem).subMenu.command(currentPullDownItem));
+  if (Pressed(key::kEnter)) {
+    if (MenuCommand command = barItem(currentBarItem).subMenu.command(currentPullDownItem)) command(target_);
+  }
   statusLine_.RedrawStatusLine();
 
   if (Pressed(key::kEnter)) return Step::kFinish;
@@ -114,15 +116,6 @@ int Menu::FindPullDownItem(int hotLetter) {
   for (int n = 1; n <= pullDownItemCount; ++n)
     if (pullDown_.pullDownItem(n).hotLetter == hotLetter) return n;
   return 0;
-}
-
-void Menu::RunCommand(MenuCommand command) {
-  switch (command) {
-    case MenuCommand::kOpen: commands_.OpenCommand(); break;
-    case MenuCommand::kTest: commands_.RunTest(); break;
-    case MenuCommand::kExit: commands_.ExitProgram();
-    case MenuCommand::kNone: break;
-  }
 }
 
 }  // namespace quill

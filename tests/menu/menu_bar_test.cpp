@@ -5,7 +5,7 @@
 #include <string>
 
 #include "menu/menu_fixture.h"
-#include "menu/program_menus.h"
+#include "shell/program_menus.h"
 #include "support/program_fixture.h"
 
 namespace quill {

@@ -176,10 +176,10 @@ constexpr auto kEditBar = PackMenuList("  Copy", "  Paste", "  Cut", "  eXtra");
 constexpr auto kCopyPullDown = PackMenuList("  Copy  ", "  Cut", "  Paste");
 constexpr auto kPastePullDown = PackMenuList("  Paste");
 constexpr auto kCutPullDown = PackMenuList("  Cut");
-constexpr MenuLists kEditMenus{
-    kEditBar,
-    {PullDownMenu(kCopyPullDown, {MenuCommand::kOpen}), PullDownMenu(kPastePullDown, {MenuCommand::kTest}),
-     PullDownMenu(kCutPullDown, {MenuCommand::kExit})}};
+constexpr MenuLists kEditMenus{kEditBar,
+                               {PullDownMenu(kCopyPullDown, {&testing::recorded::Open}),
+                                PullDownMenu(kPastePullDown, {&testing::recorded::Test}),
+                                PullDownMenu(kCutPullDown, {&testing::recorded::Exit})}};
 static_assert(MenuListsWithinLimits(kEditMenus));
 
 TEST(MenuLoop, NavigationOfAMenuWithSharedHotLettersAndLongerPullDowns) {
@@ -230,9 +230,10 @@ TEST(MenuLoop, NavigationOfAMenuWithSharedHotLettersAndLongerPullDowns) {
 // second item of the first bar item's pull-down, Open the second bar item's.
 constexpr auto kLeaveBar = PackMenuList("  Leave", "  Open");
 constexpr auto kLeavePullDown = PackMenuList("  Stay ", "  Exit");
-constexpr MenuLists kMovedMenus{kLeaveBar,
-                                {PullDownMenu(kLeavePullDown, {MenuCommand::kNone, MenuCommand::kExit}),
-                                 PullDownMenu(kOpenPullDownList, {MenuCommand::kOpen}), PullDownMenu()}};
+constexpr MenuLists kMovedMenus{
+    kLeaveBar,
+    {PullDownMenu(kLeavePullDown, {nullptr, &testing::recorded::Exit}),
+     PullDownMenu(kOpenPullDownList, {&testing::recorded::Open}), PullDownMenu()}};
 static_assert(MenuListsWithinLimits(kMovedMenus));
 
 TEST(MenuLoop, CommandsAreBoundToTheirItemsNotToPositions) {
