@@ -117,6 +117,7 @@ void AddRunRows(std::string_view bytes, std::uint64_t firstRecord, std::vector<d
     row.asked = run.asked;
     row.right = run.right;
     row.score = Trimmed(ScoreText(run.right, run.asked).view());
+    row.bytes = bytes.substr((run.record - 1) * AnswersRecord::kSize, AnswersRecord::kSize);
     for (const AnsweredQuestion& answer : run.answers) {
       row.answers += static_cast<char>(answer.entry);
       row.answers += static_cast<char>(answer.key);
@@ -134,6 +135,7 @@ void AddScoreRows(std::string_view bytes, std::uint64_t firstRecord, std::vector
     std::string_view raw = bytes.substr(i * ScoreRecord::kSize + ScoreRecord::kKindOffset + 1, 4);
     row.kind = Utf8FromCp437(raw);
     row.score = log.lines[i].score;
+    row.bytes = bytes.substr(i * ScoreRecord::kSize, ScoreRecord::kSize);
   }
 }
 

@@ -97,13 +97,13 @@ std::string DatabaseText(const std::string& target, std::string* error) {
     lines.push_back("run " + folderOf(run.sourceId) + " #" + std::to_string(run.record) + " " + run.kindText +
                     " " + run.name + " " + run.test + " " + run.finished + " " + std::to_string(run.testCrc) +
                     " " + std::to_string(run.right) + "/" + std::to_string(run.asked) + " " + run.score +
-                    " " + Hex(run.answers));
+                    " " + Hex(run.answers) + " " + Hex(run.bytes));
     return true;
   });
   if (!s.ok()) return fail(s);
   s = opened.store->ForEachScore([&](std::int64_t source, const ScoreRow& row) {
     lines.push_back("score " + folderOf(source) + " #" + std::to_string(row.record) + " " + row.name + " " +
-                    row.test + " " + row.kind + " " + row.score);
+                    row.test + " " + row.kind + " " + row.score + " " + Hex(row.bytes));
     return true;
   });
   if (!s.ok()) return fail(s);

@@ -57,6 +57,7 @@ struct RunRow {
   int right = 0;
   std::string score;    // "75.00"
   std::string answers;  // 2 bytes a question in the order asked: entry number, key code
+  std::string bytes;    // the record's 192 bytes as the log holds them
 };
 
 struct StoredRun : RunRow {
@@ -69,6 +70,7 @@ struct ScoreRow {
   std::string test;
   std::string kind;
   std::string score;  // as stored: right-aligned in 6
+  std::string bytes;  // the record's 62 bytes as the log holds them
 };
 
 struct EntryRow {
