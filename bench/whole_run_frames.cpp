@@ -139,7 +139,7 @@ int Main(int argc, char** argv) {
   p.platform.onKeyRead = [&] {
     if (read >= keys.size()) return;
     const ScriptedKey& key = keys[read++];
-    if (key.secondCode) return;  // already decoded with its prefix
+    if (read < keys.size() && keys[read].secondCode) ++read;  // read with its 0, as one key
     wait();
     if (key.kind != KeyKind::kOther && (only == 0 || only == static_cast<int>(key.kind))) {
       measuring = key.kind;

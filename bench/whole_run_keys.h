@@ -13,7 +13,7 @@ enum class KeyKind : std::uint8_t { kOther, kMenu, kLineEditor, kAnswer };
 struct ScriptedKey {
   std::uint8_t code;
   KeyKind kind;     // set on the first code of a measured key
-  bool secondCode;  // the scan code of an extended key: read at once
+  bool secondCode;  // the scan code of an extended key: one key with the 0
 };
 
 // The whole run the figures are taken on: the title, the Open, Test and

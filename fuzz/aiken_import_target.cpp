@@ -6,6 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  quill::fuzz::CheckImport(text, quill::tool::ReadAiken, quill::tool::WriteAiken);
+  quill::fuzz::CheckImport(
+      text, [](std::string_view t) { return quill::tool::ReadAiken(t); }, quill::tool::WriteAiken);
   return 0;
 }

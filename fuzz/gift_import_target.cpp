@@ -6,6 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  quill::fuzz::CheckImport(text, quill::tool::ReadGift, quill::tool::WriteGift);
+  quill::fuzz::CheckImport(
+      text, [](std::string_view t) { return quill::tool::ReadGift(t); }, quill::tool::WriteGift);
   return 0;
 }

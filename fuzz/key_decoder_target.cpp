@@ -15,32 +15,28 @@ namespace {
 
 using quill::KeyDecoder;
 
-// Takes the codes the decoder holds and checks that an extended key's two
-// codes stay together: a 0 is always followed by its scan code.
-class CodeReader {
+// Takes the keys the decoder holds and checks that each is whole: a
+// character is never NUL (a terminal's NUL is Ctrl+Space, a named key) and
+// a named key always has its scan code.
+class KeyReader {
  public:
-  // The codes taken; one byte fed or one Expire adds no more than the
+  // The keys taken; one byte fed or one Expire adds no more than the
   // decoder promises room for.
   std::size_t Drain(KeyDecoder& decoder) {
     std::size_t taken = 0;
-    for (; decoder.HasCode(); ++taken) {
-      std::uint8_t code = decoder.TakeCode();
-      codes.push_back(code);
-      afterZero_ = !afterZero_ && code == 0;
+    for (; decoder.HasKey(); ++taken) {
+      const quill::Key key = decoder.TakeKey();
+      FUZZ_CHECK(key.IsCharacter() ? key.character() != 0 : key.scanCode() != 0);
+      keys.push_back(key);
     }
-    FUZZ_CHECK(taken <= KeyDecoder::kMostCodesPerByte);
+    FUZZ_CHECK(taken <= KeyDecoder::kMostKeysPerByte);
     return taken;
   }
-  // True when no extended key is waiting for its second code.
-  bool Whole() const { return !afterZero_; }
 
-  std::vector<std::uint8_t> codes;
-
- private:
-  bool afterZero_ = false;
+  std::vector<quill::Key> keys;
 };
 
-void SettleAll(KeyDecoder& decoder, CodeReader& reader, std::int64_t now) {
+void SettleAll(KeyDecoder& decoder, KeyReader& reader, std::int64_t now) {
   for (int i = 0; i < 8 && decoder.Deadline(); ++i) {
     decoder.Expire(*decoder.Deadline());
     reader.Drain(decoder);
@@ -48,7 +44,7 @@ void SettleAll(KeyDecoder& decoder, CodeReader& reader, std::int64_t now) {
   FUZZ_CHECK(!decoder.Deadline());
   decoder.Expire(now + quill::kMaxEscDelayMs + 1);
   reader.Drain(decoder);
-  FUZZ_CHECK(reader.Whole());
+  FUZZ_CHECK(!decoder.HasKey());
 }
 
 }  // namespace
@@ -61,13 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // With real timings, as they come.
   KeyDecoder timed(escDelayMs);
-  CodeReader timedCodes;
+  KeyReader timedKeys;
   std::int64_t now = 0;
   for (std::size_t i = 0; i + 1 < size; i += 2) {
-    FUZZ_CHECK(timed.Room() >= KeyDecoder::kMostCodesPerByte);
+    FUZZ_CHECK(timed.Room() >= KeyDecoder::kMostKeysPerByte);
     timed.Feed(data[i], now);
     if (auto deadline = timed.Deadline()) FUZZ_CHECK(*deadline >= now && *deadline <= now + escDelayMs);
-    timedCodes.Drain(timed);
+    timedKeys.Drain(timed);
     const std::uint8_t step = data[i + 1];
     now += step & 0x7F;
     if (step & 0x80) {  // the read ends: what the delay has settled comes out
@@ -75,10 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       // A deadline already passed would have the console wait for nothing,
       // over and over.
       if (auto deadline = timed.Deadline()) FUZZ_CHECK(*deadline > now);
-      timedCodes.Drain(timed);
+      timedKeys.Drain(timed);
     }
   }
-  SettleAll(timed, timedCodes, now);
+  SettleAll(timed, timedKeys, now);
 
   // The same bytes at one instant, in one read and in reads of one byte
   // each: a sequence split over reads decodes as if read at once.
@@ -86,18 +82,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int positiveDelayMs = escDelayMs == 0 ? 1 : escDelayMs;
   KeyDecoder atOnce(positiveDelayMs);
   KeyDecoder split(positiveDelayMs);
-  CodeReader atOnceCodes;
-  CodeReader splitCodes;
+  KeyReader atOnceKeys;
+  KeyReader splitKeys;
   for (std::size_t i = 0; i + 1 < size; i += 2) {
     atOnce.Feed(data[i], 0);
-    atOnceCodes.Drain(atOnce);
+    atOnceKeys.Drain(atOnce);
     split.Feed(data[i], 0);
-    splitCodes.Drain(split);
+    splitKeys.Drain(split);
     split.Expire(0);
-    splitCodes.Drain(split);
+    splitKeys.Drain(split);
   }
-  SettleAll(atOnce, atOnceCodes, 0);
-  SettleAll(split, splitCodes, 0);
-  FUZZ_CHECK(atOnceCodes.codes == splitCodes.codes);
+  SettleAll(atOnce, atOnceKeys, 0);
+  SettleAll(split, splitKeys, 0);
+  FUZZ_CHECK(atOnceKeys.keys == splitKeys.keys);
   return 0;
 }

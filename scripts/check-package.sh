@@ -39,7 +39,7 @@ cat "$work/files"
 for file in usr/bin/quillmark usr/bin/quilltool usr/share/man/man1/quillmark.1 usr/share/man/man1/quilltool.1 \
   usr/share/doc/quillmark/LICENSE usr/share/doc/quillmark/CHANGELOG.md \
   usr/share/bash-completion/completions/quilltool usr/share/quillmark/examples/QUILL.SCR \
-  usr/share/quillmark/examples/ENGLISH.TST usr/share/quillmark/examples/SPANISH.TST \
+  usr/share/quillmark/examples/QUILL.ANS usr/share/quillmark/examples/ENGLISH.TST usr/share/quillmark/examples/SPANISH.TST \
   usr/share/quillmark/examples/FULL50.TST; do
   grep -qx "./$file" "$work/files" || fail "the package lacks $file"
 done
@@ -53,7 +53,7 @@ for program in quillmark quilltool; do
   echo "$printed"
   [ "$printed" = "$program $version" ] || fail "$program prints '$printed'; CHANGELOG.md's newest entry is $version"
 done
-(cd "$work/unpacked/usr/share/quillmark/examples" && "$work/unpacked/usr/bin/quilltool" check ./*.TST QUILL.SCR)
+(cd "$work/unpacked/usr/share/quillmark/examples" && "$work/unpacked/usr/bin/quilltool" check ./*.TST QUILL.SCR QUILL.ANS)
 
 # dpkg -i and dpkg -r, into a dpkg root of their own. dpkg refuses to start
 # unless the system programs it may call (ldconfig, start-stop-daemon) are

@@ -1,35 +1,54 @@
-# Checks that includes between the subsystems of src/ run downward only:
-# each folder may include its own files and those of the folders listed
-# before it, never one listed after it. A strict order also rules out any
-# cycle. Run as: cmake -DSOURCE_DIR=<repository> -P check_include_layers.cmake
-set(layers common platform platform/host screen messages menu testfile testing tool/db tool shell)
-
+# Checks that includes between the subsystems of src/ follow the layer table
+# of cmake/Layers.cmake: each folder may include its own files and those of
+# the layers it uses, never another. The table allows no cycle. The build
+# enforces the same table (each layer's library sees only those folders);
+# this check also names every edge. Run as:
+#   cmake -DSOURCE_DIR=<repository> -P check_include_layers.cmake
 if(NOT SOURCE_DIR)
   get_filename_component(SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 endif()
+include("${SOURCE_DIR}/cmake/Layers.cmake")
+
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}/src" "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cpp"
      "${SOURCE_DIR}/src/*.h.in")
+
+# The layer of a folder: the longest layer that is the folder or holds it.
+function(layer_of folder out)
+  set(found "")
+  foreach(layer IN LISTS QUILL_LAYERS)
+    string(LENGTH "${layer}" length)
+    string(LENGTH "${found}" foundLength)
+    if((folder STREQUAL layer OR folder MATCHES "^${layer}/") AND length GREATER foundLength)
+      set(found "${layer}")
+    endif()
+  endforeach()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
 
 set(faults 0)
 set(edges "")
 foreach(source IN LISTS sources)
-  get_filename_component(from "${source}" DIRECTORY)
-  list(FIND layers "${from}" fromRank)
-  if(fromRank EQUAL -1)
-    message(SEND_ERROR "${source}: folder ${from} has no place in the layer list")
+  get_filename_component(folder "${source}" DIRECTORY)
+  layer_of("${folder}" from)
+  if(from STREQUAL "")
+    message(SEND_ERROR "${source}: folder ${folder} has no place in the layer table")
     math(EXPR faults "${faults} + 1")
     continue()
   endif()
   file(STRINGS "${SOURCE_DIR}/src/${source}" lines REGEX "^#include \"")
   foreach(line IN LISTS lines)
     string(REGEX REPLACE "^#include \"([^\"]*)\".*" "\\1" included "${line}")
-    get_filename_component(to "${included}" DIRECTORY)
-    if(to STREQUAL from OR to STREQUAL "")
+    get_filename_component(toFolder "${included}" DIRECTORY)
+    if(toFolder STREQUAL "")
       continue()
     endif()
-    list(FIND layers "${to}" toRank)
-    if(toRank EQUAL -1 OR toRank GREATER fromRank)
-      message(SEND_ERROR "${source} includes ${included}: ${from} may not depend on ${to}")
+    layer_of("${toFolder}" to)
+    if(to STREQUAL from)
+      continue()
+    endif()
+    list(FIND QUILL_LAYER_USES_${from} "${to}" allowed)
+    if(to STREQUAL "" OR allowed EQUAL -1)
+      message(SEND_ERROR "${source} includes ${included}: ${from} may not depend on ${toFolder}")
       math(EXPR faults "${faults} + 1")
     endif()
     list(APPEND edges "${from} -> ${to}")
@@ -42,5 +61,5 @@ list(LENGTH sources fileCount)
 string(REPLACE ";" "\n  " shown "${edges}")
 message(STATUS "${fileCount} files; subsystem includes:\n  ${shown}")
 if(faults GREATER 0)
-  message(FATAL_ERROR "${faults} include(s) against the layer order")
+  message(FATAL_ERROR "${faults} include(s) against the layer table")
 endif()

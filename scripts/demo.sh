@@ -11,6 +11,6 @@ cmake -S . -B build/programs -DQUILL_TESTS=OFF >/dev/null
 cmake --build build/programs -j "$(nproc 2>/dev/null || echo 2)" --target quillmark quilltool example_tests
 rm -rf build/demo
 mkdir -p build/demo
-cp examples/QUILL.SCR build/programs/examples/*.TST build/demo/
+cp examples/QUILL.SCR examples/QUILL.ANS build/programs/examples/*.TST build/demo/
 cd build/demo
 exec ../programs/quillmark

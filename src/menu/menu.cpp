@@ -8,7 +8,7 @@ void Menu::MenuLoop() {
   pendingOpen_ = PendingOpen::kNone;
   Step step = Step::kBarPass;
   while (step != Step::kFinish) step = step == Step::kBarPass ? BarPass() : PullDownPass();
-  if (key_ == key::kEnter) pullDown_.ClosePullDown(pullDownColumn, width_);
+  if (Pressed(key::kEnter)) pullDown_.ClosePullDown(pullDownColumn, width_);
   bar_.CloseBar();
 }
 
@@ -30,18 +30,16 @@ Menu::Step Menu::BarPass() {
   screen_.SetWritePos(item.column, kBarRow);
   bar_.DrawBarItem(item.text, false, itemAttr);
 
-  switch (key_) {
-    case key::kLeft: --currentBarItem; break;
-    case key::kRight: ++currentBarItem; break;
-    default:
-      if (IsCapital(key_)) {
-        if (int match = FindBarItem(key_); match != 0) {
-          currentBarItem = match;
-          pendingOpen_ = PendingOpen::kOpenNextPass;
-          key_ = kNoKey;
-        }
-      }
-      break;
+  if (Pressed(KeyName::kLeft)) {
+    --currentBarItem;
+  } else if (Pressed(KeyName::kRight)) {
+    ++currentBarItem;
+  } else if (std::uint8_t capital = PressedCapital(); capital != 0) {
+    if (int match = FindBarItem(capital); match != 0) {
+      currentBarItem = match;
+      pendingOpen_ = PendingOpen::kOpenNextPass;
+      key_.reset();
+    }
   }
   if (currentBarItem > barItemCount) currentBarItem = 1;
   if (currentBarItem < 1) currentBarItem = barItemCount;
@@ -49,13 +47,13 @@ Menu::Step Menu::BarPass() {
   const BarItem& current = barItem(currentBarItem);
   screen_.SetWritePos(current.column, kBarRow);
   bar_.DrawBarItem(current.text, true, itemAttr);
-  if (pendingOpen_ == PendingOpen::kOpenNextPass) key_ = kNoKey;
+  if (pendingOpen_ == PendingOpen::kOpenNextPass) key_.reset();
 
-  if (current.subMenu && (key_ == key::kEnter || pendingOpen_ == PendingOpen::kOpenNow)) {
+  if (current.subMenu && (Pressed(key::kEnter) || pendingOpen_ == PendingOpen::kOpenNow)) {
     width_ = pullDown_.OpenPullDown(pullDownColumn, currentBarItem);
     return Step::kPullDownPass;
   }
-  if (key_ == key::kEnter || key_ == key::kEsc) return Step::kFinish;
+  if (Pressed(key::kEnter) || Pressed(key::kEsc)) return Step::kFinish;
   return Step::kBarPass;
 }
 
@@ -64,32 +62,27 @@ Menu::Step Menu::PullDownPass() {
   pullDown_.DrawPullDownItem(pullDown_.pullDownItem(currentPullDownItem).text, currentPullDownItem, width_,
                              pullDownColumn, false);
 
-  switch (key_) {
-    case key::kDown: ++currentPullDownItem; break;
-    case key::kUp: --currentPullDownItem; break;
-    case key::kLeft:
-    case key::kRight:
-      // The neighbour's pull-down opens from the bar without another key.
-      pendingOpen_ = PendingOpen::kMoveThenOpen;
-      pullDown_.ClosePullDown(pullDownColumn, width_);
-      break;
-    case key::kEsc:
-      pullDown_.ClosePullDown(pullDownColumn, width_);
-      currentPullDownItem = 0;
-      pendingOpen_ = PendingOpen::kNone;
-      key_ = kNoKey;
-      break;
-    default:
-      if (IsCapital(key_)) {
-        if (int match = FindPullDownItem(key_); match != 0) {
-          currentPullDownItem = match;
-          key_ = key::kEnter;
-        }
-      }
-      break;
+  if (Pressed(KeyName::kDown)) {
+    ++currentPullDownItem;
+  } else if (Pressed(KeyName::kUp)) {
+    --currentPullDownItem;
+  } else if (Pressed(KeyName::kLeft) || Pressed(KeyName::kRight)) {
+    // The neighbour's pull-down opens from the bar without another key.
+    pendingOpen_ = PendingOpen::kMoveThenOpen;
+    pullDown_.ClosePullDown(pullDownColumn, width_);
+  } else if (Pressed(key::kEsc)) {
+    pullDown_.ClosePullDown(pullDownColumn, width_);
+    currentPullDownItem = 0;
+    pendingOpen_ = PendingOpen::kNone;
+    key_.reset();
+  } else if (std::uint8_t capital = PressedCapital(); capital != 0) {
+    if (int match = FindPullDownItem(capital); match != 0) {
+      currentPullDownItem = match;
+      key_ = Key::Character(key::kEnter);
+    }
   }
 
-  const bool closed = key_ == key::kLeft || key_ == key::kRight || key_ == kNoKey;
+  const bool closed = Pressed(KeyName::kLeft) || Pressed(KeyName::kRight) || !key_;
   if (!closed) {
     if (currentPullDownItem > pullDownItemCount) currentPullDownItem = 1;
     if (currentPullDownItem < 1) currentPullDownItem = pullDownItemCount;
@@ -98,17 +91,18 @@ Menu::Step Menu::PullDownPass() {
   }
 
   // The command runs with the bar and the pull-down still drawn.
-  if (key_ == key::kEnter) RunCommand(barItem(currentBarItem).subMenu.command(currentPullDownItem));
+  if (Pressed(key::kEnter)) RunCommand(barItem(currentBarItem).subMenu.command(currentPullDownItem));
   statusLine_.RedrawStatusLine();
 
-  if (key_ == key::kEnter) return Step::kFinish;
+  if (Pressed(key::kEnter)) return Step::kFinish;
   if (closed) return Step::kBarPass;
   return Step::kPullDownPass;
 }
 
-int Menu::ReadMenuKey() {
-  int k = keyboard_.ReadCommandKey();
-  if (k >= 'a' && k <= 'z') k = k - 'a' + 'A';
+Key Menu::ReadMenuKey() {
+  const Key k = keyboard_.ReadCommandKey();
+  const std::uint8_t c = k.character();
+  if (c >= 'a' && c <= 'z') return Key::Character(static_cast<std::uint8_t>(c - 'a' + 'A'));
   return k;
 }
 

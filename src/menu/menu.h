@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "menu/commands.h"
 #include "menu/menu_bar.h"
 #include "menu/menu_list.h"
@@ -50,13 +52,17 @@ class Menu : public MenuState {
       default: return PendingOpen::kNone;
     }
   }
-  // Outside the 256 key codes, so a typed 255 is a key like any other.
-  static constexpr int kNoKey = 256;
-
   Step BarPass();
   Step PullDownPass();
   // A command key with a..z taken as A..Z.
-  int ReadMenuKey();
+  Key ReadMenuKey();
+  // Whether the last key, not yet dealt with, is this one.
+  template <typename KeyOrCharacter>
+  bool Pressed(KeyOrCharacter k) const {
+    return key_ && key_->Is(k);
+  }
+  // The capital letter of the last key, 0 for any other key.
+  std::uint8_t PressedCapital() const { return key_ && IsCapital(key_->character()) ? key_->character() : 0; }
   int FindBarItem(int hotLetter) const;
   int FindPullDownItem(int hotLetter);
   void RunCommand(MenuCommand command);
@@ -67,8 +73,8 @@ class Menu : public MenuState {
   Commands& commands_;
   MenuBar bar_;
   PullDown pullDown_;
-  int key_ = kNoKey;  // the last key; kNoKey once it has been dealt with
-  int width_ = 0;     // of the open pull-down
+  std::optional<Key> key_;  // the last key; none once it has been dealt with
+  int width_ = 0;           // of the open pull-down
   PendingOpen pendingOpen_ = PendingOpen::kNone;
 };
 

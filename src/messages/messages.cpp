@@ -15,8 +15,10 @@ bool Messages::ReportMessage(MessageCode code) {
   // The message is what to read until Esc; then what was before it again.
   const CursorPos before = screen_.focus();
   screen_.SetFocus(1, 1);
-  // Raw key codes: an extended key's two codes are two discarded keys.
-  while (console_.ReadKey() != key::kEsc) {
+  for (;;) {
+    // Keys are taken as the PC keyboard's raw codes: a named key whose scan
+    // code is Esc's (1Bh) ends the wait as Esc does.
+    if (console_.ReadKey().pcCode() == key::kEsc) break;
   }
   statusLine_.RedrawStatusLine();
   screen_.SetFocus(before.column, before.row);

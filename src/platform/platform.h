@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/io_result.h"
+#include "platform/key.h"
 #include "platform/text_page.h"
 
 namespace quill {
@@ -34,10 +35,9 @@ class Display {
 class Console {
  public:
   virtual ~Console() = default;
-  // One key code, waiting for it: an ordinary key as its character code, an
-  // extended key as 0 and then its scan code. A keyboard break (Ctrl-C)
-  // ends the process here with exit code 255.
-  virtual std::uint8_t ReadKey() = 0;
+  // One key, waiting for it. A keyboard break (Ctrl-C) ends the process
+  // here with exit code 255.
+  virtual Key ReadKey() = 0;
   virtual bool KeyReady() = 0;
   virtual void PlaceCursor(CursorPos pos) = 0;
   virtual CursorPos CursorPosition() = 0;
@@ -78,6 +78,13 @@ class Files {
   // Makes what was written durable.
   virtual IoResult Flush(FileHandle handle) = 0;
   virtual IoResult Close(FileHandle handle) = 0;
+  // Cuts the file back to `size` bytes, as after a write that stored only
+  // part of a record.
+  virtual IoResult Truncate(FileHandle handle, std::int64_t size) = 0;
+  // The largest size in bytes that this process may make a file
+  // (RLIMIT_FSIZE); kNoFileSizeLimit when there is none.
+  virtual std::int64_t FileSizeLimit() = 0;
+  static constexpr std::int64_t kNoFileSizeLimit = INT64_MAX;
 };
 
 // One file name found by a directory search, as listed: "NAME.EXT".

@@ -114,6 +114,8 @@ off_t FileCalls::Seek(int fd, off_t offset) { return lseek(fd, offset, SEEK_SET)
 int FileCalls::SetLock(int fd, struct flock& lock) { return fcntl(fd, F_SETLK, &lock); }
 int FileCalls::Sync(int fd) { return fsync(fd); }
 int FileCalls::Close(int fd) { return close(fd); }
+int FileCalls::Truncate(int fd, off_t size) { return ftruncate(fd, size); }
+int FileCalls::FileSizeLimit(struct rlimit& limit) { return getrlimit(RLIMIT_FSIZE, &limit); }
 
 FileCalls& HostFileCalls() {
   static FileCalls calls;  // no state: the host's calls as they are
@@ -239,6 +241,21 @@ IoResult PosixFiles::Flush(FileHandle handle) {
 IoResult PosixFiles::Close(FileHandle handle) {
   if (calls_.Close(handle) != 0 && errno != EINTR) return IoResultFromErrno(errno);
   return io::kOk;
+}
+
+IoResult PosixFiles::Truncate(FileHandle handle, std::int64_t size) {
+  while (calls_.Truncate(handle, static_cast<off_t>(size)) != 0) {
+    if (errno != EINTR) return IoResultFromErrno(errno);
+  }
+  return io::kOk;
+}
+
+std::int64_t PosixFiles::FileSizeLimit() {
+  struct rlimit limit {};
+  if (calls_.FileSizeLimit(limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+      limit.rlim_cur > static_cast<rlim_t>(kNoFileSizeLimit))
+    return kNoFileSizeLimit;
+  return static_cast<std::int64_t>(limit.rlim_cur);
 }
 
 PosixDirectory::PosixDirectory(const std::string& folder) : folder_(OpenFolder(folder)) {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -33,6 +34,9 @@ class FileCalls {
   virtual int SetLock(int fd, struct flock& lock);
   virtual int Sync(int fd);
   virtual int Close(int fd);
+  virtual int Truncate(int fd, off_t size);
+  // getrlimit(RLIMIT_FSIZE).
+  virtual int FileSizeLimit(struct rlimit& limit);
 };
 
 // The host's system calls, as they are.
@@ -56,6 +60,8 @@ class PosixFiles final : public Files {
   IoResult TryLock(FileHandle handle) override;
   IoResult Flush(FileHandle handle) override;
   IoResult Close(FileHandle handle) override;
+  IoResult Truncate(FileHandle handle, std::int64_t size) override;
+  std::int64_t FileSizeLimit() override;
 
  private:
   IoResult OpenExact(const char* name, FileAccess access, FileHandle& handle);

@@ -4,8 +4,9 @@
 
 namespace quill {
 
-// PC scan codes of extended keys: the console delivers such a key as 0
-// and then its scan code.
+// PC scan codes of extended keys, which the platform makes keys of: the
+// terminal's key decoder and the key scripts of the tests write a key by
+// its scan code.
 namespace scan {
 inline constexpr std::uint8_t kUp = 0x48;
 inline constexpr std::uint8_t kDown = 0x50;
@@ -23,5 +24,11 @@ inline constexpr std::uint8_t kF12 = 0x86;
 inline constexpr std::uint8_t kShiftTab = 0x0F;
 inline constexpr std::uint8_t kCtrlAt = 0x03;  // Ctrl+@ / Ctrl+Space, which a terminal sends as NUL
 }  // namespace scan
+
+// The scan code of a key that stands for no key of the PC keyboard, such as
+// an escape sequence or Alt combination the decoder does not know. No PC
+// key has it, so nothing in the program acts on it (the answer keys 31h to
+// 34h, the arrows and Del among others are far from it).
+inline constexpr std::uint8_t kUnknownKeyScanCode = 0xFF;
 
 }  // namespace quill

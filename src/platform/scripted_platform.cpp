@@ -1,15 +1,36 @@
 #include "platform/scripted_platform.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
 namespace quill {
 
 namespace {
-constexpr std::uint8_t kBreakKey = 3;
-constexpr std::uint8_t kEscKey = 27;  // what a gone terminal reads as
+constexpr std::uint8_t kBreakCode = 3;       // Ctrl-C
+constexpr Key kEscKey = Key::Character(27);  // what a gone terminal reads as
 constexpr std::int64_t kDayMs = 24LL * 3600 * 1000;
 }  // namespace
 
+ssize_t LimitedFileCalls::Write(int fd, const void* bytes, std::size_t count) {
+  if (limit_ < 0) return inner_.Write(fd, bytes, count);
+  const off_t at = lseek(fd, 0, SEEK_CUR);
+  if (at >= limit_) {
+    errno = EFBIG;
+    return -1;
+  }
+  return inner_.Write(fd, bytes, std::min<std::size_t>(count, static_cast<std::size_t>(limit_ - at)));
+}
+
+int LimitedFileCalls::FileSizeLimit(struct rlimit& limit) {
+  if (limit_ < 0) return inner_.FileSizeLimit(limit);
+  limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(limit_);
+  return 0;
+}
+
 ScriptedPlatform::ScriptedPlatform(const std::string& folder, FileCalls& calls)
-    : files_(folder, calls), directory_(folder) {}
+    : calls_(calls), files_(folder, calls_), directory_(folder) {}
 
 void ScriptedPlatform::Type(std::string_view keys) {
   for (char c : keys) keys_.push_back(static_cast<std::uint8_t>(c));
@@ -37,23 +58,30 @@ void ScriptedPlatform::SetTextMode(std::uint8_t mode) {
   cursor_ = {};
 }
 
-std::uint8_t ScriptedPlatform::ReadKey() {
+quill::Key ScriptedPlatform::ReadKey() {
   if (onKeyRead) onKeyRead();
   if (hungUp_) return kEscKey;
   if (keys_.empty()) throw ScriptExhausted{};
   std::int16_t entry = keys_.front();
   keys_.pop_front();
-  if (entry == kHangUpEntry) {
-    if (!holdingEnd_) End(kHangUpExitCode);
-    hungUp_ = true;
-    return kEscKey;
+  if (entry <= 0) {  // one test for the two rare entries
+    if (entry == kHangUpEntry) {
+      if (!holdingEnd_) End(kHangUpExitCode);
+      hungUp_ = true;
+      return kEscKey;
+    }
+    std::uint8_t scanCode = 0;
+    if (!keys_.empty() && keys_.front() != kHangUpEntry) {
+      scanCode = static_cast<std::uint8_t>(keys_.front());
+      keys_.pop_front();
+    }
+    return quill::Key::FromScanCode(scanCode);
   }
-  auto code = static_cast<std::uint8_t>(entry);
-  if (code == kBreakKey) {
+  if (entry == kBreakCode) {
     echoed_ += "^C\r\n";
     End(255);
   }
-  return code;
+  return quill::Key::Character(static_cast<std::uint8_t>(entry));
 }
 
 void ScriptedPlatform::ReleaseEnd() {

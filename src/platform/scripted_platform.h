@@ -32,6 +32,31 @@ struct RecordedPause {
   int lengthMs;
 };
 
+// The file calls of the scripted platform: the ones given, under a
+// file-size limit that a test may set, which they keep as the host's
+// kernel keeps RLIMIT_FSIZE: a write stores what fits below it, then fails
+// with EFBIG.
+class LimitedFileCalls final : public FileCalls {
+ public:
+  explicit LimitedFileCalls(FileCalls& inner) : inner_(inner) {}
+  void SetLimit(std::int64_t limit) { limit_ = limit; }
+
+  int OpenAt(int folder, const char* name, int flags) override { return inner_.OpenAt(folder, name, flags); }
+  int Stat(int fd, struct stat& st) override { return inner_.Stat(fd, st); }
+  ssize_t Read(int fd, void* bytes, std::size_t count) override { return inner_.Read(fd, bytes, count); }
+  ssize_t Write(int fd, const void* bytes, std::size_t count) override;
+  off_t Seek(int fd, off_t offset) override { return inner_.Seek(fd, offset); }
+  int SetLock(int fd, struct flock& lock) override { return inner_.SetLock(fd, lock); }
+  int Sync(int fd) override { return inner_.Sync(fd); }
+  int Close(int fd) override { return inner_.Close(fd); }
+  int Truncate(int fd, off_t size) override { return inner_.Truncate(fd, size); }
+  int FileSizeLimit(struct rlimit& limit) override;
+
+ private:
+  FileCalls& inner_;
+  std::int64_t limit_ = -1;  // none of its own
+};
+
 // The platform of the tests: keys from a script, a virtual clock in which
 // pauses and tones take no real time, and real files in a given folder.
 class ScriptedPlatform final : public Display, public Console, public Clock, public Process {
@@ -43,7 +68,10 @@ class ScriptedPlatform final : public Display, public Console, public Clock, pub
   Platform platform() { return {*this, *this, files_, directory_, *this, *this}; }
 
   // --- script ---
-  void Type(std::string_view keys);  // each byte one key code
+  // The script is written as the PC keyboard gives its keys: each byte a
+  // character, except that a 0 and the byte after it are the extended key
+  // of that scan code (a 0 left last is a key that has no name).
+  void Type(std::string_view keys);
   void Key(std::uint8_t code) { keys_.push_back(code); }
   void Extended(std::uint8_t scanCode) {
     keys_.push_back(0);
@@ -60,6 +88,8 @@ class ScriptedPlatform final : public Display, public Console, public Clock, pub
   void SetStartAttribute(std::uint8_t attr) { startAttribute_ = attr; }
   void SetDate(Date date) { date_ = date; }
   void SetTime(TimeOfDay time);
+  // The largest file the program may write from now on, as RLIMIT_FSIZE.
+  void SetFileSizeLimit(std::int64_t bytes) { calls_.SetLimit(bytes); }
 
   // Called at the start of every pause, before the virtual clock moves, so
   // a test can look at what the page shows while the program waits.
@@ -93,7 +123,7 @@ class ScriptedPlatform final : public Display, public Console, public Clock, pub
   std::uint8_t StartAttribute() override { return startAttribute_; }
 
   // Console
-  std::uint8_t ReadKey() override;
+  quill::Key ReadKey() override;
   bool KeyReady() override { return !hungUp_ && !keys_.empty(); }
   void PlaceCursor(CursorPos pos) override { cursor_ = pos; }
   CursorPos CursorPosition() override { return cursor_; }
@@ -120,9 +150,10 @@ class ScriptedPlatform final : public Display, public Console, public Clock, pub
  private:
   static constexpr std::int16_t kHangUpEntry = -1;
 
+  LimitedFileCalls calls_;
   PosixFiles files_;
   PosixDirectory directory_;
-  std::deque<std::int16_t> keys_;  // key codes and kHangUpEntry
+  std::deque<std::int16_t> keys_;  // the script's bytes and kHangUpEntry
   bool holdingEnd_ = false;
   bool hungUp_ = false;
   TextPage page_{};

@@ -3,23 +3,12 @@
 #include <algorithm>
 
 #include "common/gap_marker.h"
-#include "platform/scan_codes.h"
 
 namespace quill {
 
 namespace {
 constexpr std::size_t kLastGapPoint = 67;  // the marker must start within the field's 76 cells
 
-std::uint8_t CommandKeyForScanCode(std::uint8_t scanCode) {
-  switch (scanCode) {
-    case scan::kUp: return key::kUp;
-    case scan::kLeft: return key::kLeft;
-    case scan::kRight: return key::kRight;
-    case scan::kDown: return key::kDown;
-    case scan::kDelete: return key::kDel;
-    default: return key::kNone;
-  }
-}
 }  // namespace
 
 EditText PadRight(std::string_view text, int length) {
@@ -28,10 +17,15 @@ EditText PadRight(std::string_view text, int length) {
   return padded;
 }
 
-std::uint8_t Keyboard::ReadCommandKey() {
-  std::uint8_t code = console_.ReadKey();
-  if (code == 0 && console_.KeyReady()) return CommandKeyForScanCode(console_.ReadKey());
-  return code;
+Key Keyboard::StandIn(Key k) {
+  switch (k.character()) {
+    case 5: return Key::Named(KeyName::kUp);
+    case 19: return Key::Named(KeyName::kLeft);
+    case 4: return Key::Named(KeyName::kRight);
+    case 24: return Key::Named(KeyName::kDown);
+    case 127: return Key::Named(KeyName::kDelete);
+    default: return k;
+  }
 }
 
 std::optional<EditText> Keyboard::EditField(int column, int row, int maxLength, std::uint8_t attr,
@@ -44,7 +38,7 @@ std::optional<EditText> Keyboard::EditField(int column, int row, int maxLength, 
   const std::size_t limit = static_cast<std::size_t>(std::clamp(maxLength, 1, 76));
   std::size_t point = text.length() + 1;
 
-  std::uint8_t k;
+  Key k;
   do {
     screen_.PutAt(column, row, attr, text);
     if (text.length() < limit) screen_.PutRun(' ', static_cast<int>(limit - text.length()), attr);
@@ -52,44 +46,50 @@ std::optional<EditText> Keyboard::EditField(int column, int row, int maxLength, 
     screen_.SetFocus(column + static_cast<int>(point) - 1, row);
 
     k = ReadCommandKey();
-    if (upperCase && k >= 'a' && k <= 'z') k = static_cast<std::uint8_t>(k - 'a' + 'A');
-
-    switch (k) {
-      case key::kBackspace:
-        if (point > 1) text.Erase(--point);
-        break;
-      case key::kDel:
-        if (point <= text.length()) text.Erase(point);
-        break;
-      case key::kLeft:
-        if (point > 1) --point;
-        break;
-      case key::kRight:
-        if (point <= text.length()) ++point;
-        break;
-      case key::kBackquote:
-        if (point <= kLastGapPoint) {
-          for (std::size_t i = 0; i < kGapMarker.size(); ++i)
-            text.Insert(point + i, static_cast<std::uint8_t>(kGapMarker[i]));
-          point += kGapMarker.size();
-        }
-        break;
-      default:
-        if (accepted.Contains(k) && text.length() < limit) {
-          if (firstKey) {
-            text.Clear();
-            point = 1;
+    if (k.IsCharacter()) {
+      std::uint8_t c = k.character();
+      if (upperCase && c >= 'a' && c <= 'z') c = static_cast<std::uint8_t>(c - 'a' + 'A');
+      switch (c) {
+        case key::kBackspace:
+          if (point > 1) text.Erase(--point);
+          break;
+        case key::kBackquote:
+          if (point <= kLastGapPoint) {
+            for (std::size_t i = 0; i < kGapMarker.size(); ++i)
+              text.Insert(point + i, static_cast<std::uint8_t>(kGapMarker[i]));
+            point += kGapMarker.size();
           }
-          text.Insert(point++, k);
-        }
-        break;
+          break;
+        default:
+          if (accepted.Contains(c) && text.length() < limit) {
+            if (firstKey) {
+              text.Clear();
+              point = 1;
+            }
+            text.Insert(point++, c);
+          }
+          break;
+      }
+    } else {
+      switch (k.name()) {
+        case KeyName::kDelete:
+          if (point <= text.length()) text.Erase(point);
+          break;
+        case KeyName::kLeft:
+          if (point > 1) --point;
+          break;
+        case KeyName::kRight:
+          if (point <= text.length()) ++point;
+          break;
+        default: break;  // the other named keys do nothing here
+      }
     }
     firstKey = false;
-  } while (k != key::kEnter && k != key::kEsc);
+  } while (!k.Is(key::kEnter) && !k.Is(key::kEsc));
 
   screen_.SetCursorShape(savedShape);
   console_.PlaceCursor(savedCursor);
-  if (k == key::kEsc) return std::nullopt;
+  if (k.Is(key::kEsc)) return std::nullopt;
   return text;
 }
 

@@ -13,18 +13,12 @@ namespace quill {
 
 using EditText = CountedString<76>;
 
-// Command keys: ordinary keys as their codes; these for extended keys.
+// The characters that the program's keys are.
 namespace key {
-inline constexpr std::uint8_t kNone = 0;
-inline constexpr std::uint8_t kRight = 4;
-inline constexpr std::uint8_t kUp = 5;
 inline constexpr std::uint8_t kBackspace = 8;
 inline constexpr std::uint8_t kEnter = 13;
-inline constexpr std::uint8_t kLeft = 19;
-inline constexpr std::uint8_t kDown = 24;
 inline constexpr std::uint8_t kEsc = 27;
 inline constexpr std::uint8_t kBackquote = 96;
-inline constexpr std::uint8_t kDel = 127;
 }  // namespace key
 
 // The text with spaces appended to at least `length` characters (at most 76).
@@ -39,7 +33,13 @@ class Keyboard {
  public:
   Keyboard(Console& console, Screen& screen) : console_(console), screen_(screen) {}
 
-  std::uint8_t ReadCommandKey();
+  // The next key, with the control keys that stand in for the arrows and
+  // Del (Ctrl+E, Ctrl+S, Ctrl+D, Ctrl+X and a typed 127) given as those.
+  Key ReadCommandKey() {
+    const Key k = console_.ReadKey();
+    const std::uint8_t c = k.character();
+    return c >= 32 && c != 127 ? k : StandIn(k);  // most keys are no control character
+  }
   // Edits a field of maxLength cells at (column, row) in attr, starting
   // from preset and typing only the characters of `accepted`. Returns the
   // text on Enter, nothing on Esc.
@@ -52,6 +52,10 @@ class Keyboard {
   std::uint16_t startupCursorShape() const { return startupCursorShape_; }
 
  private:
+  // The control keys of the WordStar diamond, which the PC's command keys
+  // make one with the arrows, and the typed 127, one with Del.
+  static Key StandIn(Key k);
+
   Console& console_;
   Screen& screen_;
   std::uint16_t startupCursorShape_ = kUnderlineCursor;

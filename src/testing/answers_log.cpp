@@ -30,4 +30,12 @@ IoResult AnswersLog::Write(const AnswersRecord& record) {
   return result;
 }
 
+IoResult AnswersLog::CheckRoom() {
+  FileHandle file = -1;
+  if (files_.Open(kFileName, FileAccess::kReadWrite, file) != io::kOk) return io::kOk;
+  IoResult room = quill::CheckRoom(files_, file, AnswersRecord::kSize);
+  files_.Close(file);
+  return room;
+}
+
 }  // namespace quill

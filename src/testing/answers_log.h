@@ -24,6 +24,10 @@ class AnswersLog {
   IoResult Write(const AnswersRecord& record);
   // Shows the failure of a Write, as Append does.
   void Report(IoResult result);
+  // 101 when the log exists and its next record would not fit under the
+  // file-size limit, as the write would fail; otherwise 0 (a log that
+  // cannot be opened is told of after the run, as always).
+  IoResult CheckRoom();
 
  private:
   Files& files_;

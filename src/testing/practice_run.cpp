@@ -107,7 +107,7 @@ void TestRun::DrawChoice(const TestEntry& entry, int choice, bool marked) {
 bool TestRun::WaitForKey() {
   const std::uint8_t text = screen_.scheme().attrText;
   screen_.PutAt(kPromptColumn, kPromptRow, text, "Press any key to continue");
-  bool goOn = keyboard_.ReadCommandKey() != key::kEsc;
+  bool goOn = !keyboard_.ReadCommandKey().Is(key::kEsc);
   screen_.PutAt(kPromptColumn, kPromptRow, text, PadRight("", 25).view());
   return goOn;
 }

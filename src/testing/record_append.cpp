@@ -25,10 +25,25 @@ AppendResult AppendRecord(Files& files, Console& console, FileHandle file,
   result.append = LockWaiting(files, console, file);
   if (result.append == io::kOk) result.append = files.Size(file, size);
   if (result.append == io::kOk) result.append = files.Seek(file, size / recordSize * recordSize);
-  if (result.append == io::kOk) result.append = files.Write(file, record);
+  if (result.append == io::kOk) {
+    result.append = files.Write(file, record);
+    // A write that stored part of the record (a full disk, a file-size
+    // limit) is taken back while the lock is still held, so that no log is
+    // left torn by this program for its readers to find.
+    if (result.append != io::kOk && files.Truncate(file, size) == io::kOk) files.Flush(file);
+  }
   if (result.append == io::kOk) result.append = files.Flush(file);
   result.close = files.Close(file);
   return result;
+}
+
+IoResult CheckRoom(Files& files, FileHandle file, std::size_t recordSize) {
+  std::int64_t size = 0;
+  if (IoResult result = files.Size(file, size); result != io::kOk) return result;
+  const auto whole = static_cast<std::int64_t>(recordSize);
+  // The next record goes at the end counted in whole records.
+  if (size / whole * whole + whole > files.FileSizeLimit()) return io::kShortWrite;
+  return io::kOk;
 }
 
 }  // namespace quill

@@ -26,8 +26,13 @@ inline constexpr int kLockRetryMs = 25;
 // on disk before the lock goes with the close. A lock held longer than
 // kLockWaitMs gives 33 and nothing is written; keys typed while waiting
 // are dropped, and a keyboard break among them ends the program as
-// anywhere.
+// anywhere. A write that fails having stored part of the record is undone:
+// the log is cut back to its size before it, under the lock.
 AppendResult AppendRecord(Files& files, Console& console, FileHandle file,
                           std::span<const std::uint8_t> record);
+
+// Whether the next record of `recordSize` bytes fits in the open log under
+// the process's file-size limit: 101, as the write would fail, when not.
+IoResult CheckRoom(Files& files, FileHandle file, std::size_t recordSize);
 
 }  // namespace quill

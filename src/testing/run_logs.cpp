@@ -15,4 +15,9 @@ void RunLogs::Report(const KeptRun& kept) {
   answersLog_.Report(kept.answers);
 }
 
+IoResult RunLogs::CheckWritable() {
+  if (IoResult score = scoreLog_.CheckWritable(); score != io::kOk) return score;
+  return answersLog_.CheckRoom();
+}
+
 }  // namespace quill

@@ -27,6 +27,10 @@ class RunLogs {
   KeptRun Keep(const ScoreRecord* score, const AnswersRecord& answers);
   // Shows each failure of Keep as the logs' own appends would have.
   void Report(const KeptRun& kept);
+  // Before a test: whether both logs can take its records now (the score
+  // log open for writing, each next record under the file-size limit).
+  // The I/O result of the first failure, to be shown before the sign-in.
+  IoResult CheckWritable();
 
  private:
   ScoreLog& scoreLog_;

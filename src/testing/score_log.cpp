@@ -28,7 +28,9 @@ IoResult ScoreLog::CheckWritable() {
   FileHandle file = -1;
   if (IoResult opened = files_.Open(kFileName, FileAccess::kReadWrite, file); opened != io::kOk)
     return opened;
-  return files_.Close(file);
+  IoResult room = CheckRoom(files_, file, ScoreRecord::kSize);
+  IoResult closed = files_.Close(file);
+  return room != io::kOk ? room : closed;
 }
 
 }  // namespace quill

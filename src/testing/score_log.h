@@ -29,8 +29,10 @@ class ScoreLog {
   // Shows the failures of a Write, as Append does.
   void Report(const AppendResult& result);
 
-  // Whether the log can be opened for the append now: opens it and closes
-  // it again, changing nothing; the I/O result of the first failure.
+  // Whether the log can be opened for the append now and the next record
+  // fits under the file-size limit (101 when not, as the write would
+  // fail): opens it and closes it again, changing nothing; the I/O result
+  // of the first failure.
   IoResult CheckWritable();
 
  private:

@@ -19,7 +19,7 @@ void TestRun::RunTest() {
   }
   // No student answers a whole test for a score that cannot be kept; a
   // practice keeps no score.
-  if (kind_ == RunKind::kTest && messages_.ReportMessage(scoreLog.CheckWritable())) return;
+  if (kind_ == RunKind::kTest && messages_.ReportMessage(runLogs.CheckWritable())) return;
   shuffle.ShuffleOrder(state_);
   signIn.SignIn();
   CountedString<25> firstName(FirstWord(state_.studentName));  // cut to 25
@@ -156,10 +156,10 @@ bool TestRun::IsRight(const TestEntry& entry, std::uint8_t answer) {
 }
 
 std::uint8_t TestRun::ReadAnswer() {
-  // Codes come raw, as the keyboard delivers them: an extended key is a 0,
-  // ignored, then its scan code, judged like any other code.
   for (;;) {
-    std::uint8_t code = console_.ReadKey();
+    // Keys are taken as the PC keyboard's raw codes: a named key is judged
+    // by its scan code, so Alt+N (31h) answers 1 and one of 1Bh leaves.
+    const std::uint8_t code = console_.ReadKey().pcCode();
     if (code >= '1' && code <= '4') return code;
     if (code == key::kEsc) return 0;
   }

@@ -13,8 +13,9 @@ char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + '
 
 using Line = SourceLine;
 
-// "B." or "B)" at the start of the line, followed by a blank or the end:
-// the letter and the offset of what follows it.
+// "B." or "B)" at the start of the line: the letter and the offset of what
+// follows it. Quiz tools read "B)text" as a choice too, so no blank is
+// needed after the mark.
 struct ChoiceMark {
   char letter;
   std::size_t rest;
@@ -25,7 +26,6 @@ std::optional<ChoiceMark> ChoiceMarkOf(const Line& line) {
   char letter = Upper(line.text[i]);
   char mark = line.text[i + 1];
   if (letter < 'A' || letter > 'Z' || (mark != '.' && mark != ')')) return std::nullopt;
-  if (i + 2 < line.text.size() && !IsBlank(line.text[i + 2])) return std::nullopt;
   return ChoiceMark{letter, i + 2};
 }
 
@@ -52,7 +52,7 @@ std::string ChoicesSoFar(int count) {
 
 }  // namespace
 
-SourceRead ReadAiken(std::string_view text) {
+SourceRead ReadAiken(std::string_view text, OtherKinds others) {
   SourceRead result;
   auto problem = [&](SourcePos pos, std::string message) {
     result.problems.push_back({pos, std::move(message)});
@@ -64,6 +64,12 @@ SourceRead ReadAiken(std::string_view text) {
   int choiceCount = 0;
   // After a fault the rest of that question is passed over up to a blank line.
   bool skipping = false;
+  // A question of more than four choices being skipped, up to its ANSWER: line.
+  bool skippingToAnswer = false;
+  auto skip = [&](std::string choices) {
+    result.notes.push_back({current.pos, "skipped: a multiple-choice question with " + choices +
+                                             " choices; a test question has four"});
+  };
 
   // The question being read ends here, on a blank line or the end of the
   // file, before its ANSWER: line.
@@ -80,10 +86,15 @@ SourceRead ReadAiken(std::string_view text) {
     if (line.Blank()) {
       if (!skipping) unfinished();
       skipping = false;
+      skippingToAnswer = false;
       expect = Expect::kQuestion;
       continue;
     }
     if (skipping) continue;
+    if (skippingToAnswer) {
+      skippingToAnswer = !AnswerMarkOf(line);
+      continue;
+    }
     SourcePos at{line.number, line.ColumnOf(line.FirstNonBlank())};
     std::optional<ChoiceMark> choice = ChoiceMarkOf(line);
     std::optional<std::size_t> answer = AnswerMarkOf(line);
@@ -99,6 +110,9 @@ SourceRead ReadAiken(std::string_view text) {
         if (choice && choice->letter == 'A' + choiceCount) {
           current.choices[static_cast<std::size_t>(choiceCount++)] = line.Rest(choice->rest);
           if (choiceCount == 4) expect = Expect::kAnswer;
+        } else if (answer && others == OtherKinds::kSkip && choiceCount >= 2) {
+          skip(std::to_string(choiceCount));
+          expect = Expect::kQuestion;
         } else if (answer) {
           problem(at, "ANSWER: after " + ChoicesSoFar(choiceCount) +
                           "; a question needs exactly four choices, A to D");
@@ -121,6 +135,10 @@ SourceRead ReadAiken(std::string_view text) {
           current.answer = line.Rest(*answer);
           result.questions.push_back(std::move(current));
           expect = Expect::kQuestion;  // the blank line between questions may be missing
+        } else if (choice && choice->letter == 'E' && others == OtherKinds::kSkip) {
+          skip("more than four");
+          skippingToAnswer = true;
+          expect = Expect::kQuestion;
         } else if (choice && choice->letter > 'D') {
           problem(at,
                   std::string("choice ") + choice->letter + ": a question has exactly four choices, A to D");

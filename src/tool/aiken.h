@@ -21,7 +21,9 @@ namespace quill::tool {
 //   ANSWER: A
 
 // Questions of an Aiken text (UTF-8); the problems name line and column.
-SourceRead ReadAiken(std::string_view text);
+// With OtherKinds::kSkip a question of two, three or more than four choices
+// is passed over with a note.
+SourceRead ReadAiken(std::string_view text, OtherKinds others = OtherKinds::kFault);
 
 // The entries of a test as Aiken text, UTF-8, one blank line between
 // questions.

@@ -43,35 +43,43 @@ std::vector<std::string> TestNamesIn(const std::string& folder) {
 
 }  // namespace
 
+std::string_view StoredName(const AnswersRecord& record) {
+  std::string_view name = record.name.view();
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  return name;
+}
+
+LoggedRun DecodeRun(const AnswersRecord& record, const LogSource& origin, std::uint64_t number) {
+  LoggedRun run;
+  run.source = origin.label;
+  run.folder = origin.folder;
+  run.record = static_cast<std::size_t>(number);
+  run.kind = record.kind;
+  // Printable: a forged record must not reach the terminal as controls.
+  run.name = Printable(Utf8FromCp437(StoredName(record)));
+  run.test = Printable(Utf8FromCp437(record.testName.view()));
+  run.finished = Printable(Utf8FromCp437(record.finishedText()));
+  run.testCrc = record.testCrc;
+  run.asked = record.askedCount;
+  run.right = record.rightCount;
+  run.answers.assign(record.answers.begin(), record.answers.begin() + record.askedCount);
+  return run;
+}
+
 AnswersLog DecodeAnswersLog(std::string_view bytes, const std::string& source, const std::string& folder) {
   AnswersLog log;
   std::size_t count = bytes.size() / AnswersRecord::kSize;
   log.tornBytes = bytes.size() % AnswersRecord::kSize;
-  std::array<std::uint8_t, AnswersRecord::kSize> raw;
+  LogSource origin{source, source, folder};
   for (std::size_t i = 0; i < count; ++i) {
-    for (std::size_t k = 0; k < raw.size(); ++k)
-      raw[k] = static_cast<std::uint8_t>(bytes[i * AnswersRecord::kSize + k]);
     AnswersRecord record;
-    if (!record.Read(raw)) {
+    if (!record.Read(std::span<const std::uint8_t, AnswersRecord::kSize>(
+            reinterpret_cast<const std::uint8_t*>(bytes.data()) + i * AnswersRecord::kSize,
+            AnswersRecord::kSize))) {
       log.foreignRecords.push_back(i + 1);
       continue;
     }
-    LoggedRun run;
-    run.source = source;
-    run.folder = folder;
-    run.record = i + 1;
-    run.kind = record.kind;
-    std::string_view name = record.name.view();
-    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-    // Printable: a forged record must not reach the terminal as controls.
-    run.name = Printable(Utf8FromCp437(name));
-    run.test = Printable(Utf8FromCp437(record.testName.view()));
-    run.finished = Printable(Utf8FromCp437(record.finishedText()));
-    run.testCrc = record.testCrc;
-    run.asked = record.askedCount;
-    run.right = record.rightCount;
-    run.answers.assign(record.answers.begin(), record.answers.begin() + record.askedCount);
-    log.runs.push_back(std::move(run));
+    log.runs.push_back(DecodeRun(record, origin, i + 1));
   }
   return log;
 }
@@ -94,44 +102,30 @@ std::vector<LogSource> ResolveLogs(std::span<const std::string> given, std::stri
   return logs;
 }
 
-LoadedRuns LoadRuns(std::span<const LogSource> logs, std::ostream& err) {
-  LoadedRuns loaded;
-  for (const LogSource& log : logs) {
-    FileRead read = ReadWholeFile(log.path, kAnswersLogLimit, true);
-    if (!read.ok()) {
-      err << Printable(log.path) << ": cannot read: " << read.FailureText() << "\n";
-      loaded.sound = false;
-      continue;
-    }
-    loaded.anyRead = true;
-    AnswersLog decoded = DecodeAnswersLog(read.bytes, log.label, log.folder);
-    for (std::size_t record : decoded.foreignRecords)
-      err << Printable(log.path) << ": record " << record << " is not an answers record; it is left out\n";
-    if (decoded.tornBytes != 0)
-      err << Printable(log.path) << ": the last record is torn (" << decoded.tornBytes
-          << " bytes after record " << read.bytes.size() / AnswersRecord::kSize << "); it is left out\n";
-    loaded.sound = loaded.sound && decoded.foreignRecords.empty() && decoded.tornBytes == 0;
-    loaded.runs.insert(loaded.runs.end(), std::make_move_iterator(decoded.runs.begin()),
-                       std::make_move_iterator(decoded.runs.end()));
-  }
-  std::stable_sort(loaded.runs.begin(), loaded.runs.end(),
-                   [](const LoggedRun& a, const LoggedRun& b) { return a.finished < b.finished; });
-  return loaded;
+RunSelector::RunSelector(const RunFilter& filter) {
+  if (filter.test) test_ = TestNameOf(*filter.test);
+  if (filter.name) name_.emplace(*filter.name);
 }
 
-std::vector<const LoggedRun*> SelectRuns(std::span<const LoggedRun> runs, const RunFilter& filter) {
-  std::vector<const LoggedRun*> byTest;
-  for (const LoggedRun& run : runs)
-    if (!filter.test || Folded(run.test) == TestNameOf(*filter.test)) byTest.push_back(&run);
-  if (!filter.name) return byTest;
-  std::string wanted = Folded(*filter.name);
-  std::vector<const LoggedRun*> equal, containing;
-  for (const LoggedRun* run : byTest) {
-    std::string name = Folded(run->name);
-    if (name == wanted) equal.push_back(run);
-    if (name.find(wanted) != std::string::npos) containing.push_back(run);
+bool RunSelector::TestMatches(const AnswersRecord& record) const {
+  if (!test_) return true;
+  std::string_view stored = record.testName.view();
+  if (stored.size() != test_->size()) {
+    // Only a name shown with escapes can differ in length from the stored one.
+    return Folded(Printable(Utf8FromCp437(stored))) == *test_;
   }
-  return equal.empty() ? containing : equal;
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    auto code = static_cast<std::uint8_t>(stored[i]);
+    if (code == 0 || code >= 128 || static_cast<std::uint8_t>((*test_)[i]) >= 128)
+      return Folded(Printable(Utf8FromCp437(stored))) == *test_;
+    if (Lower(stored[i]) != (*test_)[i]) return false;
+  }
+  return true;
+}
+
+NameMatcher::Match RunSelector::NameMatches(const AnswersRecord& record) const {
+  if (!name_) return {true, true};
+  return name_->Of(StoredName(record));
 }
 
 std::uint32_t TestCrcOf(std::string_view bytes) {

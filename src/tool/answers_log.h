@@ -11,6 +11,7 @@
 
 #include "testfile/test_entry.h"
 #include "testing/answers_record.h"
+#include "tool/name_match.h"
 
 namespace quill::tool {
 
@@ -41,8 +42,6 @@ struct AnswersLog {
   std::size_t tornBytes = 0;                // a partial record at the end
 };
 
-AnswersLog DecodeAnswersLog(std::string_view bytes, const std::string& source, const std::string& folder);
-
 // A log as named on the command line: a file, or a folder holding the log
 // named `logName` (in any case). Nothing named means the current folder.
 struct LogSource {
@@ -52,15 +51,11 @@ struct LogSource {
 };
 std::vector<LogSource> ResolveLogs(std::span<const std::string> given, std::string_view logName);
 
-// The runs of every log, merged in order of finishing (a log's own order
-// for equal times). Faults of a log (unreadable, torn, foreign records) are
-// reported on `err` and make `sound` false; what could be read is kept.
-struct LoadedRuns {
-  std::vector<LoggedRun> runs;
-  bool sound = true;
-  bool anyRead = false;
-};
-LoadedRuns LoadRuns(std::span<const LogSource> logs, std::ostream& err);
+// One record as text for a person.
+LoggedRun DecodeRun(const AnswersRecord& record, const LogSource& origin, std::uint64_t number);
+
+// A whole log's bytes, decoded (for small logs: the commands stream theirs).
+AnswersLog DecodeAnswersLog(std::string_view bytes, const std::string& source, const std::string& folder);
 
 // Which runs a teacher asks about: a name (without regard to case; a name
 // that equals it, or else every name that contains it) and a test's base
@@ -69,7 +64,25 @@ struct RunFilter {
   std::optional<std::string> name;
   std::optional<std::string> test;
 };
-std::vector<const LoggedRun*> SelectRuns(std::span<const LoggedRun> runs, const RunFilter& filter);
+
+// A RunFilter applied to records as they are read. Whether a name
+// matches by being equal or by containing the name asked for is told for
+// each record, since which of the two counts is known only once every
+// record has been seen.
+class RunSelector {
+ public:
+  explicit RunSelector(const RunFilter& filter);
+  bool TestMatches(const AnswersRecord& record) const;
+  // For a filter without a name, every record equals it.
+  NameMatcher::Match NameMatches(const AnswersRecord& record) const;
+
+ private:
+  std::optional<std::string> test_;
+  std::optional<NameMatcher> name_;
+};
+
+// A record's name without the padding, as code page 437 bytes.
+std::string_view StoredName(const AnswersRecord& record);
 
 // A test file as a run took it: found in the run's folder under the run's
 // test name, or else as any test there whose bytes have the run's CRC.
@@ -90,7 +103,8 @@ inline int ChoiceOfKey(std::uint8_t key) { return key >= '1' && key <= '4' ? key
 
 // The finish time for a person: "2026-03-14 09:26:53".
 std::string ShownTime(std::string_view finished);
-// "test", "practice", or the kind's number for one this tool does not know.
+// "test", "practice", "abandoned", or the kind's number for one this tool
+// does not know.
 std::string KindText(RunKind kind);
 
 }  // namespace quill::tool

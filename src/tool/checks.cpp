@@ -59,10 +59,14 @@ std::string Shown(std::string_view chars) {
   return text + "'";
 }
 
-std::string TornTail(std::size_t size, std::size_t unit, std::string_view what) {
+}  // namespace
+
+std::string TornTail(std::uint64_t size, std::size_t unit, std::string_view what) {
   return "size " + std::to_string(size) + " bytes is not a multiple of " + std::to_string(unit) +
          ": the last " + std::string(what) + " is torn (" + Count(size % unit, "byte", "bytes") + ")";
 }
+
+namespace {
 
 // A log of fixed-size records: a torn tail, then each whole record checked
 // with its "record N: " prefix.
@@ -105,49 +109,54 @@ CheckResult CheckTestBytes(std::string_view bytes) {
   return result;
 }
 
+void CheckScoreRecord(std::string_view record, const std::string& where, std::vector<std::string>& problems) {
+  CheckField(FieldAt(record, ScoreRecord::kNameOffset, 40), "name", 40, 40, where, problems);
+  CheckField(FieldAt(record, ScoreRecord::kTestNameOffset, 8), "test name", 1, 8, where, problems);
+  RawField kind = FieldAt(record, ScoreRecord::kKindOffset, 4);
+  if (kind.length != kTestScoreKind.size())
+    problems.push_back(where + "kind length " + std::to_string(kind.length) + " (must be 4)");
+  else if (kind.chars != kTestScoreKind)
+    problems.push_back(where + "kind " + Shown(kind.chars) + " (must be " + std::string(kTestScoreKind) +
+                       ")");
+  CheckField(FieldAt(record, ScoreRecord::kScoreOffset, 6), "score", 6, 6, where, problems);
+}
+
+bool IsAnswersRecord(std::string_view record) {
+  auto version = static_cast<std::uint8_t>(record[AnswersRecord::kVersionOffset]);
+  return record.starts_with(AnswersRecord::kMagic) &&
+         (version == AnswersRecord::kVersion || version == AnswersRecord::kAbandonedVersion);
+}
+
+void CheckAnswersRecord(std::string_view record, const std::string& where,
+                        std::vector<std::string>& problems) {
+  if (!IsAnswersRecord(record)) {
+    problems.push_back(where + std::string(kNotAnAnswersRecord));
+    return;
+  }
+  CheckField(FieldAt(record, AnswersRecord::kNameOffset, 40), "name", 40, 40, where, problems);
+  CheckField(FieldAt(record, AnswersRecord::kTestNameOffset, 8), "test name", 1, 8, where, problems);
+  auto asked = static_cast<std::uint8_t>(record[AnswersRecord::kAskedOffset]);
+  auto right = static_cast<std::uint8_t>(record[AnswersRecord::kRightOffset]);
+  if (asked > AnswersRecord::kMaxQuestions)
+    problems.push_back(where + std::to_string(asked) + " questions asked (at most 50)");
+  if (right > asked) problems.push_back(where + "more right (" + std::to_string(right) + ") than asked");
+  for (std::size_t i = 0; i < std::min<std::size_t>(asked, AnswersRecord::kMaxQuestions); ++i) {
+    auto entry = static_cast<std::uint8_t>(record[AnswersRecord::kAnswersOffset + 2 * i]);
+    auto key = static_cast<std::uint8_t>(record[AnswersRecord::kAnswersOffset + 2 * i + 1]);
+    if (entry < 1 || entry > AnswersRecord::kMaxQuestions || key < '1' || key > '4') {
+      problems.push_back(where + "question " + std::to_string(i + 1) + " has entry " + std::to_string(entry) +
+                         " and key code " + std::to_string(key));
+      break;
+    }
+  }
+}
+
 CheckResult CheckScoreBytes(std::string_view bytes) {
-  return CheckRecords(
-      bytes, ScoreRecord::kSize,
-      [](std::string_view record, const std::string& where, std::vector<std::string>& problems) {
-        CheckField(FieldAt(record, ScoreRecord::kNameOffset, 40), "name", 40, 40, where, problems);
-        CheckField(FieldAt(record, ScoreRecord::kTestNameOffset, 8), "test name", 1, 8, where, problems);
-        RawField kind = FieldAt(record, ScoreRecord::kKindOffset, 4);
-        if (kind.length != kTestScoreKind.size())
-          problems.push_back(where + "kind length " + std::to_string(kind.length) + " (must be 4)");
-        else if (kind.chars != kTestScoreKind)
-          problems.push_back(where + "kind " + Shown(kind.chars) + " (must be " +
-                             std::string(kTestScoreKind) + ")");
-        CheckField(FieldAt(record, ScoreRecord::kScoreOffset, 6), "score", 6, 6, where, problems);
-      });
+  return CheckRecords(bytes, ScoreRecord::kSize, CheckScoreRecord);
 }
 
 CheckResult CheckAnswersBytes(std::string_view bytes) {
-  return CheckRecords(
-      bytes, AnswersRecord::kSize,
-      [](std::string_view record, const std::string& where, std::vector<std::string>& problems) {
-        if (!record.starts_with(AnswersRecord::kMagic) ||
-            static_cast<std::uint8_t>(record[AnswersRecord::kVersionOffset]) != AnswersRecord::kVersion) {
-          problems.push_back(where + "not an answers record of version 1");
-          return;
-        }
-        CheckField(FieldAt(record, AnswersRecord::kNameOffset, 40), "name", 40, 40, where, problems);
-        CheckField(FieldAt(record, AnswersRecord::kTestNameOffset, 8), "test name", 1, 8, where, problems);
-        auto asked = static_cast<std::uint8_t>(record[AnswersRecord::kAskedOffset]);
-        auto right = static_cast<std::uint8_t>(record[AnswersRecord::kRightOffset]);
-        if (asked > AnswersRecord::kMaxQuestions)
-          problems.push_back(where + std::to_string(asked) + " questions asked (at most 50)");
-        if (right > asked)
-          problems.push_back(where + "more right (" + std::to_string(right) + ") than asked");
-        for (std::size_t i = 0; i < std::min<std::size_t>(asked, AnswersRecord::kMaxQuestions); ++i) {
-          auto entry = static_cast<std::uint8_t>(record[AnswersRecord::kAnswersOffset + 2 * i]);
-          auto key = static_cast<std::uint8_t>(record[AnswersRecord::kAnswersOffset + 2 * i + 1]);
-          if (entry < 1 || entry > AnswersRecord::kMaxQuestions || key < '1' || key > '4') {
-            problems.push_back(where + "question " + std::to_string(i + 1) + " has entry " +
-                               std::to_string(entry) + " and key code " + std::to_string(key));
-            break;
-          }
-        }
-      });
+  return CheckRecords(bytes, AnswersRecord::kSize, CheckAnswersRecord);
 }
 
 }  // namespace quill::tool

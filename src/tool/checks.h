@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,5 +29,18 @@ CheckResult CheckScoreBytes(std::string_view bytes);
 // of length 40, a test name of 1 to 8, no more right than asked and no more
 // than 50 asked, each with an entry number and a key "1" to "4".
 CheckResult CheckAnswersBytes(std::string_view bytes);
+
+// The same for one record of a log read a record at a time: its faults,
+// each after `where` ("record 7: "), added to `problems`.
+void CheckScoreRecord(std::string_view record, const std::string& where, std::vector<std::string>& problems);
+void CheckAnswersRecord(std::string_view record, const std::string& where,
+                        std::vector<std::string>& problems);
+// Whether the record has the magic and a version of the answers log: one
+// that has not is the one fault CheckAnswersRecord gives it.
+bool IsAnswersRecord(std::string_view record);
+inline constexpr std::string_view kNotAnAnswersRecord = "not an answers record of version 1 or 2";
+
+// "size 200 bytes is not a multiple of 192: the last record is torn (8 bytes)".
+std::string TornTail(std::uint64_t size, std::size_t unit, std::string_view what);
 
 }  // namespace quill::tool

@@ -7,9 +7,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <random>
 #include <vector>
 
+#include "testing/answers_record.h"
+#include "testing/score_record.h"
 #include "tool/aiken.h"
 #include "tool/answers_log.h"
 #include "tool/checks.h"
@@ -19,6 +20,7 @@
 #include "tool/files.h"
 #include "tool/gift.h"
 #include "tool/printable.h"
+#include "tool/record_file.h"
 #include "tool/scores.h"
 #include "tool/shuffle.h"
 #include "tool/test_builder.h"
@@ -65,14 +67,21 @@ void ReportProblems(const std::string& file, std::vector<Problem> problems, std:
   if (problems.size() > listed) err << Printable(file) << ": and " << problems.size() - listed << " more\n";
 }
 
-SourceRead ReadSource(TextFormat format, std::string_view text) {
+SourceRead ReadSource(TextFormat format, std::string_view text, OtherKinds others) {
   switch (format) {
     case TextFormat::kCsv: return ReadTestCsv(text);
     case TextFormat::kTsv: return ReadTestCsv(text, '\t');
-    case TextFormat::kAiken: return ReadAiken(text);
-    case TextFormat::kGift: return ReadGift(text);
+    case TextFormat::kAiken: return ReadAiken(text, others);
+    case TextFormat::kGift: return ReadGift(text, others);
   }
   return {};
+}
+
+// The warning for a test whose keys pile up on one choice.
+std::string CrowdedKeyText(const CrowdedKey& crowded, std::string_view remedy) {
+  return "choice " + std::to_string(crowded.choice) + " is the right answer in " +
+         std::to_string(crowded.keys) + " of " + std::to_string(crowded.questions) + " questions; " +
+         std::string(remedy) + " gives each question its choices in a new order";
 }
 
 // A name in the output's folder that is the output's name in another case:
@@ -179,7 +188,8 @@ int Import(const ImportRequest& request, std::ostream& out, std::ostream& err) {
     err << Printable(request.input) << ": cannot read: " << input.FailureText() << "\n";
     return kExitBadData;
   }
-  SourceRead read = ReadSource(*format, input.bytes);
+  SourceRead read =
+      ReadSource(*format, input.bytes, request.onlyMultipleChoice ? OtherKinds::kSkip : OtherKinds::kFault);
   std::vector<Problem> problems = std::move(read.problems);
   std::vector<Problem> notes = std::move(read.notes);
   BuiltTest built;
@@ -195,20 +205,31 @@ int Import(const ImportRequest& request, std::ostream& out, std::ostream& err) {
     return kExitBadData;
   }
 
+  std::optional<std::uint64_t> seed;
+  if (request.shuffle || request.seed) {
+    seed = request.seed.value_or(FreshSeed());
+    built.entries = ShuffleChoices(built.entries, *seed);
+  }
   if (int code = WriteTest(request.output, built.entries, request.replace, err); code != kExitOk) return code;
   ReportProblems(request.input, notes, "note: ", err);
+  if (std::optional<CrowdedKey> crowded = FindCrowdedKey(built.entries))
+    err << Printable(request.output) << ": warning: "
+        << CrowdedKeyText(*crowded, seed ? "another --seed" : "import --shuffle (or quilltool shuffle)")
+        << "\n";
   out << Printable(request.output) << ": " << Count(built.entries.size(), "question", "questions") << " from "
-      << Printable(request.input) << "\n";
+      << Printable(request.input);
+  if (seed) out << ", choices shuffled with --seed " << *seed;
+  out << "\n";
   return kExitOk;
 }
 
 int Export(const std::string& path, TextFormat format, std::ostream& out, std::ostream& err,
-           bool byteOrderMark) {
+           const ExportOptions& options) {
   std::optional<std::vector<TestEntry>> entries = ReadSoundTest("export", path, "nothing exported", err);
   if (!entries) return kExitBadData;
-  if (byteOrderMark) out << kUtf8ByteOrderMark;
+  if (options.byteOrderMark) out << kUtf8ByteOrderMark;
   switch (format) {
-    case TextFormat::kCsv: out << WriteTestCsv(*entries); break;
+    case TextFormat::kCsv: out << WriteTestCsv(*entries, options.separator); break;
     case TextFormat::kTsv: out << WriteTestCsv(*entries, '\t'); break;
     case TextFormat::kAiken: out << WriteAiken(*entries); break;
     case TextFormat::kGift: out << WriteGift(*entries); break;
@@ -227,8 +248,7 @@ int Shuffle(const ShuffleRequest& request, std::ostream& out, std::ostream& err)
   std::optional<std::vector<TestEntry>> original =
       ReadSoundTest("shuffle", request.input, request.output + " was not written", err);
   if (!original) return kExitBadData;
-  std::uint64_t seed =
-      request.seed ? *request.seed : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
+  std::uint64_t seed = request.seed.value_or(FreshSeed());
   std::vector<TestEntry> entries = ShuffleChoices(*original, seed);
   if (int code = WriteTest(request.output, entries, request.replace, err); code != kExitOk) return code;
   out << Printable(request.output) << ": " << Count(entries.size(), "question", "questions") << " from "
@@ -238,7 +258,74 @@ int Shuffle(const ShuffleRequest& request, std::ostream& out, std::ostream& err)
 
 namespace {
 
-// Checks one test file or score log; true when it is faulty.
+// Checks a log a record at a time, so that a log of any size is checked in
+// the same small memory; true when it is faulty. Records that are not
+// answers records one after another (a log's zeros, say) are one line.
+bool CheckLog(const std::string& path, bool isAnswers, std::ostream& out, std::ostream& err) {
+  const std::size_t size = isAnswers ? AnswersRecord::kSize : ScoreRecord::kSize;
+  RecordFile file(size);
+  switch (file.Open(path)) {
+    case RecordFile::Opened::kOk: break;
+    case RecordFile::Opened::kFailed:
+      err << Printable(path) << ": cannot read: " << ErrorText(file.error()) << "\n";
+      return true;
+    case RecordFile::Opened::kNotRegularFile:
+      err << Printable(path) << ": cannot read: not a regular file (a folder, FIFO, device or socket)\n";
+      return true;
+  }
+  const bool torn = file.tornBytes() != 0 && !file.writeInProgress();
+  if (torn)
+    out << Printable(path) << ": " << TornTail(file.records() * size + file.tornBytes(), size, "record")
+        << "\n";
+  std::uint64_t faulty = 0, foreignFrom = 0, foreignTo = 0;
+  auto tellForeign = [&] {
+    if (foreignFrom == 0) return;
+    if (foreignFrom == foreignTo)
+      out << Printable(path) << ": record " << foreignFrom << ": " << kNotAnAnswersRecord << "\n";
+    else
+      out << Printable(path) << ": records " << foreignFrom << " to " << foreignTo << ": "
+          << kNotAnAnswersRecord << "\n";
+    foreignFrom = 0;
+  };
+  std::vector<std::string> problems;
+  while (const std::uint8_t* bytes = file.Next()) {
+    std::string_view record(reinterpret_cast<const char*>(bytes), size);
+    if (isAnswers && !IsAnswersRecord(record)) {
+      ++faulty;
+      if (foreignFrom != 0 && foreignTo + 1 == file.number()) {
+        foreignTo = file.number();
+      } else {
+        tellForeign();
+        foreignFrom = foreignTo = file.number();
+      }
+      continue;
+    }
+    tellForeign();
+    problems.clear();
+    std::string where = "record " + std::to_string(file.number()) + ": ";
+    if (isAnswers)
+      CheckAnswersRecord(record, where, problems);
+    else
+      CheckScoreRecord(record, where, problems);
+    faulty += !problems.empty();
+    for (const std::string& problem : problems) out << Printable(path) << ": " << Printable(problem) << "\n";
+  }
+  tellForeign();
+  if (file.error() != 0) {
+    err << Printable(path) << ": cannot read: " << ErrorText(file.error()) << " after record "
+        << file.number() << "\n";
+    return true;
+  }
+  if (faulty > 0)
+    out << Printable(path) << ": " << Count(file.records(), "record", "records") << ", " << faulty
+        << " of them faulty\n";
+  else if (!torn)
+    out << Printable(path) << ": ok (" << Count(file.records(), "record", "records")
+        << (file.tornBytes() != 0 ? ", and one being written" : "") << ")\n";
+  return torn || faulty > 0;
+}
+
+// Checks one test file or log; true when it is faulty.
 bool CheckFile(const std::string& path, std::ostream& out, std::ostream& err) {
   std::string extension = ExtensionOf(path);
   if (!Exists(path)) {
@@ -251,28 +338,24 @@ bool CheckFile(const std::string& path, std::ostream& out, std::ostream& err) {
     out << Printable(path) << ": not a test file (.TST), a score log (.SCR) or an answers log (.ANS)\n";
     return true;
   }
-  FileRead file = ReadWholeFile(path,
-                                isTest      ? kTestLimit
-                                : isAnswers ? kAnswersLogLimit
-                                            : kScoreLogLimit,
-                                !isTest);
+  if (!isTest) return CheckLog(path, isAnswers, out, err);
+  FileRead file = ReadWholeFile(path, kTestLimit);
   if (!file.ok()) {
     err << Printable(path) << ": cannot read: " << file.FailureText() << "\n";
     return true;
   }
-  CheckResult result = isTest      ? CheckTestBytes(file.bytes)
-                       : isAnswers ? CheckAnswersBytes(file.bytes)
-                                   : CheckScoreBytes(file.bytes);
-  if (isTest && !IsTestFileName(path))
+  CheckResult result = CheckTestBytes(file.bytes);
+  if (!IsTestFileName(path))
     result.problems.insert(result.problems.begin(),
                            "the program cannot open this name; a test is named with 1 to 8 letters or "
                            "digits and .TST");
   for (const std::string& problem : result.problems)
     out << Printable(path) << ": " << Printable(problem) << "\n";
   if (result.problems.empty())
-    out << Printable(path) << ": ok ("
-        << (isTest ? Count(result.count, "entry", "entries") : Count(result.count, "record", "records"))
-        << ")\n";
+    out << Printable(path) << ": ok (" << Count(result.count, "entry", "entries") << ")\n";
+  if (std::optional<CrowdedKey> crowded =
+          result.problems.empty() ? FindCrowdedKey(DecodeTestFile(file.bytes)) : std::nullopt)
+    out << Printable(path) << ": warning: " << CrowdedKeyText(*crowded, "quilltool shuffle") << "\n";
   return !result.problems.empty();
 }
 

@@ -42,18 +42,37 @@ struct ImportRequest {
   std::string output;
   std::optional<TextFormat> format;  // told by the input's name when absent
   bool replace = false;
+  // A question bank's questions of other kinds (true-false, essay, ...) are
+  // skipped with a note instead of being faults.
+  bool onlyMultipleChoice = false;
+  // Each question's choices in a new order, as `Shuffle` gives them; the
+  // seed is drawn afresh when absent.
+  bool shuffle = false;
+  std::optional<std::uint64_t> seed = std::nullopt;
 };
 
 // Makes a test file from a CSV, TSV, Aiken or GIFT file; nothing is
 // written when any question is faulty, and every fault is listed. What was
 // taken in a form of its own (a curly quote, an extra column) is told in a
-// note, one line each.
+// note, one line each. A test whose keys pile up on one choice gets a
+// warning naming the shuffle.
 int Import(const ImportRequest& request, std::ostream& out, std::ostream& err);
 
-// Writes a test file as CSV, TSV, Aiken or GIFT text to `out`; with
-// `byteOrderMark`, the UTF-8 mark first, for spreadsheets that guess.
+// How `Export` writes: with `byteOrderMark`, the UTF-8 mark first, for
+// spreadsheets that guess; CSV cut by `separator` (',' or, for the
+// spreadsheets of languages whose decimal mark is the comma, ';' or a tab).
+struct ExportOptions {
+  bool byteOrderMark = false;
+  char separator = ',';
+};
+
+// Writes a test file as CSV, TSV, Aiken or GIFT text to `out`.
 int Export(const std::string& path, TextFormat format, std::ostream& out, std::ostream& err,
-           bool byteOrderMark = false);
+           const ExportOptions& options);
+inline int Export(const std::string& path, TextFormat format, std::ostream& out, std::ostream& err,
+                  bool byteOrderMark = false) {
+  return Export(path, format, out, err, ExportOptions{byteOrderMark, ','});
+}
 
 struct ShuffleRequest {
   std::string input;
@@ -71,9 +90,9 @@ int Shuffle(const ShuffleRequest& request, std::ostream& out, std::ostream& err)
 int Check(std::span<const std::string> paths, std::ostream& out, std::ostream& err);
 
 // Creates the empty score log QUILL.SCR in `folder`; an existing one, in
-// any case of its name, is kept. With `answers`, the empty answers log
-// QUILL.ANS too, beside a score log that may be there already; an existing
-// answers log is kept.
+// any case of its name, is kept. With `answers` (the command's default),
+// the empty answers log QUILL.ANS too, beside a score log that may be there
+// already; an existing answers log is kept.
 int NewLog(const std::string& folder, bool answers, std::ostream& out, std::ostream& err);
 inline int NewLog(const std::string& folder, std::ostream& out, std::ostream& err) {
   return NewLog(folder, false, out, err);

@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -97,22 +96,7 @@ int TakeOverAccess(int fd, const struct stat& existing) {
   return fchmod(fd, existing.st_mode & 07777) == 0 ? 0 : errno;
 }
 
-// A read lock, waited for a bounded time: a program that never lets go of
-// its write lock must not hang the tool. Without locks on this file system
-// the file is read as it stands.
-bool LockForReading(int fd) {
-  struct flock lock {};
-  lock.l_type = F_RDLCK;
-  lock.l_whence = SEEK_SET;
-  constexpr int kTries = 300;  // 3 s, 10 ms apart
-  for (int i = 0; i < kTries; ++i) {
-    if (fcntl(fd, F_SETLK, &lock) == 0) return true;
-    if (errno != EAGAIN && errno != EACCES && errno != EINTR) return true;
-    timespec pause{0, 10 * 1000000L};
-    nanosleep(&pause, nullptr);
-  }
-  return false;
-}
+}  // namespace
 
 // Opens the file for reading only if it is a regular file. It is first
 // opened as a path alone, which runs no driver's open: a link to a device
@@ -142,8 +126,6 @@ int OpenRegular(const std::string& path, int& error) {
   return fd;
 }
 
-}  // namespace
-
 std::string FileRead::FailureText() const {
   switch (refusal) {
     case Refusal::kNone: break;
@@ -151,12 +133,11 @@ std::string FileRead::FailureText() const {
     case Refusal::kTooLarge:
       return "size " + std::to_string(size) + " bytes is more than " + std::string(limit.what) + " can be (" +
              std::to_string(limit.bytes) + " bytes)";
-    case Refusal::kLocked: return "another program holds it locked; try again";
   }
   return ErrorText(error);
 }
 
-FileRead ReadWholeFile(const std::string& path, ReadLimit limit, bool shared) {
+FileRead ReadWholeFile(const std::string& path, ReadLimit limit) {
   FileRead result;
   result.limit = limit;
   int fd = OpenRegular(path, result.error);
@@ -172,8 +153,6 @@ FileRead ReadWholeFile(const std::string& path, ReadLimit limit, bool shared) {
   } else if (static_cast<std::uint64_t>(st.st_size) > limit.bytes) {
     result.refusal = FileRead::Refusal::kTooLarge;
     result.size = static_cast<std::uint64_t>(st.st_size);
-  } else if (shared && !LockForReading(fd)) {
-    result.refusal = FileRead::Refusal::kLocked;
   }
   if (!result.ok()) {
     close(fd);

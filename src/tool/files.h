@@ -19,19 +19,15 @@ struct ReadLimit {
   std::string_view what;  // "a test of 50 entries"
 };
 
-// What each kind of file may hold at most. A test has at most 50 entries.
-// A score log grows by 62 bytes a test, an answers log by 192: 64 MiB and
-// 192 MiB are over a million runs.
+// What a file read whole may hold at most: a test has at most 50 entries.
+// Logs are read a record at a time instead (record_file.h), so any size.
 inline constexpr ReadLimit kTestLimit{kMaxEntries * TestEntry::kSize, "a test of 50 entries"};
-inline constexpr ReadLimit kScoreLogLimit{64 << 20, "a score log the tool reads"};
-inline constexpr ReadLimit kAnswersLogLimit{192 << 20, "an answers log the tool reads"};
 
 struct FileRead {
   enum class Refusal {
     kNone,
     kNotRegularFile,  // a folder, FIFO, device or socket: not opened for reading
     kTooLarge,        // more than the limit: not read
-    kLocked,          // another program held its lock throughout the wait
   };
   std::string bytes;
   int error = 0;  // errno of a failed open or read
@@ -46,10 +42,13 @@ struct FileRead {
 
 // The whole file, if it is a regular file of at most `limit` bytes: a FIFO
 // or a device is refused without waiting on it, and no more than the limit
-// is ever held. With `shared`, a read lock is held while reading (waited
-// for a few seconds at most), so an append that the program makes under
-// its write lock is seen whole or not at all.
-FileRead ReadWholeFile(const std::string& path, ReadLimit limit, bool shared = false);
+// is ever held.
+FileRead ReadWholeFile(const std::string& path, ReadLimit limit);
+
+// Opens the file for reading (non-blocking) only if it is a regular file,
+// without opening anything else that is put in its place: -1 with `error`
+// 0 when it is not a regular file, with the errno otherwise.
+int OpenRegular(const std::string& path, int& error);
 
 // The folder part of a path ("." when there is none) and the name part.
 std::string FolderOf(std::string_view path);

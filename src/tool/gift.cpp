@@ -1,10 +1,12 @@
 #include "tool/gift.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <vector>
 
 #include "tool/cp437.h"
+#include "tool/html_text.h"
 #include "tool/source_lines.h"
 
 namespace quill::tool {
@@ -92,13 +94,9 @@ bool HasText(const Chars& c, std::size_t from, std::size_t end) { return SkipSpa
 
 // The text of the bytes, its lines joined with one space, without the
 // blanks around it.
-SourceText TextOf(const Chars& c, std::size_t begin, std::size_t end, SourcePos start) {
-  SourceText text;
-  text.start = begin < c.size() ? c[begin].pos : start;
-  for (std::size_t i = begin; i < end; ++i) text.Append(c[i].byte, c[i].pos);
-  JoinLines(text);
-  // A no-break space at either end is a blank like the others: the format
-  // has no way to write one there.
+// The text without blanks at either end. A no-break space there is a blank
+// like the others: the format has no way to write one there.
+SourceText WithoutBlanksAround(SourceText text) {
   constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
   for (;;) {
     text = Trimmed(text);
@@ -114,65 +112,29 @@ SourceText TextOf(const Chars& c, std::size_t begin, std::size_t end, SourcePos 
   }
 }
 
-// A text as an HTML question holds it: a paragraph around it all is
-// dropped and the common entities are read. A tag anywhere else has no
-// plain form, in HTML questions or others.
-struct HtmlEntity {
-  std::string_view name;
-  std::string_view text;
-};
-constexpr std::array<HtmlEntity, 7> kEntities = {{{"&amp;", "&"},
-                                                  {"&lt;", "<"},
-                                                  {"&gt;", ">"},
-                                                  {"&quot;", "\""},
-                                                  {"&#39;", "'"},
-                                                  {"&apos;", "'"},
-                                                  {"&nbsp;", "\xC2\xA0"}}};
-
-bool IsTagStart(std::string_view text, std::size_t i) {
-  if (text[i] != '<' || i + 1 >= text.size()) return false;
-  char next = Lower(text[i + 1]);
-  return ((next >= 'a' && next <= 'z') || next == '/' || next == '!') &&
-         text.find('>', i) != std::string_view::npos;
+SourceText TextOf(const Chars& c, std::size_t begin, std::size_t end, SourcePos start) {
+  SourceText text;
+  text.start = begin < c.size() ? c[begin].pos : start;
+  for (std::size_t i = begin; i < end; ++i) text.Append(c[i].byte, c[i].pos);
+  JoinLines(text);
+  return WithoutBlanksAround(std::move(text));
 }
 
-bool MakePlain(SourceText& text, bool html, std::string_view what, SourceRead& result, bool& htmlDropped) {
-  if (html && StartsIgnoringCase(text.text, "<p>") && text.text.size() >= 7 &&
-      StartsIgnoringCase(std::string_view(text.text).substr(text.text.size() - 4), "</p>")) {
-    SourceText inner;
-    inner.start = text.start;
-    for (std::size_t i = 3; i + 4 < text.text.size(); ++i) inner.Append(text.text[i], text.where[i]);
-    text = Trimmed(inner);
-    htmlDropped = true;
-  }
-  for (std::size_t i = 0; i < text.text.size(); ++i) {
-    if (!IsTagStart(text.text, i)) continue;
-    std::size_t end = text.text.find('>', i);
-    std::string tag = text.text.substr(i, std::min<std::size_t>(end - i + 1, 24));
-    result.problems.push_back(
-        {text.At(i), "HTML tag " + tag + " in " + std::string(what) + "; a test shows plain text only"});
-    return false;
-  }
-  if (!html || text.text.find('&') == std::string::npos) return true;
-  SourceText decoded;
-  decoded.start = text.start;
-  for (std::size_t i = 0; i < text.text.size();) {
-    bool found = false;
-    for (const HtmlEntity& entity : kEntities) {
-      if (text.text.compare(i, entity.name.size(), entity.name) != 0) continue;
-      for (char b : entity.text) decoded.Append(b, text.where[i]);
-      i += entity.name.size();
-      found = true;
-      htmlDropped = true;
-      break;
-    }
-    if (!found) {
-      decoded.Append(text.text[i], text.where[i]);
-      ++i;
-    }
-  }
-  text = std::move(decoded);
-  return true;
+// The end of a format marker ([moodle], [plain], [markdown], [html], any
+// case) at the start of the text, and whether it says plain text.
+struct FormatMarker {
+  std::size_t length;
+  bool plain;
+};
+std::optional<FormatMarker> FormatMarkerAt(std::string_view text) {
+  for (std::string_view word : {"[moodle]", "[plain]", "[markdown]", "[html]"})
+    if (StartsIgnoringCase(text, word)) return FormatMarker{word.size(), word == "[plain]"};
+  return std::nullopt;
+}
+std::optional<FormatMarker> FormatMarkerAt(const Chars& c, std::size_t i, std::size_t end) {
+  std::string start;
+  for (std::size_t j = i; j < end && j < i + 10 && !c[j].escaped; ++j) start += c[j].byte;
+  return FormatMarkerAt(start);
 }
 
 struct Answer {
@@ -180,93 +142,134 @@ struct Answer {
   SourcePos pos;  // of its = or ~
   std::size_t begin;
   std::size_t end;
+  bool plain;  // its text is plain text, not HTML
 };
 
-// Reads the answers between the braces at `open` and `close`: none when
-// they are not those of a multiple-choice question with one right and
-// three wrong answers, the fault then reported.
+// A question of another kind than a test's: what it is, for the note that
+// skips it, and the fault that refuses it.
+struct OtherKind {
+  std::string kind;
+  std::string fault;
+};
+OtherKind NotMultipleChoice(std::string kind) { return {kind, kind + " is not a multiple-choice question"}; }
+
+// What the answers between a question's braces are.
+struct Answers {
+  std::vector<Answer> list;           // empty when they could not be told apart
+  std::optional<OtherKind> other;     // of another kind than a test's
+  std::optional<Problem> fault;       // not even that can be told
+  std::optional<SourcePos> feedback;  // where the first feedback starts
+  std::optional<SourcePos> penalty;   // where the first weight on a wrong answer starts
+  std::string penalties;              // those weights, each once: "%-50%, %-100%"
+};
+
+// Reads the answers between the braces at `open` and `close`.
 class AnswerReader {
  public:
-  AnswerReader(const Chars& c, SourcePos question, SourceRead& result)
-      : c_(c), question_(question), result_(result) {}
+  AnswerReader(const Chars& c, bool plain) : c_(c), plain_(plain) {}
 
-  std::optional<std::vector<Answer>> Read(std::size_t open, std::size_t close) {
+  Answers Read(std::size_t open, std::size_t close) {
+    Answers answers;
     std::size_t i = SkipSpace(c_, open + 1, close);
-    if (i >= close)
-      return Fault("an essay question ({} with nothing in it) is not a multiple-choice question");
-    if (Is(c_[i], '#') && !GeneralFeedbackAt(i, close))
-      return Fault("a numerical question ({#...}) is not a multiple-choice question");
-    if (IsTrueFalse(i, close))
-      return Fault("a true-false question ({T} or {F}) is not a multiple-choice question");
+    if (i >= close) {
+      answers.other = NotMultipleChoice("an essay question ({} with nothing in it)");
+      return answers;
+    }
+    if (Is(c_[i], '#') && !GeneralFeedbackAt(i, close)) {
+      answers.other = NotMultipleChoice("a numerical question ({#...})");
+      return answers;
+    }
+    if (IsTrueFalse(i, close)) {
+      answers.other = NotMultipleChoice("a true-false question ({T} or {F})");
+      return answers;
+    }
 
-    std::vector<Answer> answers;
+    std::vector<Answer>& list = answers.list;
     enum class In { kNothing, kAnswer, kFeedback, kGeneralFeedback } in = In::kNothing;
     for (std::size_t j = i; j < close; ++j) {
       const Char& ch = c_[j];
       if (in == In::kGeneralFeedback) continue;
       if (Is(ch, '=') || Is(ch, '~')) {
-        if (in == In::kAnswer) answers.back().end = j;
-        answers.push_back({ch.byte == '=', ch.pos, j + 1, close});
+        if (in == In::kAnswer) list.back().end = j;
+        list.push_back({ch.byte == '=', ch.pos, j + 1, close, plain_});
         in = In::kAnswer;
         continue;
       }
       if (Is(ch, '#')) {
-        if (!feedback_) feedback_ = ch.pos;
+        if (!answers.feedback) answers.feedback = ch.pos;
         if (GeneralFeedbackAt(j, close)) {
-          if (in == In::kAnswer) answers.back().end = j;
+          if (in == In::kAnswer) list.back().end = j;
           in = In::kGeneralFeedback;
         } else if (in == In::kAnswer) {
-          answers.back().end = j;
+          list.back().end = j;
           in = In::kFeedback;
         }
         continue;
       }
       if (in == In::kNothing && !IsSpace(ch.byte)) {
-        result_.problems.push_back(
-            {ch.pos, "text before the first answer; each answer starts with = (right) or ~ (wrong)"});
-        return std::nullopt;
+        answers.fault =
+            Problem{ch.pos, "text before the first answer; each answer starts with = (right) or ~ (wrong)"};
+        list.clear();
+        return answers;
       }
     }
 
     int right = 0, wrong = 0;
     bool matching = false;
-    for (Answer& answer : answers) {
+    for (Answer& answer : list) {
       (answer.right ? right : wrong) += 1;
       for (std::size_t j = answer.begin; j + 1 < answer.end; ++j)
         matching = matching || (Is(c_[j], '-') && Is(c_[j + 1], '>'));
+      ReadWeight(answer, answers);
+      // The answer's own format, after its weight, as quiz tools write it.
       std::size_t k = SkipSpace(c_, answer.begin, answer.end);
-      if (k < answer.end && Is(c_[k], '%')) {
-        std::size_t percent = k + 1;
-        std::string weight;
-        while (percent < answer.end && !Is(c_[percent], '%')) weight += c_[percent++].byte;
-        if (percent < answer.end && IsWeight(weight)) {
-          // A full weight on the right answer and none on a wrong one say
-          // nothing more than = and ~ do.
-          if (weight != (answer.right ? "100" : "0"))
-            return Fault(
-                "an answer with a weight (%" + weight +
-                "%) belongs to a question with several right answers, not a multiple-choice test question");
-          answer.begin = percent + 1;
-        }
+      if (std::optional<FormatMarker> marker = FormatMarkerAt(c_, k, answer.end)) {
+        answer.plain = marker->plain;
+        answer.begin = k + marker->length;
       }
     }
-    if (wrong == 0 && matching) return Fault("a matching question (->) is not a multiple-choice question");
-    if (wrong == 0)
-      return Fault("a short-answer question (only = answers) is not a multiple-choice question");
-    if (right != 1 || wrong != 3)
-      return Fault(
+    if (answers.other) return answers;
+    if (wrong == 0 && matching) {
+      answers.other = NotMultipleChoice("a matching question (->)");
+    } else if (wrong == 0) {
+      answers.other = NotMultipleChoice("a short-answer question (only = answers)");
+    } else if (right != 1 || wrong != 3) {
+      std::string counts = std::to_string(right) + " right and " + std::to_string(wrong) + " wrong";
+      answers.other = OtherKind{
+          "a multiple-choice question with " + counts + " answers",
           "a test question has exactly one right answer (=) and three wrong ones (~); this one has " +
-          std::to_string(right) + " right and " + std::to_string(wrong) + " wrong");
+              counts};
+    }
     return answers;
   }
 
-  // Where the first feedback of the answers starts, if they have any.
-  std::optional<SourcePos> feedback() const { return feedback_; }
-
  private:
-  std::nullopt_t Fault(std::string message) {
-    result_.problems.push_back({question_, std::move(message)});
-    return std::nullopt;
+  // A weight (%50%) at the start of the answer: a full one on the right
+  // answer and none on a wrong one say nothing more than = and ~; a penalty
+  // on a wrong one is dropped with a note, since a test gives no partial
+  // credit; any other belongs to a question with several right answers.
+  void ReadWeight(Answer& answer, Answers& answers) const {
+    std::size_t k = SkipSpace(c_, answer.begin, answer.end);
+    if (k >= answer.end || !Is(c_[k], '%')) return;
+    std::size_t percent = k + 1;
+    std::string weight;
+    while (percent < answer.end && !Is(c_[percent], '%')) weight += c_[percent++].byte;
+    if (percent >= answer.end || !IsWeight(weight)) return;
+    answer.begin = percent + 1;
+    if (weight == (answer.right ? "100" : "0")) return;
+    if (!answer.right && weight.starts_with('-')) {
+      if (!answers.penalty) answers.penalty = c_[k].pos;
+      std::string written = "%" + weight + "%";
+      if (answers.penalties.find(written) == std::string::npos)
+        answers.penalties += (answers.penalties.empty() ? "" : ", ") + written;
+      return;
+    }
+    if (!answers.other)
+      answers.other =
+          OtherKind{"a question with several right answers (an answer with a weight of %" + weight + "%)",
+                    "an answer with a weight (%" + weight +
+                        "%) belongs to a question with several right answers, not a multiple-choice "
+                        "test question"};
   }
   bool GeneralFeedbackAt(std::size_t j, std::size_t close) const {
     for (std::size_t k = j; k < j + 4; ++k)
@@ -283,13 +286,43 @@ class AnswerReader {
   }
 
   const Chars& c_;
-  SourcePos question_;
-  SourceRead& result_;
-  std::optional<SourcePos> feedback_;
+  bool plain_;
 };
 
-void ReadQuestion(const Chars& c, int startLine, SourceRead& result) {
+// The tags and references one question's texts had made plain, for its note.
+class HtmlDropped {
+ public:
+  // The text as a test shows it, its faults added to `faults`.
+  SourceText Plain(const SourceText& text, bool plain, std::string_view what, std::vector<Problem>& faults) {
+    if (plain) return text;
+    PlainText made = PlainFromHtml(text, what);
+    faults.insert(faults.end(), made.faults.begin(), made.faults.end());
+    for (std::string& item : made.dropped)
+      if (std::find(items_.begin(), items_.end(), item) == items_.end()) items_.push_back(std::move(item));
+    // What a tag parted from the text may be a blank at its end now.
+    return WithoutBlanksAround(std::move(made.text));
+  }
+  bool any() const { return !items_.empty(); }
+  std::string Note() const {
+    constexpr std::size_t kListed = 6;
+    std::string note = "HTML made plain text:";
+    for (std::size_t i = 0; i < items_.size() && i < kListed; ++i) note += (i == 0 ? " " : ", ") + items_[i];
+    if (items_.size() > kListed) note += " and " + std::to_string(items_.size() - kListed) + " more";
+    return note;
+  }
+
+ private:
+  std::vector<std::string> items_;
+};
+
+void ReadQuestion(const Chars& c, int startLine, OtherKinds others, SourceRead& result) {
   SourcePos questionPos{startLine, 0};
+  auto other = [&](const OtherKind& kind) {
+    if (others == OtherKinds::kSkip)
+      result.notes.push_back({questionPos, "skipped: " + kind.kind});
+    else
+      result.problems.push_back({questionPos, kind.fault});
+  };
   std::size_t end = c.size();
   std::size_t i = SkipSpace(c, 0, end);
   if (i + 1 < end && Is(c[i], ':') && Is(c[i + 1], ':')) {
@@ -301,22 +334,16 @@ void ReadQuestion(const Chars& c, int startLine, SourceRead& result) {
     }
     i = SkipSpace(c, j + 2, end);
   }
-  bool html = false;
-  if (i < end && c[i].byte == '[') {
-    std::string word;
-    std::size_t j = i + 1;
-    for (; j < end && j < i + 10 && c[j].byte != ']'; ++j) word += Lower(c[j].byte);
-    if (j < end && c[j].byte == ']' &&
-        (word == "moodle" || word == "plain" || word == "markdown" || word == "html")) {
-      html = word == "html";
-      i = j + 1;
-    }
+  bool plain = false;
+  if (std::optional<FormatMarker> marker = FormatMarkerAt(c, i, end)) {
+    plain = marker->plain;
+    i += marker->length;
   }
 
   std::size_t open = Find(c, i, end, '{');
   if (open == kNone) {
-    result.problems.push_back(
-        {questionPos, "a question with no answers in braces (a description) is not a test question"});
+    other({"a description (no answers in braces)",
+           "a question with no answers in braces (a description) is not a test question"});
     return;
   }
   std::size_t close = Find(c, open + 1, end, '}');
@@ -328,9 +355,15 @@ void ReadQuestion(const Chars& c, int startLine, SourceRead& result) {
     result.problems.push_back({c[second].pos, "a second set of answers; a test question has one"});
     return;
   }
-  AnswerReader reader(c, questionPos, result);
-  std::optional<std::vector<Answer>> answers = reader.Read(open, close);
-  if (!answers) return;
+  Answers answers = AnswerReader(c, plain).Read(open, close);
+  if (answers.fault) {
+    result.problems.push_back(*answers.fault);
+    return;
+  }
+  if (answers.other && (others == OtherKinds::kSkip || answers.list.empty())) {
+    other(*answers.other);
+    return;
+  }
 
   // The question, with the gap marker in place of the braces when text
   // follows them.
@@ -339,29 +372,37 @@ void ReadQuestion(const Chars& c, int startLine, SourceRead& result) {
     for (char m : kGapMarker) text.push_back({m, c[open].pos, true});
     text.insert(text.end(), c.begin() + static_cast<std::ptrdiff_t>(close + 1), c.end());
   }
+  // Every fault of the question is told at once: its kind and what in its
+  // texts a test cannot show.
+  std::vector<Problem> faults;
+  if (answers.other) faults.push_back({questionPos, answers.other->fault});
+  HtmlDropped html;
   SourcePos textStart = i < end ? c[i].pos : questionPos;
   SourceQuestion question;
   question.pos = questionPos;
-  question.question = TextOf(text, 0, text.size(), textStart);
-  bool htmlDropped = false;
-  bool plain = MakePlain(question.question, html, "the question", result, htmlDropped);
-  int rightChoice = 0;
-  for (std::size_t j = 0; j < answers->size(); ++j) {
-    const Answer& answer = (*answers)[j];
-    question.choices[j] = TextOf(c, answer.begin, answer.end, answer.pos);
-    if (question.choices[j].text.empty()) question.choices[j].start = answer.pos;
-    plain =
-        MakePlain(question.choices[j], html, "choice " + std::to_string(j + 1), result, htmlDropped) && plain;
+  question.question = html.Plain(TextOf(text, 0, text.size(), textStart), plain, "the question", faults);
+  for (std::size_t j = 0; j < answers.list.size(); ++j) {
+    const Answer& answer = answers.list[j];
+    SourceText choice = TextOf(c, answer.begin, answer.end, answer.pos);
+    if (choice.text.empty()) choice.start = answer.pos;
+    choice = html.Plain(choice, answer.plain, "choice " + std::to_string(j + 1), faults);
+    if (j >= question.choices.size()) continue;
+    question.choices[j] = std::move(choice);
     if (answer.right) {
-      rightChoice = static_cast<int>(j + 1);
       question.answer.start = answer.pos;
-      question.answer.Append(static_cast<char>('0' + rightChoice), answer.pos);
+      question.answer.Append(static_cast<char>('1' + j), answer.pos);
     }
   }
-  if (!plain) return;
-  if (reader.feedback())
-    result.notes.push_back({*reader.feedback(), "feedback (#...) dropped; a test shows none"});
-  if (htmlDropped) result.notes.push_back({textStart, "HTML paragraph marks and entities made plain text"});
+  if (!faults.empty()) {
+    result.problems.insert(result.problems.end(), faults.begin(), faults.end());
+    return;
+  }
+  if (answers.feedback)
+    result.notes.push_back({*answers.feedback, "feedback (#...) dropped; a test shows none"});
+  if (answers.penalty)
+    result.notes.push_back({*answers.penalty, "weights on wrong answers (" + answers.penalties +
+                                                  ") dropped; a test gives no partial credit"});
+  if (html.any()) result.notes.push_back({textStart, html.Note()});
   result.questions.push_back(std::move(question));
 }
 
@@ -377,12 +418,12 @@ std::string Escaped(std::string_view text) {
 
 }  // namespace
 
-SourceRead ReadGift(std::string_view text) {
+SourceRead ReadGift(std::string_view text, OtherKinds others) {
   SourceRead result;
   Chars chunk;
   int startLine = 0;
   auto finish = [&] {
-    if (!chunk.empty()) ReadQuestion(chunk, startLine, result);
+    if (!chunk.empty()) ReadQuestion(chunk, startLine, others, result);
     chunk.clear();
   };
   for (const SourceLine& line : SplitLines(text)) {
@@ -414,17 +455,32 @@ std::string WriteGift(std::span<const TestEntry> entries) {
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const TestEntry& entry = entries[i];
     if (i > 0) out += '\n';
-    // The answers on lines of their own after a question, on the line
-    // itself in a gap.
     std::string question = Utf8FromCp437(entry.question.view());
+    std::array<std::string, 4> choices;
+    // Texts that would read as HTML are marked plain, the answers with
+    // their question; a question starting with what reads as a marker too.
+    bool plain = FormatMarkerAt(question) || ReadsAsHtml(question);
+    for (std::size_t j = 0; j < choices.size(); ++j) {
+      choices[j] = Utf8FromCp437(entry.choices[j].view());
+      plain = plain || ReadsAsHtml(choices[j]);
+    }
+    // The answers on lines of their own after a question, on the line
+    // itself in a gap. Braces at the end make no gap, so there the marker
+    // stays in the question and the answers follow it.
     std::size_t gap = question.find(kGapMarker);
+    if (gap != std::string::npos &&
+        question.find_first_not_of(' ', gap + kGapMarker.size()) == std::string::npos)
+      gap = std::string::npos;
     std::string_view apart = gap == std::string::npos ? "\n" : " ";
     std::string block = "{";
     char right = entry.answer.empty() ? '?' : static_cast<char>(entry.answer[0]);
-    for (std::size_t j = 0; j < entry.choices.size(); ++j) {
+    for (std::size_t j = 0; j < choices.size(); ++j) {
       block += j == 0 && gap != std::string::npos ? "" : apart;
       block += right == static_cast<char>('1' + j) ? '=' : '~';
-      std::string choice = Escaped(Utf8FromCp437(entry.choices[j].view()));
+      // An answer of its own format marker's text gets one that is read
+      // in its place.
+      if (FormatMarkerAt(choices[j])) block += "[plain]";
+      std::string choice = Escaped(choices[j]);
       block += choice.starts_with('%') ? "\\" + choice : choice;
     }
     block += gap == std::string::npos ? "\n}" : "}";
@@ -432,9 +488,11 @@ std::string WriteGift(std::span<const TestEntry> entries) {
                            ? Escaped(question) + " " + block
                            : Escaped(question.substr(0, gap)) + block +
                                  Escaped(std::string_view(question).substr(gap + kGapMarker.size()));
-    // A line that would read as a comment or a format marker gets an
-    // empty title before it.
-    if (line.starts_with("//") || line.starts_with("[")) line = "::::" + line;
+    // A line that would read as a comment gets an empty title before it.
+    if (plain)
+      line = "[plain]" + line;
+    else if (line.starts_with("//"))
+      line = "::::" + line;
     out += line;
     out += '\n';
   }

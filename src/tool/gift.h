@@ -25,19 +25,30 @@ namespace quill::tool {
 //   I {=am ~is ~are ~be} happy today.
 //
 // The title (::...::) is dropped, and so is a format marker ([moodle],
-// [plain], [markdown], [html]); a question may run over several lines,
+// [plain], [markdown], [html]) before a question or an answer; an answer
+// without one has its question's. A question may run over several lines,
 // joined with one space. Braces with text after them make a gap question:
 // the gap marker stands where the braces were. A backslash before one of
-// ~ = # { } : % or before itself stands for that character. Feedback (#...) and $CATEGORY: lines are
-// dropped with a note. Every other kind of question is a fault at the line
-// where it starts, and so is an HTML tag in a text.
+// ~ = # { } : % or before itself stands for that character.
+//
+// Quiz tools' exports are taken as they come, each change told in a note:
+// the HTML of their rich-text editors is made plain text (see
+// html_text.h; what a text screen cannot show is a fault), feedback
+// (#...) and $CATEGORY: lines are dropped, and so are penalties on wrong
+// answers (~%-50%wrong), since a test gives no partial credit. Every other
+// kind of question is a fault at the line where it starts (or, with
+// OtherKinds::kSkip, passed over with a note); every fault of a question is
+// told.
 
 // The questions of a GIFT text (UTF-8), with the faults and notes; each
 // question's answer is its right choice's number. Any text is taken.
-SourceRead ReadGift(std::string_view text);
+SourceRead ReadGift(std::string_view text, OtherKinds others = OtherKinds::kFault);
 
-// The entries as GIFT, UTF-8, one blank line between questions; a question
-// holding the gap marker gets its answers in the gap's place.
+// The entries as GIFT, UTF-8, one blank line between questions, written so
+// that they read back as they are: a question holding the gap marker gets
+// its answers in the gap's place (after the question when the gap ends
+// it, since braces at the end make no gap), and a question whose texts
+// would read as HTML or start with a format marker is marked [plain].
 std::string WriteGift(std::span<const TestEntry> entries);
 
 }  // namespace quill::tool

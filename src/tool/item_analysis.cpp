@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "testfile/test_state.h"
+
 namespace quill::tool {
 namespace {
 
@@ -11,26 +13,6 @@ constexpr double kAlmostNone = 0.1;
 constexpr double kUpperShare = 0.27;
 // With fewer runs some choice is often left unpicked by chance alone.
 constexpr int kRunsToJudgeDistractors = 10;
-
-// Population standard deviation of paired values and their covariance.
-struct Moments {
-  double meanX = 0, meanY = 0, varX = 0, varY = 0, cov = 0;
-};
-Moments MomentsOf(std::span<const double> x, std::span<const double> y) {
-  Moments m;
-  double n = static_cast<double>(x.size());
-  if (x.empty()) return m;
-  for (std::size_t i = 0; i < x.size(); ++i) {
-    m.meanX += x[i] / n;
-    m.meanY += y[i] / n;
-  }
-  for (std::size_t i = 0; i < x.size(); ++i) {
-    m.varX += (x[i] - m.meanX) * (x[i] - m.meanX) / n;
-    m.varY += (y[i] - m.meanY) * (y[i] - m.meanY) / n;
-    m.cov += (x[i] - m.meanX) * (y[i] - m.meanY) / n;
-  }
-  return m;
-}
 
 constexpr double kTiny = 1e-12;
 
@@ -75,66 +57,120 @@ std::vector<std::string> ItemFlags::Long() const {
   return out;
 }
 
-TestStats AnalyseTest(std::span<const TestEntry> entries, std::span<const LoggedRun* const> runs) {
-  TestStats stats;
-  const std::size_t k = entries.size();
-  const std::size_t n = runs.size();
-  stats.runs = static_cast<int>(n);
-  stats.questions = static_cast<int>(k);
+ItemAnalysis::ItemAnalysis(std::span<const TestEntry> entries) {
+  for (const TestEntry& entry : entries.first(std::min<std::size_t>(entries.size(), kMaxEntries)))
+    keys_.push_back(KeyOf(entry));
+  runsAt_.assign(keys_.size() + 1, 0);
+  tally_.assign(keys_.size() * 5 * (keys_.size() + 1), 0);
+}
 
-  // scores[r][i]: 1 when run r got entry i right; asked[r][i] when it was asked.
-  std::vector<std::vector<double>> scores(n, std::vector<double>(k, 0));
-  std::vector<std::vector<bool>> asked(n, std::vector<bool>(k, false));
-  std::vector<std::vector<int>> chosen(n, std::vector<int>(k, 0));
-  std::vector<double> totals(n, 0);
-  for (std::size_t r = 0; r < n; ++r) {
-    for (const AnsweredQuestion& answer : runs[r]->answers) {
-      if (answer.entry < 1 || answer.entry > k) continue;
-      std::size_t i = answer.entry - 1u;
-      asked[r][i] = true;
-      chosen[r][i] = ChoiceOfKey(answer.key);
-      int key = KeyOf(entries[i]);
-      scores[r][i] = key != 0 && chosen[r][i] == key ? 1 : 0;
+void ItemAnalysis::Add(std::span<const AnsweredQuestion> answers) {
+  const std::size_t k = keys_.size();
+  // The run's answer to each entry asked, the last one where an entry is
+  // asked twice.
+  std::array<std::uint8_t, AnswersRecord::kMaxQuestions> entry, choice;
+  std::uint64_t seen = 0;
+  std::size_t count = 0;
+  int total = 0;
+  for (const AnsweredQuestion& answer : answers) {
+    std::size_t i = answer.entry - 1u;
+    if (i >= k) continue;
+    int chosen = ChoiceOfKey(answer.key);
+    int score = static_cast<int>(keys_[i] != 0 && chosen == keys_[i]);
+    std::uint64_t bit = std::uint64_t{1} << i;
+    if ((seen & bit) != 0) {
+      std::size_t before = 0;
+      while (entry[before] != i) ++before;
+      total -= static_cast<int>(keys_[i] != 0 && choice[before] == keys_[i]);
+      choice[before] = static_cast<std::uint8_t>(chosen);
+    } else if (count < entry.size()) {
+      seen |= bit;
+      entry[count] = static_cast<std::uint8_t>(i);
+      choice[count++] = static_cast<std::uint8_t>(chosen);
     }
-    for (std::size_t i = 0; i < k; ++i) totals[r] += scores[r][i];
+    total += score;
   }
+  ++runsAt_[static_cast<std::size_t>(total)];
+  for (std::size_t n = 0; n < count; ++n) ++tally_[At(entry[n], choice[n], total)];
+}
+
+namespace {
+
+// n times the sum of squares less the square of the sum: n squared times
+// the population variance, exactly.
+double Spread(std::int64_t n, std::int64_t sum, std::int64_t squares) {
+  __extension__ using Wide = __int128;
+  return static_cast<double>(Wide{n} * squares - Wide{sum} * sum);
+}
+
+}  // namespace
+
+TestStats ItemAnalysis::Result() const {
+  TestStats stats;
+  const std::size_t k = keys_.size();
+  std::int64_t runs = 0, totalSum = 0, totalSquares = 0;
+  for (std::size_t t = 0; t <= k; ++t) {
+    runs += runsAt_[t];
+    totalSum += runsAt_[t] * static_cast<std::int64_t>(t);
+    totalSquares += runsAt_[t] * static_cast<std::int64_t>(t * t);
+  }
+  const auto n = static_cast<double>(runs);
+  stats.runs = static_cast<int>(runs);
+  stats.questions = static_cast<int>(k);
 
   // The best group: the top 27 % by score, at least one run, and every run
   // tied with the last one taken.
-  std::vector<double> sorted = totals;
-  std::sort(sorted.begin(), sorted.end(), std::greater<>());
-  std::vector<bool> upper(n, false);
-  if (n > 0) {
-    std::size_t size = std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(kUpperShare * n)));
-    double cut = sorted[size - 1];
-    for (std::size_t r = 0; r < n; ++r)
-      if (totals[r] >= cut) {
-        upper[r] = true;
-        ++stats.upperGroup;
+  std::size_t cut = 0;
+  if (runs > 0) {
+    auto size = std::max<std::int64_t>(1, std::lround(kUpperShare * n));
+    std::int64_t taken = 0;
+    for (std::size_t t = k + 1; t-- > 0;) {
+      taken += runsAt_[t];
+      if (taken >= size) {
+        cut = t;
+        break;
       }
+    }
+    stats.upperGroup = static_cast<int>(taken);
   }
 
   double sumPq = 0;
   for (std::size_t i = 0; i < k; ++i) {
     ItemStats item;
     item.entry = static_cast<int>(i + 1);
-    item.key = KeyOf(entries[i]);
-    std::vector<double> x, rest;
-    std::array<int, 4> upperPicks{};
-    for (std::size_t r = 0; r < n; ++r) {
-      if (!asked[r][i]) continue;
-      ++item.asked;
-      item.right += static_cast<int>(scores[r][i]);
-      if (chosen[r][i] != 0) {
-        ++item.picks[static_cast<std::size_t>(chosen[r][i] - 1)];
-        if (upper[r]) ++upperPicks[static_cast<std::size_t>(chosen[r][i] - 1)];
+    item.key = keys_[i];
+    // The sums of the point-biserial: x is 1 for the key, rest the total less x.
+    std::int64_t asked = 0, right = 0, rest = 0, restSquared = 0, rightTimesRest = 0;
+    std::array<std::int64_t, 4> upperPicks{};
+    for (int c = 0; c <= 4; ++c) {
+      const std::int64_t x = item.key != 0 && c == item.key ? 1 : 0;
+      for (std::size_t t = 0; t <= k; ++t) {
+        const std::int64_t runsHere = tally_[At(i, c, static_cast<int>(t))];
+        if (runsHere == 0) continue;
+        const std::int64_t r = static_cast<std::int64_t>(t) - x;
+        asked += runsHere;
+        right += runsHere * x;
+        rest += runsHere * r;
+        restSquared += runsHere * r * r;
+        rightTimesRest += runsHere * x * r;
+        if (c != 0) {
+          item.picks[static_cast<std::size_t>(c - 1)] += static_cast<int>(runsHere);
+          if (t >= cut) upperPicks[static_cast<std::size_t>(c - 1)] += runsHere;
+        }
       }
-      x.push_back(scores[r][i]);
-      rest.push_back(totals[r] - scores[r][i]);
     }
+    item.asked = static_cast<int>(asked);
+    item.right = static_cast<int>(right);
     if (item.asked > 0) item.facility = static_cast<double>(item.right) / item.asked;
-    Moments m = MomentsOf(x, rest);
-    if (m.varX > kTiny && m.varY > kTiny) item.discrimination = m.cov / std::sqrt(m.varX * m.varY);
+    if (asked > 0) {
+      double asked2 = static_cast<double>(asked) * static_cast<double>(asked);
+      double spreadX = Spread(asked, right, right);
+      double spreadY = Spread(asked, rest, restSquared);
+      __extension__ using Wide = __int128;
+      double together = static_cast<double>(Wide{asked} * rightTimesRest - Wide{right} * rest);
+      if (spreadX / asked2 > kTiny && spreadY / asked2 > kTiny)
+        item.discrimination = together / std::sqrt(spreadX * spreadY);
+    }
     sumPq += item.facility * (1 - item.facility);
 
     ItemFlags& flags = item.flags;
@@ -147,9 +183,9 @@ TestStats AnalyseTest(std::span<const TestEntry> entries, std::span<const Logged
         if (choice != item.key && item.picks[static_cast<std::size_t>(choice - 1)] == 0)
           flags.unpickedDistractors.push_back(choice);
       if (item.key != 0) {
-        int keyPicks = upperPicks[static_cast<std::size_t>(item.key - 1)];
+        std::int64_t keyPicks = upperPicks[static_cast<std::size_t>(item.key - 1)];
         for (int choice = 1; choice <= 4; ++choice) {
-          int picks = upperPicks[static_cast<std::size_t>(choice - 1)];
+          std::int64_t picks = upperPicks[static_cast<std::size_t>(choice - 1)];
           if (choice != item.key && picks > keyPicks &&
               (flags.keyRejectedFor == 0 ||
                picks > upperPicks[static_cast<std::size_t>(flags.keyRejectedFor - 1)]))
@@ -160,12 +196,20 @@ TestStats AnalyseTest(std::span<const TestEntry> entries, std::span<const Logged
     stats.items.push_back(std::move(item));
   }
 
-  Moments total = MomentsOf(totals, totals);
-  stats.meanRight = total.meanX;
-  stats.spread = std::sqrt(total.varX);
-  if (k >= 2 && n >= 2 && total.varX > kTiny)
-    stats.kr20 = static_cast<double>(k) / static_cast<double>(k - 1) * (1 - sumPq / total.varX);
+  if (runs > 0) {
+    stats.meanRight = static_cast<double>(totalSum) / n;
+    double variance = Spread(runs, totalSum, totalSquares) / (n * n);
+    stats.spread = std::sqrt(variance);
+    if (k >= 2 && runs >= 2 && variance > kTiny)
+      stats.kr20 = static_cast<double>(k) / static_cast<double>(k - 1) * (1 - sumPq / variance);
+  }
   return stats;
+}
+
+TestStats AnalyseTest(std::span<const TestEntry> entries, std::span<const LoggedRun* const> runs) {
+  ItemAnalysis analysis(entries);
+  for (const LoggedRun* run : runs) analysis.Add(run->answers);
+  return analysis.Result();
 }
 
 }  // namespace quill::tool

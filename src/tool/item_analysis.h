@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -54,9 +55,29 @@ struct TestStats {
   std::vector<ItemStats> items;
 };
 
-// Item analysis of a test over its runs (each run one attempt; every run
-// must be of this version of the test). A run's score is counted afresh
-// from the entries and its keys.
+// Item analysis of a test over its runs, taken one run at a time (each run
+// one attempt; every run must be of this version of the test). A run's
+// score is counted afresh from the entries and its keys. It keeps counts
+// only, never the runs: per question, how many runs of each total score
+// took each choice (or none): at most 50 x 5 x 51 counts. They give the
+// best group and every sum of the point-biserial, as whole numbers, so
+// that the figures do not depend on the order of the runs.
+class ItemAnalysis {
+ public:
+  explicit ItemAnalysis(std::span<const TestEntry> entries);
+  void Add(std::span<const AnsweredQuestion> answers);
+  TestStats Result() const;
+
+ private:
+  std::size_t At(std::size_t question, int choice, int total) const {
+    return (question * 5 + static_cast<std::size_t>(choice)) * (keys_.size() + 1) +
+           static_cast<std::size_t>(total);
+  }
+  std::vector<int> keys_;
+  std::vector<std::int64_t> runsAt_;  // runs by total score
+  std::vector<std::int64_t> tally_;   // runs by [question][choice taken, 0 for none][total score]
+};
+
 TestStats AnalyseTest(std::span<const TestEntry> entries, std::span<const LoggedRun* const> runs);
 
 }  // namespace quill::tool

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "testing/scoring.h"
 #include "tool/commands.h"
@@ -13,9 +14,11 @@
 #include "tool/csv.h"
 #include "tool/files.h"
 #include "tool/item_analysis.h"
+#include "tool/log_files.h"
 #include "tool/printable.h"
 #include "tool/report_html.h"
 #include "tool/scores.h"
+#include "tool/stream_table.h"
 #include "tool/test_file_io.h"
 #include "tool/text_table.h"
 
@@ -55,52 +58,131 @@ int Emit(std::ostream& out, const std::string& text, const ReportFormat& format,
   return out && sound ? kExitOk : kExitBadData;
 }
 
-// The runs of the answers logs named, with a hint when the default log is
-// missing; none when no log could be read.
-std::optional<LoadedRuns> LoadAnswers(std::span<const std::string> logs, std::ostream& err) {
-  std::vector<LogSource> sources = ResolveLogs(logs, kAnswersLogName);
-  LoadedRuns loaded = LoadRuns(sources, err);
-  if (loaded.anyRead) return loaded;
-  if (logs.empty()) err << "quilltool: make an empty answers log with quilltool new-log --answers\n";
-  return std::nullopt;
+// Output in pieces, so that a long listing is never held whole.
+class Output {
+ public:
+  Output(std::ostream& out, const ReportFormat& format) : out_(out) {
+    if (format.csv && format.bom) text_ += kUtf8ByteOrderMark;
+  }
+  std::string& text() { return text_; }
+  void Spill() {
+    if (text_.size() < kPiece) return;
+    out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+    text_.clear();
+  }
+  // The exit code once it has all gone out.
+  int Finish(bool sound) {
+    out_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+    out_.flush();
+    return out_ && sound ? kExitOk : kExitBadData;
+  }
+
+ private:
+  static constexpr std::size_t kPiece = 1 << 16;
+  std::ostream& out_;
+  std::string text_;
+};
+
+// A run's fields as shown in a listing, in strings kept from one run to
+// the next.
+struct RunCells {
+  std::string finished, shownTime, name, test, kind, right, asked, score, rightOfAsked;
+
+  void Fill(const AnswersRecord& record) {
+    finished.clear();
+    AppendShown(finished, record.finishedText());
+    shownTime = ShownTime(finished);
+    name.clear();
+    AppendShown(name, StoredName(record));
+    test.clear();
+    AppendShown(test, record.testName.view());
+    kind = KindText(record.kind);
+    right = std::to_string(record.rightCount);
+    asked = std::to_string(record.askedCount);
+    score = Trimmed(ScoreText(record.rightCount, record.askedCount).view());
+    rightOfAsked = right + "/" + asked;
+  }
+};
+
+int NoScoreLog(const PassResult& pass, bool hintNewLog, std::ostream& err) {
+  if (hintNewLog && pass.missing) err << "quilltool scores: make an empty score log with quilltool new-log\n";
+  return kExitBadData;
 }
 
-// The one student's runs that a review or a retry is about.
+int NoAnswersLog(bool hintNewLog, std::ostream& err) {
+  if (hintNewLog)
+    err << "quilltool: make an empty answers log with quilltool new-log (a score log there is kept)\n";
+  return kExitBadData;
+}
+
+std::unique_ptr<RunSource> AnswersLogs(std::span<const std::string> logs) {
+  return OpenLogFiles(ResolveLogs(logs, kAnswersLogName), {});
+}
+
+// The one student's run that a review or a retry is about, found in one
+// pass: for names equal to the one asked and for names containing it, how
+// many runs, of which students, and the one asked for.
 struct ChosenRun {
-  const LoggedRun* run = nullptr;
+  std::optional<LoggedRun> run;
   std::size_t number = 0;  // 1-based among that student's matching runs
   std::size_t of = 0;
   int exitCode = kExitOk;
+  bool read = false;  // some log could be read
 };
-ChosenRun ChooseRun(std::span<const LoggedRun> runs, const RunChoice& choice, std::string_view command,
-                    std::ostream& err) {
+ChosenRun ChooseRun(RunSource& source, const RunChoice& choice, std::string_view command, std::ostream& err,
+                    bool hintNewLog) {
+  struct Matching {
+    std::size_t count = 0;
+    std::set<std::string> names;
+    std::optional<LoggedRun> nth, last;
+  };
+  Matching equal, containing;
+  RunSelector selector(choice.filter);
+  auto take = [&](Matching& matching, const SourcedRun& run) {
+    ++matching.count;
+    LoggedRun decoded = DecodeRun(run.record, run.origin, run.number);
+    matching.names.insert(decoded.name);
+    if (choice.run && matching.count == static_cast<std::size_t>(*choice.run)) matching.nth = decoded;
+    matching.last = std::move(decoded);
+  };
+  PassResult pass = source.ForEachRun(
+      [&](const SourcedRun& run) {
+        if (!selector.TestMatches(run.record)) return;
+        NameMatcher::Match match = selector.NameMatches(run.record);
+        if (match.equal) take(equal, run);
+        if (match.contains) take(containing, run);
+      },
+      err);
   ChosenRun chosen;
-  std::vector<const LoggedRun*> matching = SelectRuns(runs, choice.filter);
+  chosen.read = pass.anyRead;
+  if (!pass.anyRead) {
+    chosen.exitCode = NoAnswersLog(hintNewLog, err);
+    return chosen;
+  }
+  Matching& matching = equal.count > 0 ? equal : containing;
   std::string asked = Printable("--name '" + choice.filter.name.value_or("") + "'" +
                                 (choice.filter.test ? " --test '" + *choice.filter.test + "'" : ""));
-  if (matching.empty()) {
+  if (matching.count == 0) {
     err << "quilltool " << command << ": no run matches " << asked << "\n";
     chosen.exitCode = kExitBadData;
     return chosen;
   }
-  std::set<std::string> names;
-  for (const LoggedRun* run : matching) names.insert(run->name);
-  if (names.size() > 1) {
-    err << "quilltool " << command << ": " << asked << " matches " << names.size() << " students:";
-    for (const std::string& name : names) err << " '" << name << "'";
+  if (matching.names.size() > 1) {
+    err << "quilltool " << command << ": " << asked << " matches " << matching.names.size() << " students:";
+    for (const std::string& name : matching.names) err << " '" << name << "'";
     err << "; give the whole name\n";
     chosen.exitCode = kExitBadUsage;
     return chosen;
   }
-  chosen.of = matching.size();
-  chosen.number = choice.run.value_or(static_cast<int>(matching.size()));
-  if (choice.run && (*choice.run < 1 || static_cast<std::size_t>(*choice.run) > matching.size())) {
+  chosen.of = matching.count;
+  chosen.number = choice.run.value_or(static_cast<int>(matching.count));
+  if (choice.run && (*choice.run < 1 || static_cast<std::size_t>(*choice.run) > matching.count)) {
     err << "quilltool " << command << ": --run " << *choice.run << " is beyond the "
-        << Count(matching.size(), "run", "runs") << " of " << asked << "\n";
+        << Count(matching.count, "run", "runs") << " of " << asked << "\n";
     chosen.exitCode = kExitBadUsage;
     return chosen;
   }
-  chosen.run = matching[chosen.number - 1];
+  chosen.run = choice.run ? std::move(matching.nth) : std::move(matching.last);
   return chosen;
 }
 
@@ -125,38 +207,83 @@ std::string ChoiceLine(const TestEntry& entry, int choice, int chosen, int key) 
 
 }  // namespace
 
+int Scores(RunSource& source, const ReportFormat& format, std::ostream& out, std::ostream& err,
+           bool hintNewLog) {
+  const bool withSource = source.ScoreOrigins().size() > 1;
+  // The cells of a record, in strings kept from one record to the next.
+  std::string name, test, score;
+  auto fill = [&](const SourcedScore& line) {
+    name.clear();
+    std::string_view stored = line.record.name.view();
+    while (!stored.empty() && stored.back() == ' ') stored.remove_suffix(1);
+    AppendShown(name, stored);
+    test.clear();
+    AppendShown(test, line.record.testName.view());
+    score.clear();
+    AppendShown(score, line.record.score.view());
+  };
+  Output output(out, format);
+  PassResult pass;
+  if (format.csv) {
+    std::vector<std::string> header = {"name", "test", "score"};
+    if (withSource) header.insert(header.begin(), "source");
+    AppendReportRecord(output.text(), header);
+    std::vector<std::string> row(header.size());
+    pass = source.ForEachScore(
+        [&](const SourcedScore& line) {
+          fill(line);
+          std::size_t at = 0;
+          if (withSource) row[at++] = line.origin.label;
+          row[at++] = name;
+          row[at++] = test;
+          row[at] = Trimmed(score);
+          AppendReportRecord(output.text(), row);
+          output.Spill();
+        },
+        err);
+    if (!pass.anyRead) return NoScoreLog(pass, hintNewLog, err);
+    return output.Finish(pass.sound);
+  }
+  std::vector<TextTable::Column> columns = {{"Name"}, {"Test"}, {"Score", Align::kRight, 6}};
+  if (withSource) columns.insert(columns.begin(), {"Source"});
+  StreamTable table(std::move(columns));
+  const std::size_t first = withSource ? 1 : 0;
+  auto storedName = [](const ScoreRecord& record) {
+    std::string_view name = record.name.view();
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    return name;
+  };
+  // The widths first, from the records' bytes; then the rows straight from them.
+  pass = source.ForEachScore(
+      [&](const SourcedScore& line) {
+        if (withSource) table.Widen(0, CharacterCount(line.origin.label));
+        table.Widen(first, ShownWidth(storedName(line.record)));
+        table.Widen(first + 1, ShownWidth(line.record.testName.view()));
+        table.Widen(first + 2, ShownWidth(line.record.score.view()));
+      },
+      err);
+  if (!pass.anyRead) return NoScoreLog(pass, hintNewLog, err);
+  table.Heading(output.text());
+  std::ostringstream unused;
+  source.ForEachScore(
+      [&](const SourcedScore& line) {
+        std::string& text = output.text();
+        const std::size_t start = text.size();
+        if (withSource) table.AddCell(text, 0, {line.origin.label, CharacterCount(line.origin.label)});
+        table.AddShownCell(text, first, storedName(line.record));
+        table.AddShownCell(text, first + 1, line.record.testName.view());
+        table.AddShownCell(text, first + 2, line.record.score.view());
+        table.End(text, start);
+        output.Spill();
+      },
+      unused);
+  return output.Finish(pass.sound);
+}
+
 int Scores(std::span<const std::string> logs, const ReportFormat& format, std::ostream& out,
            std::ostream& err) {
-  std::vector<LogSource> sources = ResolveLogs(logs, kScoreLogName);
-  const bool withSource = sources.size() > 1;
-  std::vector<ScoreLine> lines;
-  std::vector<std::string> torn;
-  bool sound = true, anyRead = false;
-  for (const LogSource& source : sources) {
-    FileRead read = ReadWholeFile(source.path, kScoreLogLimit, true);
-    if (!read.ok()) {
-      err << Printable(source.path) << ": cannot read: " << read.FailureText() << "\n";
-      if (read.error == ENOENT && logs.empty())
-        err << "quilltool scores: make an empty score log with quilltool new-log\n";
-      sound = false;
-      continue;
-    }
-    anyRead = true;
-    ScoreLog log = DecodeScoreLog(read.bytes);
-    for (ScoreLine& line : log.lines) line.source = source.label;
-    if (log.tornBytes != 0) {
-      torn.push_back(Printable(source.path) + ": the last record is torn (" +
-                     Count(log.tornBytes, "byte", "bytes") + " after record " +
-                     std::to_string(log.lines.size()) + "); it is not listed\n");
-      sound = false;
-    }
-    lines.insert(lines.end(), log.lines.begin(), log.lines.end());
-  }
-  if (!anyRead) return kExitBadData;
-  int code = Emit(out, format.csv ? FormatScoreCsv(lines, withSource) : FormatScoreTable(lines, withSource),
-                  format, sound);
-  for (const std::string& line : torn) err << line;
-  return code;
+  std::unique_ptr<RunSource> source = OpenLogFiles({}, ResolveLogs(logs, kScoreLogName));
+  return Scores(*source, format, out, err, logs.empty());
 }
 
 int Scores(const std::optional<std::string>& path, bool csv, std::ostream& out, std::ostream& err) {
@@ -165,60 +292,120 @@ int Scores(const std::optional<std::string>& path, bool csv, std::ostream& out, 
   return Scores(logs, ReportFormat{csv}, out, err);
 }
 
-int History(std::span<const std::string> logs, const RunFilter& filter, const ReportFormat& format,
-            std::ostream& out, std::ostream& err) {
-  std::optional<LoadedRuns> loaded = LoadAnswers(logs, err);
-  if (!loaded) return kExitBadData;
-  const bool withSource = ResolveLogs(logs, kAnswersLogName).size() > 1;
-  std::vector<const LoggedRun*> runs = SelectRuns(loaded->runs, filter);
+int History(RunSource& source, const RunFilter& filter, const ReportFormat& format, std::ostream& out,
+            std::ostream& err, bool hintNewLog) {
+  const bool withSource = source.RunOrigins().size() > 1;
+  RunSelector selector(filter);
+  RunCells cells;
+  std::vector<TextTable::Column> columns = {
+      {"Finished (UTC)"},         {"Name"}, {"Test"}, {"Kind"}, {"Right", Align::kRight},
+      {"Score", Align::kRight, 6}};
+  if (withSource) columns.insert(columns.begin(), {"Source"});
+  const std::size_t first = withSource ? 1 : 0;
+  // The first pass learns whether some name equals the one asked for (then
+  // only those count) and, for a table, the widths of either choice. It
+  // keeps the runs listed, while they are few, so that there is no second
+  // pass for one student's runs.
+  StreamTable equalTable(columns), containingTable(columns);
+  bool anyEqual = false;
+  struct Kept {
+    AnswersRecord record;
+    const LogSource* origin;
+  };
+  constexpr std::size_t kMostKept = 8192;  // about 1.6 MB
+  std::vector<Kept> equalRuns, containingRuns;
+  bool keeping = true;
+  auto widen = [&](StreamTable& table, const LogSource& origin) {
+    if (withSource) table.Widen(0, CharacterCount(origin.label));
+    table.Widen(first, CharacterCount(cells.shownTime));
+    table.Widen(first + 1, CharacterCount(cells.name));
+    table.Widen(first + 2, CharacterCount(cells.test));
+    table.Widen(first + 3, CharacterCount(cells.kind));
+    table.Widen(first + 4, CharacterCount(cells.rightOfAsked));
+    table.Widen(first + 5, CharacterCount(cells.score));
+  };
+  PassResult pass = source.ForEachRun(
+      [&](const SourcedRun& run) {
+        if (!selector.TestMatches(run.record)) return;
+        NameMatcher::Match match = selector.NameMatches(run.record);
+        if (!(match.equal || match.contains)) return;
+        anyEqual = anyEqual || match.equal;
+        if (keeping) {
+          if (match.equal) equalRuns.push_back({run.record, &run.origin});
+          if (match.contains) containingRuns.push_back({run.record, &run.origin});
+          if (equalRuns.size() + containingRuns.size() > kMostKept) {
+            keeping = false;
+            std::vector<Kept>().swap(equalRuns);
+            std::vector<Kept>().swap(containingRuns);
+          }
+        }
+        if (format.csv) return;
+        cells.Fill(run.record);
+        if (match.equal) widen(equalTable, run.origin);
+        if (match.contains) widen(containingTable, run.origin);
+      },
+      err);
+  if (!pass.anyRead) return NoAnswersLog(hintNewLog, err);
 
-  std::string text;
+  Output output(out, format);
+  const StreamTable& table = anyEqual ? equalTable : containingTable;
+  std::vector<std::string> row;
   if (format.csv) {
-    std::vector<std::string> header = {"finished", "name", "test", "kind", "right", "asked", "score"};
-    if (withSource) header.insert(header.begin(), "source");
-    AppendReportRecord(text, header);
-    for (const LoggedRun* run : runs) {
-      std::vector<std::string> row = {run->finished,
-                                      run->name,
-                                      run->test,
-                                      KindText(run->kind),
-                                      std::to_string(run->right),
-                                      std::to_string(run->asked),
-                                      RunScore(*run)};
-      if (withSource) row.insert(row.begin(), run->source);
-      AppendReportRecord(text, row);
-    }
+    row = {"finished", "name", "test", "kind", "right", "asked", "score"};
+    if (withSource) row.insert(row.begin(), "source");
+    AppendReportRecord(output.text(), row);
   } else {
-    std::vector<TextTable::Column> columns = {
-        {"Finished (UTC)"},         {"Name"}, {"Test"}, {"Kind"}, {"Right", Align::kRight},
-        {"Score", Align::kRight, 6}};
-    if (withSource) columns.insert(columns.begin(), {"Source"});
-    TextTable table(std::move(columns));
-    for (const LoggedRun* run : runs) {
-      std::vector<std::string> row = {ShownTime(run->finished),
-                                      run->name,
-                                      run->test,
-                                      KindText(run->kind),
-                                      std::to_string(run->right) + "/" + std::to_string(run->asked),
-                                      RunScore(*run)};
-      if (withSource) row.insert(row.begin(), run->source);
-      table.AddRow(std::move(row));
-    }
-    text = table.Render();
+    table.Heading(output.text());
   }
-  return Emit(out, text, format, loaded->sound);
+  auto list = [&](const AnswersRecord& record, const LogSource& origin) {
+    cells.Fill(record);
+    if (format.csv) {
+      std::size_t at = 0;
+      if (withSource) row[at++] = origin.label;
+      for (const std::string* cell :
+           {&cells.finished, &cells.name, &cells.test, &cells.kind, &cells.right, &cells.asked, &cells.score})
+        row[at++] = *cell;
+      AppendReportRecord(output.text(), row);
+    } else {
+      std::array<StreamTable::Cell, 7> shown;
+      std::size_t at = 0;
+      if (withSource) shown[at++] = {origin.label, CharacterCount(origin.label)};
+      for (const std::string* cell :
+           {&cells.shownTime, &cells.name, &cells.test, &cells.kind, &cells.rightOfAsked, &cells.score})
+        shown[at++] = {*cell, CharacterCount(*cell)};
+      table.Row(output.text(), std::span(shown).first(at));
+    }
+    output.Spill();
+  };
+  if (keeping) {
+    for (const Kept& kept : anyEqual ? equalRuns : containingRuns) list(kept.record, *kept.origin);
+    return output.Finish(pass.sound);
+  }
+  std::ostringstream told;  // the first pass told the faults
+  source.ForEachRun(
+      [&](const SourcedRun& run) {
+        if (!selector.TestMatches(run.record)) return;
+        NameMatcher::Match match = selector.NameMatches(run.record);
+        if (anyEqual ? match.equal : match.contains) list(run.record, run.origin);
+      },
+      told);
+  return output.Finish(pass.sound);
 }
 
-int Review(std::span<const std::string> logs, const RunChoice& choice, std::ostream& out, std::ostream& err) {
-  std::optional<LoadedRuns> loaded = LoadAnswers(logs, err);
-  if (!loaded) return kExitBadData;
-  ChosenRun chosen = ChooseRun(loaded->runs, choice, "review", err);
+int History(std::span<const std::string> logs, const RunFilter& filter, const ReportFormat& format,
+            std::ostream& out, std::ostream& err) {
+  return History(*AnswersLogs(logs), filter, format, out, err, logs.empty());
+}
+
+int Review(RunSource& source, const RunChoice& choice, std::ostream& out, std::ostream& err,
+           bool hintNewLog) {
+  ChosenRun chosen = ChooseRun(source, choice, "review", err, hintNewLog);
   if (!chosen.run) return chosen.exitCode;
   const LoggedRun& run = *chosen.run;
 
   std::string text = Describe(run) + "\n";
   text += KindText(run.kind) + ", run " + std::to_string(chosen.number) + " of " + std::to_string(chosen.of) +
-          (ResolveLogs(logs, kAnswersLogName).size() > 1 ? ", from " + run.source : "") + "\n";
+          (source.RunOrigins().size() > 1 ? ", from " + run.source : "") + "\n";
   text += std::to_string(run.right) + " of " + std::to_string(run.asked) + " right, score " + RunScore(run) +
           "\n";
 
@@ -244,12 +431,14 @@ int Review(std::span<const std::string> logs, const RunChoice& choice, std::ostr
   return Emit(out, text, {}, true);
 }
 
-int Retry(std::span<const std::string> logs, const RunChoice& choice, const std::string& output, bool replace,
-          std::ostream& out, std::ostream& err) {
+int Review(std::span<const std::string> logs, const RunChoice& choice, std::ostream& out, std::ostream& err) {
+  return Review(*AnswersLogs(logs), choice, out, err, logs.empty());
+}
+
+int Retry(RunSource& source, const RunChoice& choice, const std::string& output, bool replace,
+          std::ostream& out, std::ostream& err, bool hintNewLog) {
   if (std::optional<int> refused = RefusedOutput("retry", output, replace, err)) return *refused;
-  std::optional<LoadedRuns> loaded = LoadAnswers(logs, err);
-  if (!loaded) return kExitBadData;
-  ChosenRun chosen = ChooseRun(loaded->runs, choice, "retry", err);
+  ChosenRun chosen = ChooseRun(source, choice, "retry", err, hintNewLog);
   if (!chosen.run) return chosen.exitCode;
   const LoggedRun& run = *chosen.run;
   std::optional<TakenTest> test = FindTakenTest(run.folder, run.test, run.testCrc);
@@ -276,8 +465,13 @@ int Retry(std::span<const std::string> logs, const RunChoice& choice, const std:
   return kExitOk;
 }
 
-int Stats(const std::string& testPath, std::span<const std::string> logs, const ReportFormat& format,
+int Retry(std::span<const std::string> logs, const RunChoice& choice, const std::string& output, bool replace,
           std::ostream& out, std::ostream& err) {
+  return Retry(*AnswersLogs(logs), choice, output, replace, out, err, logs.empty());
+}
+
+int Stats(RunSource& source, const std::string& testPath, const ReportFormat& format, std::ostream& out,
+          std::ostream& err) {
   FileRead file = ReadWholeFile(testPath, kTestLimit);
   if (!file.ok()) {
     err << Printable(testPath) << ": cannot read: " << file.FailureText() << "\n";
@@ -289,21 +483,27 @@ int Stats(const std::string& testPath, std::span<const std::string> logs, const 
   }
   std::vector<TestEntry> entries = DecodeTestFile(file.bytes);
   std::uint32_t crc = TestCrcOf(file.bytes);
-  std::vector<std::string> named(logs.begin(), logs.end());
-  if (named.empty()) named.push_back(FolderOf(testPath));
-  LoadedRuns loaded = LoadRuns(ResolveLogs(named, kAnswersLogName), err);
-  if (!loaded.anyRead) return kExitBadData;
 
-  std::vector<const LoggedRun*> runs;
-  std::size_t otherVersions = 0;
+  // One pass: the test runs of this version go into the analysis, those of
+  // another version of the same name are counted.
+  std::size_t runCount = 0, otherVersions = 0;
   std::string testName = std::string(NameOf(testPath));
   testName = testName.substr(0, testName.find('.'));
-  RunFilter sameName{std::nullopt, testName};
-  for (const LoggedRun* run : SelectRuns(loaded.runs, sameName))
-    if (run->IsTest() && run->testCrc != crc) ++otherVersions;
-  for (const LoggedRun& run : loaded.runs)
-    if (run.IsTest() && run.testCrc == crc) runs.push_back(&run);
-  TestStats stats = AnalyseTest(entries, runs);
+  RunSelector sameName({std::nullopt, testName});
+  ItemAnalysis analysis(entries);
+  PassResult loaded = source.ForEachRun(
+      [&](const SourcedRun& run) {
+        if (run.record.kind != RunKind::kTest) return;
+        if (run.record.testCrc != crc) {
+          if (sameName.TestMatches(run.record)) ++otherVersions;
+          return;
+        }
+        ++runCount;
+        analysis.Add(std::span(run.record.answers).first(run.record.askedCount));
+      },
+      err);
+  if (!loaded.anyRead) return kExitBadData;
+  TestStats stats = analysis.Result();
 
   auto discrimination = [](const ItemStats& item) {
     return item.discrimination ? Fixed(*item.discrimination, 2) : std::string("-");
@@ -334,11 +534,11 @@ int Stats(const std::string& testPath, std::span<const std::string> logs, const 
 
   text += Printable(NameOf(testPath)) + " (CRC-32 " + CrcText(crc) +
           "): " + Count(entries.size(), "question", "questions") + ", " +
-          Count(runs.size(), "test run", "test runs") + "\n";
+          Count(runCount, "test run", "test runs") + "\n";
   if (otherVersions > 0)
     text +=
         Count(otherVersions, "run", "runs") + " of another version of " + Printable(testName) + " left out\n";
-  if (runs.empty()) return Emit(out, text + "No test runs of this version yet.\n", format, loaded.sound);
+  if (runCount == 0) return Emit(out, text + "No test runs of this version yet.\n", format, loaded.sound);
   double percent = 100.0 * stats.meanRight / std::max(1, stats.questions);
   text += "Mean " + Fixed(stats.meanRight, 2) + " of " + std::to_string(stats.questions) + " right (" +
           Fixed(percent, 1) + " %), standard deviation " + Fixed(stats.spread, 2) + ", KR-20 " +
@@ -380,18 +580,21 @@ int Stats(const std::string& testPath, std::span<const std::string> logs, const 
   return Emit(out, text, format, loaded.sound);
 }
 
-int Report(std::span<const std::string> folders, const std::string& output, std::ostream& out,
-           std::ostream& err) {
-  std::vector<std::string> named(folders.begin(), folders.end());
-  if (named.empty()) named.push_back(".");
-  std::vector<LogSource> sources = ResolveLogs(named, kAnswersLogName);
-  LoadedRuns loaded = LoadRuns(sources, err);
-  if (!loaded.anyRead) return kExitBadData;
+int Stats(const std::string& testPath, std::span<const std::string> logs, const ReportFormat& format,
+          std::ostream& out, std::ostream& err) {
+  std::vector<std::string> named(logs.begin(), logs.end());
+  if (named.empty()) named.push_back(FolderOf(testPath));
+  return Stats(*OpenLogFiles(ResolveLogs(named, kAnswersLogName), {}), testPath, format, out, err);
+}
 
+int Report(RunSource& source, const std::string& output, std::ostream& out, std::ostream& err) {
   ReportData data;
-  data.multipleSources = sources.size() > 1;
-  for (const LogSource& source : sources) data.sources.push_back(source.label);
-  data.runs = std::move(loaded.runs);
+  data.multipleSources = source.RunOrigins().size() > 1;
+  for (const LogSource& origin : source.RunOrigins()) data.sources.push_back(origin.label);
+  PassResult loaded = source.ForEachRun(
+      [&](const SourcedRun& run) { data.runs.push_back(DecodeRun(run.record, run.origin, run.number)); },
+      err);
+  if (!loaded.anyRead) return kExitBadData;
   // One section per test version per folder, in order of the first run.
   std::map<std::tuple<std::string, std::string, std::uint32_t>, std::size_t> sectionOf;
   for (const LoggedRun& run : data.runs) {
@@ -419,6 +622,13 @@ int Report(std::span<const std::string> folders, const std::string& output, std:
   out << Printable(output) << ": " << Count(data.runs.size(), "run", "runs") << " of "
       << Count(data.tests.size(), "test", "tests") << "\n";
   return loaded.sound ? kExitOk : kExitBadData;
+}
+
+int Report(std::span<const std::string> folders, const std::string& output, std::ostream& out,
+           std::ostream& err) {
+  std::vector<std::string> named(folders.begin(), folders.end());
+  if (named.empty()) named.push_back(".");
+  return Report(*OpenLogFiles(ResolveLogs(named, kAnswersLogName), {}), output, out, err);
 }
 
 }  // namespace quill::tool

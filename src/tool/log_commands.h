@@ -6,13 +6,16 @@
 #include <string>
 
 #include "tool/answers_log.h"
+#include "tool/run_source.h"
 
 namespace quill::tool {
 
 // The teacher's commands on the score and answers logs. Each takes the
 // logs named on the command line (files, or folders holding the log; none
 // means the current folder) and merges them; with more than one log a
-// column names the source of each line.
+// column names the source of each line. Each also reads from any other
+// RunSource (run_source.h) with the same output; `hintNewLog` adds, when no
+// log could be read, the command that makes one.
 
 struct ReportFormat {
   bool csv = false;
@@ -22,11 +25,15 @@ struct ReportFormat {
 // The score log(s): name, test and score, as a table or CSV.
 int Scores(std::span<const std::string> logs, const ReportFormat& format, std::ostream& out,
            std::ostream& err);
+int Scores(RunSource& source, const ReportFormat& format, std::ostream& out, std::ostream& err,
+           bool hintNewLog = false);
 
 // Every run of the answers log(s), oldest first: when it finished, who,
 // which test, right of asked and the score.
 int History(std::span<const std::string> logs, const RunFilter& filter, const ReportFormat& format,
             std::ostream& out, std::ostream& err);
+int History(RunSource& source, const RunFilter& filter, const ReportFormat& format, std::ostream& out,
+            std::ostream& err, bool hintNewLog = false);
 
 // Which of a student's runs: the n-th (1 = the first) of those that match,
 // by default the last.
@@ -37,20 +44,27 @@ struct RunChoice {
 
 // One run question by question, with the choice made and the right one.
 int Review(std::span<const std::string> logs, const RunChoice& choice, std::ostream& out, std::ostream& err);
+int Review(RunSource& source, const RunChoice& choice, std::ostream& out, std::ostream& err,
+           bool hintNewLog = false);
 
 // A test of the questions the student got wrong in that run, from the test
 // file of the same bytes.
 int Retry(std::span<const std::string> logs, const RunChoice& choice, const std::string& output, bool replace,
           std::ostream& out, std::ostream& err);
+int Retry(RunSource& source, const RunChoice& choice, const std::string& output, bool replace,
+          std::ostream& out, std::ostream& err, bool hintNewLog = false);
 
 // Item analysis of a test over the test runs of that very version (same
 // CRC-32); by default from the answers log in the test's folder.
 int Stats(const std::string& testPath, std::span<const std::string> logs, const ReportFormat& format,
           std::ostream& out, std::ostream& err);
+int Stats(RunSource& source, const std::string& testPath, const ReportFormat& format, std::ostream& out,
+          std::ostream& err);
 
 // The class report, one HTML file, from the answers logs and tests of the
 // folders (the current folder when none is given).
 int Report(std::span<const std::string> folders, const std::string& output, std::ostream& out,
            std::ostream& err);
+int Report(RunSource& source, const std::string& output, std::ostream& out, std::ostream& err);
 
 }  // namespace quill::tool

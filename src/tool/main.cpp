@@ -61,6 +61,13 @@ int main(int argc, char** argv) {
       ->add_option("--format", importFormat, "csv, tsv, aiken or gift; by default told by INPUT's extension")
       ->transform(CLI::IsMember({"csv", "tsv", "aiken", "gift"}, CLI::ignore_case));
   importCommand->add_flag("-f,--force", import.replace, "Replace the test file if it exists");
+  importCommand->add_flag("--only-multiple-choice", import.onlyMultipleChoice,
+                          "Skip, with a note, the questions of other kinds in a question bank (true-false, "
+                          "essay, other numbers of answers) instead of refusing the file");
+  CLI::Option* importShuffle = importCommand->add_flag(
+      "--shuffle", import.shuffle, "Give each question its choices in a new order, as shuffle does");
+  importCommand->add_option("--seed", import.seed, "With --shuffle: the same seed gives the same order")
+      ->needs(importShuffle);
 
   std::string exportPath;
   std::string exportFormat = "csv";
@@ -72,6 +79,20 @@ int main(int argc, char** argv) {
       ->transform(CLI::IsMember({"csv", "tsv", "aiken", "gift"}, CLI::ignore_case));
   exportCommand->add_flag("--bom", exportBom,
                           "Start with the UTF-8 byte order mark, for spreadsheets that guess");
+  std::string exportSeparator;
+  exportCommand
+      ->add_option("--separator", exportSeparator,
+                   "CSV cut by ',' (the default), ';' or tab (also named comma, semicolon), as "
+                   "spreadsheets of languages with a decimal comma want")
+      ->check(CLI::Validator(
+          [](std::string& value) {
+            // The characters as typed, or their names, which completion offers.
+            if (value == "comma") value = ",";
+            if (value == "semicolon") value = ";";
+            return value == "," || value == ";" || value == "tab" ? std::string()
+                                                                  : "give ',', ';' or tab, not " + value;
+          },
+          "{comma,semicolon,tab}"));
 
   tool::ShuffleRequest shuffle;
   CLI::App* shuffleCommand = app.add_subcommand(
@@ -90,11 +111,15 @@ int main(int argc, char** argv) {
   checkCommand->add_option("FILE", checkPaths, "The files to check")->required();
 
   std::string logFolder = ".";
+  bool scoresOnly = false;
   bool answersLog = false;
-  CLI::App* newLogCommand = app.add_subcommand("new-log", "Create an empty score log QUILL.SCR");
+  CLI::App* newLogCommand = app.add_subcommand(
+      "new-log",
+      "Create the empty score log QUILL.SCR and answers log QUILL.ANS (a score log there is kept)");
   newLogCommand->add_option("FOLDER", logFolder, "The folder of the tests (default: the current folder)");
-  newLogCommand->add_flag("--answers", answersLog,
-                          "Also create the empty answers log QUILL.ANS (a score log there is kept)");
+  newLogCommand->add_flag("--scores-only", scoresOnly, "Create the score log alone, no answers log");
+  // Once the way to ask for the answers log, which is now made anyway.
+  newLogCommand->add_flag("--answers", answersLog, "Create the answers log too (the default)");
 
   tool::LogCommandLine logCommands(app);
 
@@ -133,11 +158,29 @@ int main(int argc, char** argv) {
     if (!importFormat.empty()) import.format = FormatNamed(importFormat);
     return tool::Import(import, std::cout, std::cerr);
   }
-  if (exportCommand->parsed())
-    return tool::Export(exportPath, FormatNamed(exportFormat), std::cout, std::cerr, exportBom);
+  if (exportCommand->parsed()) {
+    TextFormat format = FormatNamed(exportFormat);
+    tool::ExportOptions options{exportBom, format == TextFormat::kTsv ? '\t' : ','};
+    if (!exportSeparator.empty()) {
+      char separator = exportSeparator == "tab" ? '\t' : exportSeparator[0];
+      if (format != TextFormat::kCsv && !(format == TextFormat::kTsv && separator == '\t')) {
+        std::cerr << "quilltool export: --separator is for CSV; give --format csv or leave --format out\n";
+        return tool::kExitBadUsage;
+      }
+      options.separator = separator;
+      if (separator == '\t') format = TextFormat::kTsv;
+    }
+    return tool::Export(exportPath, format, std::cout, std::cerr, options);
+  }
   if (shuffleCommand->parsed()) return tool::Shuffle(shuffle, std::cout, std::cerr);
   if (checkCommand->parsed()) return tool::Check(checkPaths, std::cout, std::cerr);
-  if (newLogCommand->parsed()) return tool::NewLog(logFolder, answersLog, std::cout, std::cerr);
+  if (newLogCommand->parsed()) {
+    if (scoresOnly && answersLog) {
+      std::cerr << "quilltool new-log: --scores-only and --answers ask for opposites; give one\n";
+      return tool::kExitBadUsage;
+    }
+    return tool::NewLog(logFolder, !scoresOnly, std::cout, std::cerr);
+  }
   if (collectCommand->parsed()) return tool::Collect(collectFolders, collectTarget, std::cout, std::cerr);
   if (classSetupCommand->parsed()) return tool::ClassSetup(classSetup, std::cout, std::cerr);
   return logCommands.Run(std::cout, std::cerr).value_or(tool::kExitBadUsage);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <limits>
+#include <random>
 #include <string>
 #include <utility>
 
@@ -40,6 +41,24 @@ std::vector<TestEntry> ShuffleChoices(std::span<const TestEntry> entries, std::u
     }
   }
   return shuffled;
+}
+
+std::uint64_t FreshSeed() {
+  std::random_device device;
+  return (std::uint64_t{device()} << 32) ^ device();
+}
+
+std::optional<CrowdedKey> FindCrowdedKey(std::span<const TestEntry> entries) {
+  constexpr std::size_t kFewest = 4;  // below this a pile-up is chance, not a pattern
+  if (entries.size() < kFewest) return std::nullopt;
+  std::array<std::size_t, 4> keys{};
+  for (const TestEntry& entry : entries) {
+    char right = entry.answer.empty() ? '\0' : static_cast<char>(entry.answer[0]);
+    if (right >= '1' && right <= '4') ++keys[static_cast<std::size_t>(right - '1')];
+  }
+  for (std::size_t j = 0; j < keys.size(); ++j)
+    if (keys[j] * 2 > entries.size()) return CrowdedKey{static_cast<int>(j + 1), keys[j], entries.size()};
+  return std::nullopt;
 }
 
 }  // namespace quill::tool

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -26,5 +27,18 @@ class SeededRandom {
 // seed, its answer moved with its right choice; the questions stay in
 // their order, since the program shuffles those itself.
 std::vector<TestEntry> ShuffleChoices(std::span<const TestEntry> entries, std::uint64_t seed);
+
+// A seed drawn afresh, for a form nobody asked for by number.
+std::uint64_t FreshSeed();
+
+// One choice that holds the keys of more than half of a test's questions,
+// in a test of four or more: a student who always picks it passes. GIFT
+// lists the right answer first, so an import keeps it there.
+struct CrowdedKey {
+  int choice;             // 1 to 4
+  std::size_t keys;       // the questions whose answer it is
+  std::size_t questions;  // all of them
+};
+std::optional<CrowdedKey> FindCrowdedKey(std::span<const TestEntry> entries);
 
 }  // namespace quill::tool

@@ -52,6 +52,12 @@ struct SourceRead {
   std::vector<Problem> notes;
 };
 
+// What a reader does with a question of another kind than a test's (one
+// right answer and three wrong ones) in a quiz tool's question bank: by
+// default it is a fault; skipped, it is passed over with a note naming its
+// line and its kind.
+enum class OtherKinds { kFault, kSkip };
+
 // Each line break of the text, with the blanks around it, made one space;
 // one at either end is dropped. False when there was none.
 bool JoinLines(SourceText& text);

@@ -73,7 +73,9 @@ class FixedPlatform final : public Display, public Console, public Clock, public
   std::uint8_t StartAttribute() override { return 0x07; }
 
   // Console
-  std::uint8_t ReadKey() override {
+  // The script as the PC keyboard's codes: a 0 and the byte after it are
+  // the named key of that scan code.
+  Key ReadKey() override {
     Present();
     counting = true;  // started up: the menu waits for its first key
     if (next_ == keys_.size()) {
@@ -81,7 +83,10 @@ class FixedPlatform final : public Display, public Console, public Clock, public
       ADD_FAILURE() << "the script ran out";
       throw Ended{-1};
     }
-    return static_cast<std::uint8_t>(keys_[next_++]);
+    const auto code = static_cast<std::uint8_t>(keys_[next_++]);
+    if (code == 0 && next_ < keys_.size())
+      return Key::FromScanCode(static_cast<std::uint8_t>(keys_[next_++]));
+    return Key::Character(code);
   }
   bool KeyReady() override { return false; }
   void PlaceCursor(CursorPos pos) override { cursor_.position = pos; }

@@ -158,33 +158,47 @@ TEST(HostProgram, SignalsFromOutsideRestoreTheTerminal) {
   }
 }
 
-// Under a file-size limit the log cannot grow: the append fails as a full
-// disk does, its message shows, and the program goes on to an orderly exit.
-TEST(HostProgram, AFileSizeLimitFailsTheAppendWithAMessage) {
-  testing::TempFolder folder;
-  folder.Write("QUIZ.TST", testing::EntryBytes("Brief?", {"terse", "long", "wet", "kind"}, "1"));
+// Under a file-size limit that leaves no room for the next record, of the
+// score log or of the answers log, the test is refused before the sign-in
+// with the message a failed write would give, and nothing is written.
+TEST(HostProgram, AFileSizeLimitWithoutRoomForARecordRefusesTheTest) {
   const std::string earlier = testing::ScoreRecordBytes("ann lee", "QUIZ", " 50.00");
-  folder.Write("QUILL.SCR", earlier);
+  struct Case {
+    const char* what;
+    long long limit;
+    bool answersLog;
+  };
+  for (const Case& c : {Case{"no file may grow", 0, false}, Case{"the log's own size", 62, false},
+                        Case{"20 bytes past the log", 82, false},
+                        Case{"room for a score record, not for the answers", 190, true}}) {
+    SCOPED_TRACE(c.what);
+    testing::TempFolder folder;
+    folder.Write("QUIZ.TST", testing::EntryBytes("Brief?", {"terse", "long", "wet", "kind"}, "1"));
+    folder.Write("QUILL.SCR", earlier);
+    if (c.answersLog) folder.Write("QUILL.ANS", "");
 
-  PtyProcess::Options options;
-  options.folder = folder.path();
-  options.fileSizeLimit = static_cast<long long>(earlier.size());
-  PtyProcess process(options);
-  constexpr auto kStep = 20s;
-  ASSERT_TRUE(process.WaitForText(kStatus, kStep)) << process.screen().Dump();
-  process.Send("\r\rquiz\rtt");  // Open QUIZ, then Test
-  ASSERT_TRUE(process.WaitForText("Type in your full name:", kStep)) << process.screen().Dump();
-  process.Send("bo\r1");
-  ASSERT_TRUE(process.WaitForText("Drive not ready", kStep)) << process.screen().Dump();
-  process.Send("\x1b");
-  ASSERT_TRUE(process.WaitForText(kStatus, kStep)) << process.screen().Dump();
-  process.Send("ee");
-  std::optional<int> status = process.WaitExit(kStep);
-  ASSERT_TRUE(status);
-  ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
-  ExpectTerminalRestored(process);
-  EXPECT_EQ(folder.Read("QUILL.SCR"), earlier);
+    PtyProcess::Options options;
+    options.folder = folder.path();
+    options.fileSizeLimit = c.limit;
+    PtyProcess process(options);
+    constexpr auto kStep = 20s;
+    ASSERT_TRUE(process.WaitForText(kStatus, kStep)) << process.screen().Dump();
+    process.Send("\r\rquiz\rtt");  // Open QUIZ, then Test
+    ASSERT_TRUE(process.WaitForText("Drive not ready", kStep)) << process.screen().Dump();
+    EXPECT_EQ(process.screen().Dump().find("Type in your full name"), std::string::npos);
+    process.Send("\x1b");
+    ASSERT_TRUE(process.WaitForText(kStatus, kStep)) << process.screen().Dump();
+    process.Send("ee");
+    std::optional<int> status = process.WaitExit(kStep);
+    ASSERT_TRUE(status);
+    ASSERT_TRUE(WIFEXITED(*status)) << "status " << *status;
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    ExpectTerminalRestored(process);
+    EXPECT_EQ(folder.Read("QUILL.SCR"), earlier);
+    if (c.answersLog) {
+      EXPECT_EQ(folder.Read("QUILL.ANS"), "");
+    }
+  }
 }
 
 // The processor time the process has used so far, in milliseconds.

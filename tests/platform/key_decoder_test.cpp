@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/pc_codes.h"
+
 namespace quill {
 namespace {
 
@@ -20,7 +22,7 @@ Codes Decode(const std::vector<std::string_view>& reads) {
   Codes codes;
   std::int64_t now = 0;
   auto take = [&] {
-    while (decoder.HasCode()) codes.push_back(decoder.TakeCode());
+    while (decoder.HasKey()) AppendPcCodes(decoder.TakeKey(), codes);
   };
   for (std::string_view read : reads) {
     for (char byte : read) decoder.Feed(static_cast<std::uint8_t>(byte), now);
@@ -172,36 +174,35 @@ TEST(KeyDecoder, LoneEscWaitsForTheDelay) {
   decoder.Feed(0x1b, 100);
   EXPECT_EQ(decoder.Deadline(), 125);
   decoder.Expire(124);
-  EXPECT_FALSE(decoder.HasCode()) << "too early to tell Esc from a sequence";
+  EXPECT_FALSE(decoder.HasKey()) << "too early to tell Esc from a sequence";
   decoder.Expire(125);
-  ASSERT_TRUE(decoder.HasCode());
-  EXPECT_EQ(decoder.TakeCode(), 27);
+  ASSERT_TRUE(decoder.HasKey());
+  EXPECT_EQ(decoder.TakeKey(), Key::Character(27));
   EXPECT_FALSE(decoder.Deadline());
 
   // A byte that follows within the delay belongs to the Esc; one after it
   // is a key of its own.
   decoder.Feed(0x1b, 200);
   decoder.Feed('x', 224);
-  EXPECT_EQ(decoder.TakeCode(), 0);
-  EXPECT_EQ(decoder.TakeCode(), 0x2D);
+  EXPECT_EQ(decoder.TakeKey(), Key::FromScanCode(0x2D));  // Alt+X
   decoder.Feed(0x1b, 300);
   decoder.Expire(330);
   decoder.Feed('x', 330);
-  EXPECT_EQ(decoder.TakeCode(), 27);
-  EXPECT_EQ(decoder.TakeCode(), 'x');
-  EXPECT_FALSE(decoder.HasCode());
+  EXPECT_EQ(decoder.TakeKey(), Key::Character(27));
+  EXPECT_EQ(decoder.TakeKey(), Key::Character('x'));
+  EXPECT_FALSE(decoder.HasKey());
 }
 
-TEST(KeyDecoder, KeepsCodesUntilTakenUpToCapacity) {
+TEST(KeyDecoder, KeepsKeysUntilTakenUpToCapacity) {
   KeyDecoder decoder;
   std::size_t fed = 0;
-  while (decoder.Room() >= KeyDecoder::kMostCodesPerByte) {
+  while (decoder.Room() >= KeyDecoder::kMostKeysPerByte) {
     decoder.Feed(static_cast<std::uint8_t>('a' + fed % 26), 0);
     ++fed;
   }
-  EXPECT_GE(fed, KeyDecoder::kCapacity - KeyDecoder::kMostCodesPerByte);
-  for (std::size_t i = 0; i < fed; ++i) ASSERT_EQ(decoder.TakeCode(), 'a' + i % 26);
-  EXPECT_FALSE(decoder.HasCode());
+  EXPECT_GE(fed, KeyDecoder::kCapacity - KeyDecoder::kMostKeysPerByte);
+  for (std::size_t i = 0; i < fed; ++i) ASSERT_EQ(decoder.TakeKey(), Key::Character('a' + i % 26));
+  EXPECT_FALSE(decoder.HasKey());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/pc_codes.h"
+
 namespace quill {
 namespace {
 
@@ -22,7 +24,7 @@ TEST(ScriptedPlatform, PausesAndTonesTakeVirtualTime) {
 TEST(ScriptedPlatform, BreakKeyEndsWith255AndExhaustedScriptStops) {
   ScriptedPlatform p;
   p.Type("a\x03");
-  EXPECT_EQ(p.ReadKey(), 'a');
+  EXPECT_EQ(p.ReadKey(), Key::Character('a'));
   try {
     p.ReadKey();
     FAIL();

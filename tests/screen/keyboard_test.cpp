@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/scripted_platform.h"
+#include "support/pc_codes.h"
 
 namespace quill {
 namespace {
@@ -21,27 +22,33 @@ class KeyboardTest : public ::testing::Test {
 TEST_F(KeyboardTest, CommandKeysOfExtendedAndOrdinaryKeys) {
   struct Case {
     std::string codes;
-    std::uint8_t command;
+    Key command;
   };
   const Case cases[] = {
-      {std::string("\0\x48", 2), 5},
-      {std::string("\0\x4B", 2), 19},
-      {std::string("\0\x4D", 2), 4},
-      {std::string("\0\x50", 2), 24},
-      {std::string("\0\x53", 2), 127},
-      {std::string("\0\x3B", 2), 0},
-      {"\r", 13},
-      {"\x1b", 27},
-      {"`", 96},
-      {"a", 'a'},
-      {"\x05", 5},
-      {std::string("\0", 1), 0},
+      {std::string("\0\x48", 2), Key::Named(KeyName::kUp)},
+      {std::string("\0\x4B", 2), Key::Named(KeyName::kLeft)},
+      {std::string("\0\x4D", 2), Key::Named(KeyName::kRight)},
+      {std::string("\0\x50", 2), Key::Named(KeyName::kDown)},
+      {std::string("\0\x53", 2), Key::Named(KeyName::kDelete)},
+      {std::string("\0\x3B", 2), Key::Named(KeyName::kF1)},
+      {"\r", Key::Character(13)},
+      {"\x1b", Key::Character(27)},
+      {"`", Key::Character(96)},
+      {"a", Key::Character('a')},
+      // The control keys that stand in for the arrows, and a typed 127 for Del.
+      {"\x05", Key::Named(KeyName::kUp)},
+      {"\x13", Key::Named(KeyName::kLeft)},
+      {"\x04", Key::Named(KeyName::kRight)},
+      {"\x18", Key::Named(KeyName::kDown)},
+      {"\x7f", Key::Named(KeyName::kDelete)},
+      {std::string("\0", 1), Key::FromScanCode(0)},
   };
   for (const Case& c : cases) {
     platform.Type(c.codes);
     EXPECT_EQ(keyboard.ReadCommandKey(), c.command) << testing::PrintToString(c.codes);
     EXPECT_EQ(platform.KeysLeft(), 0u);
   }
+  EXPECT_EQ(Key::FromScanCode(0).name(), KeyName::kOther);
 }
 
 struct EditCase {

@@ -16,6 +16,7 @@
 #include "platform/pty_process.h"
 #include "platform/pty_steps.h"
 #include "screen/char_set.h"
+#include "support/pc_codes.h"
 #include "support/program_fixture.h"
 #include "support/temp_folder.h"
 #include "support/test_data.h"
@@ -44,7 +45,7 @@ TEST(AccentedNames, EveryLetterOfTheNameFieldTypedAsUtf8ArrivesAsItsCode) {
     KeyDecoder decoder;
     for (std::size_t i = 0; i < length; ++i) decoder.Feed(static_cast<std::uint8_t>(bytes[i]), 0);
     std::vector<int> codes;
-    while (decoder.HasCode()) codes.push_back(decoder.TakeCode());
+    while (decoder.HasKey()) AppendPcCodes(decoder.TakeKey(), codes);
     EXPECT_EQ(codes, std::vector<int>{c}) << "code " << c;
   }
   EXPECT_EQ(letters, 27 + 6);

@@ -94,6 +94,10 @@ TEST(FaultInjection, EachFailureOfTheAppendShowsItsMessageAndHarmsNoRecord) {
     EXPECT_NE(result, io::kOk);
     EXPECT_EQ(p.messages, std::vector<std::string>{std::string(c.message)});
     EXPECT_EQ(p.folder.Read("QUILL.SCR").substr(0, earlier.size()), earlier);
+    // A failed write leaves no torn tail: what it stored is taken back.
+    if (!c.recordWritten) {
+      EXPECT_EQ(p.folder.Read("QUILL.SCR").size(), earlier.size());
+    }
 
     // The program goes on: the next append lands at the next whole record,
     // over any torn tail the fault left.

@@ -1,9 +1,12 @@
 #include "testing/score_log.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <set>
 
 #include "support/program_fixture.h"
@@ -111,6 +114,38 @@ TEST(ScoreLog, AReadOnlyLogIsRefusedWithAccessDenied) {
   });
   EXPECT_EQ(result, 0);
   EXPECT_EQ(folder.Read("QUILL.SCR"), std::string(62, 'r'));
+}
+
+// Under a real file-size limit 20 bytes past the log's end, set in a child
+// after any check could have passed, the record does not fit: the write
+// stores 20 bytes, fails, and the log is cut back to its size before it,
+// whole, before the failure is shown.
+TEST(ScoreLog, AShortWriteUnderAFileSizeLimitIsTakenBack) {
+  for (std::size_t earlierSize : {std::size_t{124}, std::size_t{124 + 30}}) {  // whole; with a torn tail
+    SCOPED_TRACE(earlierSize);
+    TempFolder folder;
+    const std::string earlier(earlierSize, 'e');
+    folder.Write("QUILL.SCR", earlier);
+    const pid_t child = fork();
+    if (child == 0) {
+      signal(SIGXFSZ, SIG_IGN);  // as the program has it
+      const rlim_t limit = static_cast<rlim_t>(earlierSize / 62 * 62 + 20);
+      rlimit r{limit, limit};
+      if (setrlimit(RLIMIT_FSIZE, &r) != 0) _exit(1);
+      testing::ProgramInFolder q(folder.path());
+      ScoreRecord record;
+      // The failure waits for its Esc, the log already cut back.
+      if (q.Drive([&] { q.program.testRun.scoreLog.Append(record); }) != -1) _exit(2);
+      _exit(MessageShown(q.platform) == "Drive not ready" ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string log = folder.Read("QUILL.SCR");
+    EXPECT_EQ(log.size(), earlierSize) << "cut back to its size before the write";
+    EXPECT_EQ(log.substr(0, earlierSize / 62 * 62), earlier.substr(0, earlierSize / 62 * 62));
+  }
 }
 
 TEST(ScoreLog, CopiesAppendingAtOnceLoseNoRecord) {

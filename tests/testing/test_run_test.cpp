@@ -410,6 +410,37 @@ TEST_F(TestRunTest, ALogThatCannotBeWrittenIsReportedBeforeTheSignIn) {
   }
 }
 
+TEST_F(TestRunTest, NoRoomUnderTheFileSizeLimitIsReportedBeforeTheSignIn) {
+  struct Case {
+    const char* what;
+    std::int64_t limit;
+    bool answersLog;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"no file may grow", 0, false, true},
+      {"one byte short of the score record", 61, false, true},
+      {"room for the score record", 62, false, false},
+      {"room for the score record, not the answers record", 100, true, true},
+      {"room for both", 192, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedProgram q;
+    q.StartUp();
+    q.folder.Write("WORDS.TST", TestOfAnswersOne(1));
+    q.folder.Write("QUILL.SCR", "");
+    if (c.answersLog) q.folder.Write("QUILL.ANS", "");
+    q.platform.Type("words\r");
+    ASSERT_EQ(q.Drive([&] { q.program.testFiles.OpenCommand(); }), 0);
+    q.platform.SetFileSizeLimit(c.limit);
+    q.platform.Type(c.refused ? "\x1b" : "ann\r1");
+    ASSERT_EQ(q.Drive([&] { q.program.testRun.RunTest(); }), 0);
+    EXPECT_EQ(q.platform.KeysLeft(), 0u);
+    EXPECT_EQ(q.folder.Read("QUILL.SCR").size(), c.refused ? 0u : 62u);
+  }
+}
+
 TEST_F(TestRunTest, AHangUpAfterTheLastAnswerStillLeavesTheRecordOneBeforeItNone) {
   struct Case {
     int entries;

@@ -98,13 +98,14 @@ TEST(CheckAnswers, EachDamageIsNamedWithItsRecord) {
   const std::string good = quill::testing::AnswersBytes("Ada", "ENGLISH", "2026-03-02T09:10:00Z", 7, "1234");
   EXPECT_TRUE(CheckAnswersBytes("").problems.empty());
   EXPECT_TRUE(CheckAnswersBytes(Times(good, 3)).problems.empty());
+  EXPECT_TRUE(CheckAnswersBytes(With(good, AnswersRecord::kVersionOffset, 2)).problems.empty());
   struct Case {
     std::string bytes;
     std::string problem;
   };
   const Case cases[] = {
-      {good + With(good, 0, 'X'), "record 2: not an answers record of version 1"},
-      {With(good, AnswersRecord::kVersionOffset, 2), "record 1: not an answers record of version 1"},
+      {good + With(good, 0, 'X'), "record 2: not an answers record of version 1 or 2"},
+      {With(good, AnswersRecord::kVersionOffset, 3), "record 1: not an answers record of version 1 or 2"},
       {With(good, AnswersRecord::kNameOffset, 39), "record 1: name length 39 (must be 40)"},
       {With(good, AnswersRecord::kTestNameOffset, 0), "record 1: empty test name"},
       {With(good, AnswersRecord::kRightOffset, 5), "record 1: more right (5) than asked"},

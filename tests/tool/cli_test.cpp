@@ -42,10 +42,12 @@ TEST(QuilltoolCli, HelpForTheToolAndEachCommand) {
     std::string_view command;
     std::string_view mentions;
   };
-  for (Case c : {Case{"import", "--force"}, Case{"export", "--bom"}, Case{"shuffle", "--seed"},
-                 Case{"check", "FILE"}, Case{"new-log", "--answers"}, Case{"scores", "--bom"},
-                 Case{"history", "--name"}, Case{"review", "--run"}, Case{"retry", "--output"},
-                 Case{"stats", "TEST"}, Case{"report", "FOLDER"}}) {
+  for (Case c :
+       {Case{"import", "--force"}, Case{"import", "--only-multiple-choice"}, Case{"import", "--shuffle"},
+        Case{"export", "--bom"}, Case{"export", "--separator"}, Case{"shuffle", "--seed"},
+        Case{"check", "FILE"}, Case{"new-log", "--answers"}, Case{"new-log", "--scores-only"},
+        Case{"scores", "--bom"}, Case{"history", "--name"}, Case{"review", "--run"},
+        Case{"retry", "--output"}, Case{"stats", "TEST"}, Case{"report", "FOLDER"}}) {
     ToolRun run = Tool(folder, std::string(c.command) + " --help");
     EXPECT_EQ(run.code, 0) << c.command;
     EXPECT_NE(run.out.find("Usage: quilltool " + std::string(c.command)), std::string::npos) << run.out;
@@ -58,10 +60,27 @@ TEST(QuilltoolCli, HelpForTheToolAndEachCommand) {
 TEST(QuilltoolCli, BadUsageIsExitCodeTwo) {
   TempFolder folder;
   folder.Write("in.csv", "question,choice1,choice2,choice3,choice4,answer\nq,a,b,c,d,1\n");
-  for (std::string_view arguments :
-       {"", "frobnicate", "import in.csv", "import -o X.TST", "export", "export X.TST --format pdf", "check",
-        "import in.csv -o X.DOC", "scores --colour", "shuffle X.TST", "shuffle X.TST -o Y.TST --seed x",
-        "scores --bom", "review", "retry --name a --test b", "stats", "report", "review --name a --run 0"}) {
+  for (std::string_view arguments : {"",
+                                     "frobnicate",
+                                     "import in.csv",
+                                     "import -o X.TST",
+                                     "export",
+                                     "export X.TST --format pdf",
+                                     "check",
+                                     "import in.csv -o X.DOC",
+                                     "scores --colour",
+                                     "shuffle X.TST",
+                                     "shuffle X.TST -o Y.TST --seed x",
+                                     "scores --bom",
+                                     "review",
+                                     "retry --name a --test b",
+                                     "stats",
+                                     "report",
+                                     "review --name a --run 0",
+                                     "import in.csv -o X.TST --seed 3",
+                                     "export X.TST --separator '|'",
+                                     "export X.TST --format gift --separator ';'",
+                                     "new-log --answers --scores-only"}) {
     ToolRun run = Tool(folder, std::string(arguments));
     EXPECT_EQ(run.code, 2) << arguments;
     EXPECT_NE(run.err, "") << arguments;

@@ -31,7 +31,8 @@ TEST(QuilltoolCompletion, CompletesCommandsOptionsValuesAndFilesOfTheirKind) {
                    "_quilltool; echo $(printf '%s\\n' \"${COMPREPLY[@]}\" | LC_ALL=C sort); }\n"
                    "t quilltool ''\nt quilltool im\nt quilltool import ''\nt quilltool import w -o ''\n"
                    "t quilltool export WEEK1.TST --format ''\nt quilltool shuffle WEEK1.TST --\n"
-                   "t quilltool check ''\nt quilltool --ver\n");
+                   "t quilltool check ''\nt quilltool --ver\n"
+                   "t quilltool export WEEK1.TST --separator ''\nt quilltool import w --o\n");
   std::string command = "cd '" + folder.path() + "' && bash run.sh >out 2>&1";
   int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << folder.Read("out");
@@ -42,7 +43,7 @@ TEST(QuilltoolCompletion, CompletesCommandsOptionsValuesAndFilesOfTheirKind) {
     lines.push_back(out.substr(at, end - at));
     at = end + 1;
   }
-  ASSERT_EQ(lines.size(), 8u) << out;
+  ASSERT_EQ(lines.size(), 10u) << out;
   std::istringstream listed(lines[0]);
   std::vector<std::string> commands{std::istream_iterator<std::string>(listed), {}};
   for (std::string_view command : {"import", "export", "shuffle", "check", "new-log", "scores"})
@@ -55,6 +56,8 @@ TEST(QuilltoolCompletion, CompletesCommandsOptionsValuesAndFilesOfTheirKind) {
   EXPECT_NE(lines[5].find("--output"), std::string::npos) << lines[5];
   EXPECT_EQ(lines[6], "QUILL.SCR WEEK1.TST");
   EXPECT_EQ(lines[7], "--version");
+  EXPECT_EQ(lines[8], "comma semicolon tab");
+  EXPECT_EQ(lines[9], "--only-multiple-choice --output");
 }
 
 }  // namespace

@@ -104,6 +104,39 @@ TEST(Gift, TakesTheMultipleChoiceFormInItsWrittenForms) {
        '1',
        0},
       {"an arrow in a choice", "Q? {=a -> b ~c ~d ~e}", "Q?", {"a -> b", "c", "d", "e"}, '1', 0},
+      {"as a quiz tool exports it: rich text, answer formats, penalties",
+       "// question: 42  name: sky\n"
+       "::sky::[html]<p dir\\=\"ltr\" style\\=\"text-align\\: left;\">What colour is the "
+       "<b>sky</b>?<br></p>{\n"
+       "\t=[moodle]blue\n\t~%-33.33333%[plain]red\n\t~%-33.33333%green\n\t~%0%yellow\n}\n",
+       "What colour is the sky?",
+       {"blue", "red", "green", "yellow"},
+       '1',
+       2},
+      {"paragraphs and breaks part the texts with one space, &nbsp; is a space",
+       "<p>Tom&nbsp;&amp;&nbsp;Jerry:</p>\n<p>  <strong>friends</strong>?<br/>Or not</p> {=a ~b ~c ~d}",
+       "Tom & Jerry: friends? Or not",
+       {"a", "b", "c", "d"},
+       '1',
+       1},
+      {"named and numeric references",
+       "[html]Caf&eacute;, caf&#233; or caf&#xE9;? {=&lt;a&gt; ~&quot;b&quot; ~&apos;c&apos; ~d}",
+       "Caf\x82, caf\x82 or caf\x82?",
+       {"<a>", "\"b\"", "'c'", "d"},
+       '1',
+       1},
+      {"answers in a format of their own; [plain] text keeps its tags",
+       "[plain]Is <b> bold? {~[plain]<i> =[moodle]brief ~[html]<i>x</i> ~[MARKDOWN]y}",
+       "Is <b> bold?",
+       {"<i>", "brief", "x", "y"},
+       '2',
+       1},
+      {"what is no tag or reference stays as written",
+       "Is a <noun> & 1 < 2 &c.; &nope; &#0;? {=a ~b ~c ~d}",
+       "Is a <noun> & 1 < 2 &c.; &nope; &#0;?",
+       {"a", "b", "c", "d"},
+       '1',
+       0},
   };
   for (const Case& c : cases) {
     Built built = FromGift(c.text);
@@ -140,8 +173,10 @@ TEST(Gift, RefusesEveryOtherKindAtTheLineItStarts) {
       {"Q {=a ~b\n~c ~d\n\nR {=a ~b ~c ~d}", "1:3 the answers that start here with { are never closed"},
       {"::title Q {=a ~b ~c ~d}", "1:1 the title that starts here with :: is never closed"},
       {"Q {x =a ~b ~c ~d}", "1:4 text before the first answer"},
-      {"<b>Q</b> {=a ~b ~c ~d}", "1:1 HTML tag <b> in the question"},
-      {"[html]Q {=<i>a</i> ~b ~c ~d}", "1:11 HTML tag <i> in choice 1"},
+      {"<p>Q <img src=\"a.png\"></p> {=a ~b ~c ~d}",
+       "1:6 HTML tag <img src=\"a.png\"> in the question cannot be shown as text"},
+      {"[html]Q {=<ul><li>a</li></ul> ~b ~c ~d}", "1:11 HTML tag <ul> in choice 1"},
+      {"Solve $$x^2 = 4$$ {=2 ~3 ~4 ~5}", "1:7 TeX math ($$...) in the question"},
   };
   for (const Case& c : cases) {
     Built built = FromGift(c.text);
@@ -158,6 +193,50 @@ TEST(Gift, EveryFaultyQuestionOfAFileIsReported) {
   ASSERT_EQ(built.problems.size(), 3u) << Describe(built.problems);
   EXPECT_EQ(built.problems[1].pos.line, 5);
   EXPECT_EQ(built.problems[2].pos.line, 9);
+}
+
+TEST(Gift, EveryFaultOfOneQuestionIsReported) {
+  Built built = FromGift("<p>See <img src=x></p> {~%50%a ~%50%b ~<table>c ~d}");
+  EXPECT_EQ(Describe(built.problems),
+            "1:0 an answer with a weight (%50%) belongs to a question with several right answers, not a "
+            "multiple-choice test question\n"
+            "1:8 HTML tag <img src=x> in the question cannot be shown as text; a test shows plain text only\n"
+            "1:40 HTML tag <table> in choice 3 cannot be shown as text; a test shows plain text only\n");
+  // Several of one kind in a text are one fault.
+  built = FromGift("Q {=a ~<audio src\\=x> ~<video> ~<table><tr><td>d</td></tr></table>}");
+  EXPECT_EQ(built.problems.size(), 3u) << Describe(built.problems);
+}
+
+TEST(Gift, AQuestionBankGivesItsTestQuestionsWhenTheOthersAreSkipped) {
+  constexpr std::string_view kBank =
+      "$CATEGORY: $course$/Week 1\n\n"
+      "::tf:: The sun is hot. {T}\n\n"
+      "::mc1:: What does 'terse' mean? {=brief ~long ~kind ~wet}\n\n"
+      "::sa:: Two plus two? {=four =4}\n\n"
+      "::match:: Match {=cat -> chat =dog -> chien =cow -> vache}\n\n"
+      "::num:: How many? {#4:1}\n\n"
+      "::essay:: Write about summer. {}\n\n"
+      "::multi:: Which are fruit? {~%50%apple ~%50%pear ~%-100%stone ~%-100%brick}\n\n"
+      "::five:: Pick one. {=a ~b ~c ~d ~e}\n\n"
+      "Just a note for the class.\n\n"
+      "::mc2:: I {~is =am ~are ~be} happy.\n";
+  SourceRead read = ReadGift(kBank, OtherKinds::kSkip);
+  EXPECT_EQ(Describe(read.problems), "");
+  ASSERT_EQ(read.questions.size(), 2u);
+  EXPECT_EQ(read.questions[1].question.text, "I ___?___ happy.");
+  EXPECT_EQ(Describe(read.notes),
+            "1:1 category line ignored; a test has none\n"
+            "3:0 skipped: a true-false question ({T} or {F})\n"
+            "7:0 skipped: a short-answer question (only = answers)\n"
+            "9:0 skipped: a matching question (->)\n"
+            "11:0 skipped: a numerical question ({#...})\n"
+            "13:0 skipped: an essay question ({} with nothing in it)\n"
+            "15:0 skipped: a question with several right answers (an answer with a weight of %50%)\n"
+            "17:0 skipped: a multiple-choice question with 1 right and 4 wrong answers\n"
+            "19:0 skipped: a description (no answers in braces)\n");
+  // Without skipping, each is a fault, and what is no other kind stays one.
+  EXPECT_EQ(ReadGift(kBank).problems.size(), 8u);
+  EXPECT_EQ(Describe(ReadGift("Q {x =a ~b ~c ~d}", OtherKinds::kSkip).problems).substr(0, 4), "1:4 ");
 }
 
 TEST(Gift, ComesBackAsItWasWritten) {

@@ -267,11 +267,16 @@ TEST_F(ImportTest, TakesAikenWithEitherMarkAnyCaseAndCrlf) {
       ImportText(
           "in.aiken",
           "Q one\r\nA) a\r\nB) b\r\nC) c\r\nD) d\r\nanswer : c\r\nQ two\r\n  a. w\r\nb. x\r\nc. y\r\nd. z\r\n"
-          "ANSWER: 2\r\n\r\n\r\n")
+          "ANSWER: 2\r\n\r\n\r\n"
+          "Q three, marks with no space after them\r\nA)Correct\r\nB.Wrong\r\nC)x.y\r\nD.B. King\r\nANSWER: "
+          "A\r\n")
           .code,
       kExitOk);
   std::vector<TestEntry> entries = Entries("OUT.TST");
-  ASSERT_EQ(entries.size(), 2u);
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[2].choices[0], std::string_view("Correct"));
+  EXPECT_EQ(entries[2].choices[1], std::string_view("Wrong"));
+  EXPECT_EQ(entries[2].choices[3], std::string_view("B. King"));
   EXPECT_EQ(entries[0].question, std::string_view("Q one"));
   EXPECT_EQ(entries[0].choices[3], std::string_view("d"));
   EXPECT_EQ(entries[0].answer, std::string_view("3"));

@@ -83,6 +83,49 @@ TEST(RoundTrip, ByteOrderMarkOnRequestAndEachFormatReadsBack) {
   }
 }
 
+TEST(RoundTrip, GiftExportReadsBackAsTheSameTest) {
+  struct Case {
+    std::string_view gift;
+    std::string_view question;  // as the test holds it
+  };
+  const Case cases[] = {
+      {"The opposite of hot is ___?___ {=cold ~warm ~wet ~dry}", "The opposite of hot is ___?___"},
+      // The braces, then a no-break space: text after them, so a gap.
+      {"::terse:: What does 'terse' mean? { =brief ~long ~kind ~wet }\u00A0",
+       "What does 'terse' mean? ___?___"},
+      {"I {=am ~is ~are ~be} happy.", "I ___?___ happy."},
+      {"{=Am ~Is ~Are ~Be} I late? And ___?___", "___?___ I late? And ___?___"},
+      {"[html]&lt;b&gt; makes it bold? {=yes ~no ~&amp;lt; ~&lt;!-- --&gt;}", "<b> makes it bold?"},
+      {"[plain]$$x$$ is TeX? {=yes ~no ~a &amp; b ~&#233;}", "$$x$$ is TeX?"},
+      {"[plain][HTML] is a marker? {=[plain][moodle] too ~b ~c ~d}", "[HTML] is a marker?"},
+      {"::::// not a comment {=a ~b ~c ~d}", "// not a comment"},
+      // A no-break space that a tag left at the end is a blank there.
+      {"<p>\u00A0Tom\u00A0</p>{=a ~b<br>\u00A0 ~c ~d}", "Tom"},
+      {"a\\=b, a\\~b, \\{x\\} or \\#1\\:2? {=\\%50% ~%c ~c\\#d ~\\\\}", "a=b, a~b, {x} or #1:2?"},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    folder.Write("in.gift", c.gift);
+    std::ostringstream out, err, text, again;
+    ASSERT_EQ(Import({folder.PathOf("in.gift"), folder.PathOf("A.TST"), std::nullopt, false}, out, err),
+              kExitOk)
+        << c.gift << "\n"
+        << err.str();
+    std::vector<TestEntry> entries = DecodeTestFile(folder.Read("A.TST"));
+    ASSERT_EQ(entries.size(), 1u) << c.gift;
+    EXPECT_EQ(entries[0].question.view(), c.question) << c.gift;
+    ASSERT_EQ(Export(folder.PathOf("A.TST"), TextFormat::kGift, text, err), kExitOk) << err.str();
+    folder.Write("again.gift", text.str());
+    ASSERT_EQ(Import({folder.PathOf("again.gift"), folder.PathOf("B.TST"), std::nullopt, false}, out, err),
+              kExitOk)
+        << text.str() << "\n"
+        << err.str();
+    EXPECT_EQ(folder.Read("B.TST"), folder.Read("A.TST")) << c.gift << "\nexported as\n" << text.str();
+    ASSERT_EQ(Export(folder.PathOf("B.TST"), TextFormat::kGift, again, err), kExitOk) << err.str();
+    EXPECT_EQ(again.str(), text.str());
+  }
+}
+
 TEST(RoundTrip, ExportRefusesADamagedTest) {
   TempFolder folder;
   folder.Write("BAD.TST", quill::testing::GoodEntry() + "torn");

@@ -1,9 +1,11 @@
-// What quilltool reads: regular files only, never more than a file of its
-// kind can hold, and never waiting on a FIFO or a lock for ever.
+// What quilltool reads: regular files only, never more than a test or a
+// source text can hold, logs of any size in the same small memory, and
+// never waiting on a FIFO or on a writer's lock.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <functional>
 #include <sstream>
 
+#include "answers_fixture.h"
 #include "support/lock_holder.h"
 #include "support/temp_folder.h"
 #include "tool/commands.h"
@@ -65,7 +68,6 @@ TEST(ToolReads, OnlyRegularFilesOfAtMostTheirKindsSize) {
   ASSERT_EQ(symlink("/dev/zero", folder.PathOf("ZERO.SCR").c_str()), 0);
   Sparse(folder.PathOf("BIG.TST"), 51 * 181);
   Sparse(folder.PathOf("HUGE.TST"), (off_t{4} << 30) + 181);  // past 32 bits
-  Sparse(folder.PathOf("BIG.SCR"), (off_t{64} << 20) + 62);
   Sparse(folder.PathOf("big.csv"), (off_t{1} << 20) + 1);
 
   constexpr std::string_view kNotRegular = "cannot read: not a regular file";
@@ -81,8 +83,7 @@ TEST(ToolReads, OnlyRegularFilesOfAtMostTheirKindsSize) {
                  Case{"DIR.TST", &kExport, kNotRegular}, Case{"ZERO.TST", &kCheck, kNotRegular},
                  Case{"ZERO.TST", &kExport, kNotRegular}, Case{"ZERO.SCR", &kScores, kNotRegular},
                  Case{"ZERO.SCR", &kImport, kNotRegular}, Case{"BIG.TST", &kCheck, kTooLarge},
-                 Case{"HUGE.TST", &kExport, kTooLarge}, Case{"BIG.SCR", &kScores, kTooLarge},
-                 Case{"BIG.SCR", &kCheck, kTooLarge}, Case{"big.csv", &kImport, kTooLarge}}) {
+                 Case{"HUGE.TST", &kExport, kTooLarge}, Case{"big.csv", &kImport, kTooLarge}}) {
     SCOPED_TRACE(c.name);
     Outcome outcome = RunOn(*c.command, folder.PathOf(c.name));
     EXPECT_EQ(outcome.code, kExitBadData);
@@ -93,15 +94,60 @@ TEST(ToolReads, OnlyRegularFilesOfAtMostTheirKindsSize) {
 }
 
 // A program that holds the log's write lock and never lets go: the tool
-// waits a few seconds, says so and ends.
-TEST(ToolReads, ALogLockedForEverIsReportedAfterAWhile) {
+// reads the whole records at once. A tail cut short is the record the
+// holder is writing, left for the next reading; without a writer it is a
+// torn record.
+TEST(ToolReads, ALogIsReadAtOnceWhileAWriterHoldsItsLock) {
   TempFolder folder;
-  folder.Write("QUILL.SCR", testing::ScoreBytes("ann", "QUIZ", "100.00"));
-  quill::testing::LockHolder holder(folder.PathOf("QUILL.SCR"));
-  ASSERT_TRUE(holder.held);
+  const std::string record = testing::ScoreBytes("ann", "QUIZ", "100.00");
+  folder.Write("QUILL.SCR", record + record.substr(0, 20));
+  {
+    quill::testing::LockHolder holder(folder.PathOf("QUILL.SCR"));
+    ASSERT_TRUE(holder.held);
+    std::ostringstream out, err;
+    EXPECT_EQ(Scores(folder.PathOf("QUILL.SCR"), false, out, err), kExitOk) << err.str();
+    EXPECT_NE(out.str().find("ann"), std::string::npos) << out.str();
+    EXPECT_EQ(err.str(), folder.PathOf("QUILL.SCR") +
+                             ": a record is being written after record 1; it is left for the next reading\n");
+    out.str("");
+    EXPECT_EQ(RunOn(kCheck, folder.PathOf("QUILL.SCR")).code, kExitOk);
+  }
   Outcome outcome = RunOn(kScores, folder.PathOf("QUILL.SCR"));
   EXPECT_EQ(outcome.code, kExitBadData);
-  EXPECT_NE(outcome.err.find("another program holds it locked"), std::string::npos) << outcome.err;
+  EXPECT_NE(outcome.err.find("the last record is torn (20 bytes after record 1)"), std::string::npos)
+      << outcome.err;
+}
+
+// An answers log past 4 GiB, nearly all of it a hole (zeros, records that
+// are not answers records): check counts it, and a record beyond 4 GiB, in
+// a few megabytes of memory. The hole is not read, so this is quick.
+TEST(ToolReads, ALogPast4GiBIsCheckedInSmallMemory) {
+  TempFolder folder;
+  const std::string record = testing::AnswersBytes("Ann Lee", "ENGLISH", "2026-03-02T09:10:00Z", 7, "1234");
+  const std::string path = folder.PathOf("QUILL.ANS");
+  const std::uint64_t records = (std::uint64_t{5} << 30) / record.size();  // 5 GiB
+  {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(pwrite(fd, (record + record).data(), 2 * record.size(), 0),
+              2 * static_cast<ssize_t>(record.size()));
+    off_t last = static_cast<off_t>((records - 1) * record.size());
+    ASSERT_EQ(pwrite(fd, record.data(), record.size(), last), static_cast<ssize_t>(record.size()));
+    close(fd);
+  }
+  std::string command =
+      "'" + std::string(QUILL_TOOL) + "' check '" + path + "' >'" + folder.PathOf("out") + "'";
+  int status = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kExitBadData);
+  EXPECT_EQ(folder.Read("out"), path + ": records 3 to " + std::to_string(records - 1) +
+                                    ": not an answers record of version 1 or 2\n" + path + ": " +
+                                    std::to_string(records) + " records, " + std::to_string(records - 3) +
+                                    " of them faulty\n");
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's own tables take tens of megabytes
+  struct rusage usage {};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  EXPECT_LE(usage.ru_maxrss, 16 * 1024) << "KiB at the most of any child so far";
+#endif
 }
 
 }  // namespace

@@ -119,16 +119,16 @@ void KeyDecoder::Expire(std::int64_t nowMs) {
   utf8_.Reset();
 }
 
-std::uint8_t KeyDecoder::TakeCode() {
-  std::uint8_t code = codes_[first_];
+Key KeyDecoder::TakeKey() {
+  Key key = keys_[first_];
   first_ = (first_ + 1) % kCapacity;
   --count_;
-  return code;
+  return key;
 }
 
-void KeyDecoder::Emit(std::uint8_t code) {
+void KeyDecoder::Emit(Key key) {
   if (count_ == kCapacity) return;  // the caller keeps room; see Feed
-  codes_[(first_ + count_) % kCapacity] = code;
+  keys_[(first_ + count_) % kCapacity] = key;
   ++count_;
 }
 

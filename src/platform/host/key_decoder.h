@@ -7,6 +7,7 @@
 #include <span>
 
 #include "common/utf8.h"
+#include "platform/key.h"
 #include "platform/scan_codes.h"
 
 namespace quill {
@@ -14,14 +15,9 @@ namespace quill {
 inline constexpr int kDefaultEscDelayMs = 25;
 inline constexpr int kMaxEscDelayMs = 50;
 
-// The scan code given, after 0, for an escape sequence or Alt combination
-// that stands for no key of the PC keyboard. No PC key has it, so nothing
-// in the program acts on it (the answer keys 31h to 34h, the arrows and Del
-// among others are far from it).
-inline constexpr std::uint8_t kUnknownKeyScanCode = 0xFF;
-
-// Turns the bytes a terminal sends into PC key codes: an ordinary key as
-// its character code, an extended key as 0 followed by its scan code.
+// Turns the bytes a terminal sends into keys: an ordinary key as its
+// character, any other as the key of its PC scan code (an escape sequence
+// or Alt combination that no PC key sends as the unknown key).
 //
 // Timing: a terminal sends a whole escape sequence at once, a person never
 // types that fast, so an Esc (or an ambiguous start such as ESC O, which is
@@ -33,20 +29,20 @@ inline constexpr std::uint8_t kUnknownKeyScanCode = 0xFF;
 class KeyDecoder {
  public:
   static constexpr std::size_t kCapacity = 256;
-  // The most codes one fed byte (or one Expire) can add.
-  static constexpr std::size_t kMostCodesPerByte = 6;
+  // The most keys one fed byte (or one Expire) can add.
+  static constexpr std::size_t kMostKeysPerByte = 6;
 
   explicit KeyDecoder(int escDelayMs = kDefaultEscDelayMs) : escDelayMs_(escDelayMs) {}
 
-  // One byte received at `nowMs`. Needs Room() >= kMostCodesPerByte.
+  // One byte received at `nowMs`. Needs Room() >= kMostKeysPerByte.
   void Feed(std::uint8_t byte, std::int64_t nowMs);
   // Settles an unfinished sequence if its Esc delay has run out by `nowMs`.
   void Expire(std::int64_t nowMs);
   // When Expire will settle the unfinished sequence, if there is one.
   std::optional<std::int64_t> Deadline() const;
 
-  bool HasCode() const { return count_ != 0; }
-  std::uint8_t TakeCode();
+  bool HasKey() const { return count_ != 0; }
+  Key TakeKey();
   std::size_t Room() const { return kCapacity - count_; }
 
  private:
@@ -77,11 +73,9 @@ class KeyDecoder {
   // is then read afresh.
   void Abort(std::uint8_t byte);
 
-  void Emit(std::uint8_t code);
-  void EmitExtended(std::uint8_t scanCode) {
-    Emit(0);
-    Emit(scanCode);
-  }
+  void Emit(Key key);
+  void Emit(std::uint8_t character) { Emit(Key::Character(character)); }
+  void EmitExtended(std::uint8_t scanCode) { Emit(Key::FromScanCode(scanCode)); }
   void EmitUnknown() { EmitExtended(kUnknownKeyScanCode); }
 
   static constexpr int kMaxParameters = 4;
@@ -98,7 +92,7 @@ class KeyDecoder {
   bool intermediate_ = false;
   int mouseBytesLeft_ = 0;
 
-  std::array<std::uint8_t, kCapacity> codes_{};
+  std::array<Key, kCapacity> keys_{};
   std::size_t first_ = 0;
   std::size_t count_ = 0;
 };

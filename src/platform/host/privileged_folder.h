@@ -35,6 +35,8 @@ class PrivilegedFiles final : public Files {
   IoResult TryLock(FileHandle handle) override { return inner_.TryLock(handle); }
   IoResult Flush(FileHandle handle) override { return inner_.Flush(handle); }
   IoResult Close(FileHandle handle) override { return inner_.Close(handle); }
+  IoResult Truncate(FileHandle handle, std::int64_t size) override { return inner_.Truncate(handle, size); }
+  std::int64_t FileSizeLimit() override { return inner_.FileSizeLimit(); }
 
  private:
   Files& inner_;

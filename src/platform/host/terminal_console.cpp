@@ -16,8 +16,8 @@ namespace quill {
 
 namespace {
 
-constexpr std::uint8_t kBreakCode = 3;  // Ctrl-C
-constexpr std::uint8_t kEscCode = 27;   // what every key read gives once an end is held
+constexpr std::uint8_t kBreakCode = 3;       // Ctrl-C
+constexpr Key kEscKey = Key::Character(27);  // what every key read gives once an end is held
 
 std::int64_t NowMs() {
   using namespace std::chrono;
@@ -52,28 +52,25 @@ void TerminalConsole::Present() {
   presenter_.Present(page_, shown);
 }
 
-std::uint8_t TerminalConsole::ReadKey() {
+Key TerminalConsole::ReadKey() {
   Drain();
   DiscardUnderNotice();
-  if (!decoder_.HasCode() && !EndHeld()) {
+  if (!decoder_.HasKey() && !EndHeld()) {
     Present();
     Wait(std::nullopt, true);
   }
-  if (EndHeld()) return kEscCode;
-  return TakeCode();
+  if (EndHeld()) return kEscKey;
+  return TakeKey();
 }
 
-std::uint8_t TerminalConsole::TakeCode() {
-  std::uint8_t code = decoder_.TakeCode();
-  // The second code of an extended key is a scan code, never a break.
-  bool scanCode = scanCodeNext_;
-  scanCodeNext_ = !scanCode && code == 0;
-  if (!scanCode && code == kBreakCode) {
+Key TerminalConsole::TakeKey() {
+  Key key = decoder_.TakeKey();
+  if (key.Is(kBreakCode)) {
     if (!holdingEnd_) Break();
     heldEnd_ = HeldEnd::kBreak;
-    return kEscCode;
+    return kEscKey;
   }
-  return code;
+  return key;
 }
 
 bool TerminalConsole::KeyReady() {
@@ -81,7 +78,7 @@ bool TerminalConsole::KeyReady() {
   if (EndHeld()) return false;
   if (inputStart_ == inputEnd_) decoder_.Expire(NowMs());
   DiscardUnderNotice();
-  if (decoder_.HasCode()) return true;
+  if (decoder_.HasKey()) return true;
   // A program that polls for keys still gets its screen shown.
   Present();
   return false;
@@ -90,7 +87,7 @@ bool TerminalConsole::KeyReady() {
 void TerminalConsole::DiscardUnderNotice() {
   if (ShowsPage(presenter_.size())) return;
   // Ctrl-C still ends the program: the way out must work unseen too.
-  while (decoder_.HasCode()) TakeCode();
+  while (decoder_.HasKey()) TakeKey();
 }
 
 void TerminalConsole::Pause(int milliseconds) {
@@ -174,7 +171,7 @@ void TerminalConsole::Wait(std::optional<std::int64_t> untilMs, bool forKey) {
     // An Esc is settled only once every byte that came in has been taken.
     if (inputStart_ == inputEnd_) decoder_.Expire(now);
     DiscardUnderNotice();
-    if (forKey && decoder_.HasCode()) return;
+    if (forKey && decoder_.HasKey()) return;
     if (untilMs && now >= *untilMs) return;
     std::int64_t timeout = -1;
     if (untilMs) timeout = *untilMs - now;
@@ -191,7 +188,7 @@ void TerminalConsole::Wait(std::optional<std::int64_t> untilMs, bool forKey) {
 
 void TerminalConsole::FeedPending() {
   std::int64_t now = NowMs();
-  while (inputStart_ < inputEnd_ && decoder_.Room() >= KeyDecoder::kMostCodesPerByte) {
+  while (inputStart_ < inputEnd_ && decoder_.Room() >= KeyDecoder::kMostKeysPerByte) {
     decoder_.Feed(input_[inputStart_++], now);
   }
 }
@@ -205,7 +202,7 @@ void TerminalConsole::Drain(bool readable) {
       // taken. This keeps a key's way to the screen free of system calls.
       // Not behind an Esc still open, though: its settling must see every
       // byte that came in.
-      if (decoder_.HasCode() && !decoder_.Deadline()) return;
+      if (decoder_.HasKey() && !decoder_.Deadline()) return;
       pollfd in{session_.inputFd(), POLLIN, 0};
       if (poll(&in, 1, 0) <= 0) return;
       if ((in.revents & POLLIN) == 0) {

@@ -27,7 +27,7 @@ class TerminalConsole final : public Console {
                   int escDelayMs, bool screenReader = false);
 
   // Console
-  std::uint8_t ReadKey() override;
+  Key ReadKey() override;
   bool KeyReady() override;
   void PlaceCursor(CursorPos pos) override { cursor_.position = pos; }
   CursorPos CursorPosition() override { return cursor_.position; }
@@ -49,14 +49,14 @@ class TerminalConsole final : public Console {
   void Resized();
 
  private:
-  // Waits until a key code is decoded (when `forKey`) or `untilMs` has come.
+  // Waits until a key is decoded (when `forKey`) or `untilMs` has come.
   void Wait(std::optional<std::int64_t> untilMs, bool forKey);
   // Takes in the bytes already received, without waiting; `readable` when
   // the wait has just said there are some.
   void Drain(bool readable = false);
-  // The next decoded code. A Ctrl-C ends the process here, or, while the
+  // The next decoded key. A Ctrl-C ends the process here, or, while the
   // end is held, is kept for later and given as Esc.
-  std::uint8_t TakeCode();
+  Key TakeKey();
   // While the terminal is too small for the page, throws the keys away:
   // nobody answers what they cannot see.
   void DiscardUnderNotice();
@@ -82,7 +82,6 @@ class TerminalConsole final : public Console {
   CursorState cursor_;
   bool screenReader_;
   CursorPos focus_{1, 1};
-  bool scanCodeNext_ = false;
   bool holdingEnd_ = false;
   HeldEnd heldEnd_ = HeldEnd::kNone;
   std::array<std::uint8_t, 256> input_{};
