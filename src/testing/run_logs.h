@@ -19,8 +19,7 @@ struct KeptRun {
 // student is told of it comes where it always has, after the rating.
 class RunLogs {
  public:
-  RunLogs(ScoreLog& scoreLog, AnswersLog& answersLog, Messages& messages)
-      : scoreLog_(scoreLog), answersLog_(answersLog), messages_(messages) {}
+  RunLogs(ScoreLog& scoreLog, AnswersLog& answersLog) : scoreLog_(scoreLog), answersLog_(answersLog) {}
 
   // Appends the score record (when given) and then the answers record to
   // their logs, showing nothing.
@@ -35,7 +34,6 @@ class RunLogs {
  private:
   ScoreLog& scoreLog_;
   AnswersLog& answersLog_;
-  Messages& messages_;
 };
 
 }  // namespace quill

@@ -28,7 +28,7 @@ class TestRun {
         shuffle(platform.clock),
         scoreLog(platform.files, platform.console, messages),
         answersLog(platform.files, platform.console, messages),
-        runLogs(scoreLog, answersLog, messages),
+        runLogs(scoreLog, answersLog),
         console_(platform.console),
         clock_(platform.clock),
         process_(platform.process),

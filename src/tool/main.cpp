@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
       ->add_option("--separator", exportSeparator,
                    "CSV cut by ',' (the default), ';' or tab (also named comma, semicolon), as "
                    "spreadsheets of languages with a decimal comma want")
-      ->check(CLI::Validator(
+      ->transform(CLI::Validator(
           [](std::string& value) {
             // The characters as typed, or their names, which completion offers.
             if (value == "comma") value = ",";

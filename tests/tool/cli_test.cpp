@@ -107,6 +107,13 @@ TEST(QuilltoolCli, ATeachersSession) {
   EXPECT_EQ(Tool(folder, "import week1.csv -o WEEK1.TST").code, 1);
   EXPECT_EQ(Tool(folder, "import week1.csv -o WEEK1.TST --force").code, 0);
 
+  for (std::string_view separator : {"';'", "semicolon"})
+    EXPECT_EQ(Tool(folder, "export WEEK1.TST --separator " + std::string(separator)).out,
+              "question;choice1;choice2;choice3;choice4;answer\nWhat is 'terse'?;Brief;Long;Kind;Wet;1\n");
+  EXPECT_EQ(
+      Tool(folder, "export WEEK1.TST --separator tab").out,
+      "question\tchoice1\tchoice2\tchoice3\tchoice4\tanswer\nWhat is 'terse'?\tBrief\tLong\tKind\tWet\t1\n");
+
   ToolRun exported = Tool(folder, "export WEEK1.TST --format aiken");
   EXPECT_EQ(exported.code, 0);
   EXPECT_EQ(exported.out, "What is 'terse'?\nA. Brief\nB. Long\nC. Kind\nD. Wet\nANSWER: A\n");
