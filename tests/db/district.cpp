@@ -61,7 +61,8 @@ District::District(const TempFolder& root) {
           AnswersBytes("Ann Lee", "SPANISH",
                        "2026-03-" + std::string(lab < 10 ? "0" : "") + std::to_string(lab) + "T12:00:00Z",
                        CrcOf(spanish), "121", "111");
-    if (lab == 5) {  // left during the third question
+    if (lab == 3) answers += RunBytes(3, 50, "Zo\x89 \x9Anal");  // Zoë Ünal, in code page 437
+    if (lab == 5) {                                              // left during the third question
       std::string test = ClassFixture::Test();
       answers += AnswersBytes("Gus Hale", "ENGLISH", "2026-03-05T13:00:00Z", CrcOf(test), "14",
                               ClassFixture::kAnswers, RunKind::kAbandoned);

@@ -355,6 +355,10 @@ class PgStore final : public Store, public SqlSession {
     if (query.nameContains) sql += " AND strpos(name_key, " + Literal(*query.nameContains) + ") > 0";
     if (query.testCrc) sql += " AND test_crc = " + std::to_string(*query.testCrc);
     if (query.kind) sql += " AND kind = " + std::to_string(*query.kind);
+    if (query.testKey) sql += " AND test_key = " + Literal(*query.testKey);
+    if (query.forTest)
+      sql += " AND (test_crc = " + std::to_string(query.forTest->crc) +
+             " OR test_key = " + Literal(query.forTest->testKey) + ")";
     sql += " ORDER BY finished, source_id, record) TO STDOUT";
     StoredRun run;
     return CopyOut(sql, [&](const std::vector<std::string>& f) {

@@ -295,6 +295,8 @@ class SqliteStore final : public Store, public SqlSession {
     if (query.nameContains) sql += " AND instr(name_key, ?2) > 0";
     if (query.testCrc) sql += " AND test_crc = ?3";
     if (query.kind) sql += " AND kind = ?4";
+    if (query.testKey) sql += " AND test_key = ?5";
+    if (query.forTest) sql += " AND (test_crc = ?6 OR test_key = ?7)";
     sql += " ORDER BY finished, source_id, record";
     Statement s;
     if (Status st = Check(s.Prepare(db_, sql)); !st.ok()) return st;
@@ -302,6 +304,11 @@ class SqliteStore final : public Store, public SqlSession {
     if (query.nameContains) s.Text(2, *query.nameContains);
     if (query.testCrc) s.Int(3, *query.testCrc);
     if (query.kind) s.Int(4, *query.kind);
+    if (query.testKey) s.Text(5, *query.testKey);
+    if (query.forTest) {
+      s.Int(6, query.forTest->crc);
+      s.Text(7, query.forTest->testKey);
+    }
     StoredRun run;
     int rc;
     while ((rc = s.Step()) == SQLITE_ROW) {

@@ -87,12 +87,20 @@ struct TestRow {
   std::vector<EntryRow> entries;
 };
 
+// A test's runs: those of its bytes' CRC, and those of its name.
+struct TestVersions {
+  std::uint32_t crc = 0;
+  std::string testKey;
+};
+
 // Which runs to read, oldest first (a source's own order for equal times,
 // sources in the order they were first collected).
 struct RunQuery {
   std::optional<std::string> nameKey;       // this name exactly
   std::optional<std::string> nameContains;  // or every name holding this
+  std::optional<std::string> testKey;
   std::optional<std::uint32_t> testCrc;
+  std::optional<TestVersions> forTest;
   std::optional<int> kind;
 };
 
