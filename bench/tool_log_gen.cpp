@@ -228,6 +228,7 @@ int Class(const std::string& folder, long runs) {
   Log answers[] = {Log(labs[0] + "/QUILL.ANS"), Log(labs[1] + "/QUILL.ANS")};
   Log scores[] = {Log(labs[0] + "/QUILL.SCR"), Log(labs[1] + "/QUILL.SCR")};
   Clock clock;
+  bool foreignWritten = false;
   for (long r = 0; r < runs; ++r) {
     // Often the same second, in the other lab or the same.
     clock.seconds += static_cast<std::int64_t>(random() % 3 == 0 ? 0 : random() % 400);
@@ -240,7 +241,8 @@ int Class(const std::string& folder, long runs) {
     std::size_t lab = random() % 2;
     AddRun(answers[lab], run);
     if (kind == RunKind::kTest) AddScore(scores[lab], run);
-    if (r == runs / 3 && lab == 1) {
+    if (r >= runs / 3 && lab == 1 && !foreignWritten) {
+      foreignWritten = true;
       std::array<std::uint8_t, AnswersRecord::kSize> foreign{};
       foreign.fill('x');
       answers[1].Add(foreign.data(), foreign.size());

@@ -12,7 +12,7 @@ struct Message {
 
 // The I/O results a file operation can leave, then the program's own
 // messages.
-constexpr std::array<Message, 16> kMessages = {{
+constexpr std::array<Message, 17> kMessages = {{
     {2, "File name as typed in not found on disk"},
     {3, "Path not found or drive not ready"},
     {4, "Too many open files"},
@@ -29,6 +29,7 @@ constexpr std::array<Message, 16> kMessages = {{
     {179, "This test has no questions"},
     {180, "Poor score indicates you should review Learn section"},
     {181, "Answers could not be saved"},
+    {182, "This test may not be practised here; ask your teacher"},
 }};
 }  // namespace
 

@@ -15,6 +15,7 @@ inline constexpr MessageCode kTooManyEntries = 178;
 inline constexpr MessageCode kNoQuestions = 179;
 inline constexpr MessageCode kPoorScore = 180;
 inline constexpr MessageCode kAnswersNotSaved = 181;
+inline constexpr MessageCode kPracticeNotAllowed = 182;
 }  // namespace msg
 
 // The text of a message code; codes not in the table share a default text.

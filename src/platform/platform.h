@@ -153,6 +153,11 @@ class Process {
   // when none came.
   virtual void ReleaseEnd() {}
 
+  // True when the process runs with rights beyond its caller's, as a class
+  // install's set-group-ID program does: it may then read files that the
+  // student may not, and must not show them what the teacher keeps back.
+  virtual bool Privileged() { return false; }
+
  protected:
   virtual void EndProcess(int exitCode) = 0;
 };

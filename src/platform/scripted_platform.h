@@ -88,6 +88,8 @@ class ScriptedPlatform final : public Display, public Console, public Clock, pub
   void SetStartAttribute(std::uint8_t attr) { startAttribute_ = attr; }
   void SetDate(Date date) { date_ = date; }
   void SetTime(TimeOfDay time);
+  // Whether the program runs as a class install's privileged one.
+  void SetPrivileged(bool privileged) { privileged_ = privileged; }
   // The largest file the program may write from now on, as RLIMIT_FSIZE.
   void SetFileSizeLimit(std::int64_t bytes) { calls_.SetLimit(bytes); }
 
@@ -144,6 +146,7 @@ class ScriptedPlatform final : public Display, public Console, public Clock, pub
   void EndProcess(int exitCode) override { throw ProcessEnded{exitCode}; }
   void HoldEnd() override { holdingEnd_ = true; }
   void ReleaseEnd() override;
+  bool Privileged() override { return privileged_; }
 
   static constexpr int kHangUpExitCode = 129;
 
@@ -155,6 +158,7 @@ class ScriptedPlatform final : public Display, public Console, public Clock, pub
   PosixDirectory directory_;
   std::deque<std::int16_t> keys_;  // the script's bytes and kHangUpEntry
   bool holdingEnd_ = false;
+  bool privileged_ = false;
   bool hungUp_ = false;
   TextPage page_{};
   std::uint8_t videoModeByte_ = 3;

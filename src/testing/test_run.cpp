@@ -1,5 +1,6 @@
 #include "testing/test_run.h"
 
+#include "testing/practice_list.h"
 #include "testing/scoring.h"
 #include "testing/test_window.h"
 
@@ -15,6 +16,14 @@ void TestRun::RunTest() {
   // An empty test has nothing to ask and no score to log.
   if (state_.entryCount <= 0) {
     messages_.ReportMessage(msg::kNoQuestions);
+    return;
+  }
+  // In a class install the program may read a graded test that the student
+  // may not: practice, which shows the key, is given only of the tests the
+  // teacher lists, and nothing of any other is shown.
+  if (kind_ == RunKind::kPractice && process_.Privileged() &&
+      !PracticeListed(files_, state_.testBaseName.view())) {
+    messages_.ReportMessage(msg::kPracticeNotAllowed);
     return;
   }
   // No student answers a whole test for a score that cannot be kept; a

@@ -30,6 +30,7 @@ class TestRun {
         answersLog(platform.files, platform.console, messages),
         runLogs(scoreLog, answersLog),
         console_(platform.console),
+        files_(platform.files),
         clock_(platform.clock),
         process_(platform.process),
         screen_(screen),
@@ -82,6 +83,7 @@ class TestRun {
   bool WaitForKey();
 
   Console& console_;
+  Files& files_;
   Clock& clock_;
   Process& process_;
   Screen& screen_;

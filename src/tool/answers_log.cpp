@@ -9,6 +9,7 @@
 #include "tool/cp437.h"
 #include "tool/files.h"
 #include "tool/printable.h"
+#include "tool/stream_table.h"
 #include "tool/test_file_io.h"
 
 namespace quill::tool {
@@ -43,11 +44,7 @@ std::vector<std::string> TestNamesIn(const std::string& folder) {
 
 }  // namespace
 
-std::string_view StoredName(const AnswersRecord& record) {
-  std::string_view name = record.name.view();
-  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-  return name;
-}
+std::string_view StoredName(const AnswersRecord& record) { return WithoutTrailingBlanks(record.name.view()); }
 
 LoggedRun DecodeRun(const AnswersRecord& record, const LogSource& origin, std::uint64_t number) {
   LoggedRun run;

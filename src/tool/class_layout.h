@@ -17,6 +17,7 @@ namespace quill::tool {
 //   *.TST       0640  the teacher writes, the group (the program) reads
 //   QUILL.SCR   0660  the group (the program) appends
 //   QUILL.ANS   0660
+//   QUILL.PRA   0640  the tests that may be practised, kept as a test
 inline constexpr mode_t kClassFolderMode = 02751;
 inline constexpr mode_t kClassTestMode = 0640;
 inline constexpr mode_t kClassLogMode = 0660;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "testing/answers_record.h"
+#include "testing/practice_list.h"
 #include "testing/score_record.h"
 #include "tool/aiken.h"
 #include "tool/answers_log.h"
@@ -19,6 +20,7 @@
 #include "tool/csv.h"
 #include "tool/files.h"
 #include "tool/gift.h"
+#include "tool/practice_list_check.h"
 #include "tool/printable.h"
 #include "tool/record_file.h"
 #include "tool/scores.h"
@@ -388,13 +390,17 @@ int Check(std::span<const std::string> paths, std::ostream& out, std::ostream& e
       for (const std::string& warning : FolderWarnings(path))
         out << Printable(path) << ": warning: " << Printable(warning) << "\n";
       for (const std::string& file : ProgramFilesIn(path)) faults = CheckFile(file, out, err) || faults;
+      for (const std::string& list : NamesIgnoringCase(path, kPracticeListName))
+        faults = CheckPracticeList(JoinPath(path, list), out, err) || faults;
       // A class folder works only with the program set-group-ID to its group.
       struct stat st;
       if (stat(path.c_str(), &st) == 0 && (st.st_mode & S_ISGID) != 0)
         if (group* g = getgrgid(st.st_gid)) CheckInstalledProgram(g->gr_name, out);
       continue;
     }
-    faults = CheckFile(path, out, err) || faults;
+    faults =
+        (IsPracticeListName(NameOf(path)) ? CheckPracticeList(path, out, err) : CheckFile(path, out, err)) ||
+        faults;
     for (const std::string& warning : FileWarnings(path))
       out << Printable(path) << ": warning: " << Printable(warning) << "\n";
   }

@@ -62,6 +62,7 @@ int Emit(std::ostream& out, const std::string& text, const ReportFormat& format,
 class Output {
  public:
   Output(std::ostream& out, const ReportFormat& format) : out_(out) {
+    text_.reserve(2 * kPiece);
     if (format.csv && format.bom) text_ += kUtf8ByteOrderMark;
   }
   std::string& text() { return text_; }
@@ -248,11 +249,7 @@ int Scores(RunSource& source, const ReportFormat& format, std::ostream& out, std
   if (withSource) columns.insert(columns.begin(), {"Source"});
   StreamTable table(std::move(columns));
   const std::size_t first = withSource ? 1 : 0;
-  auto storedName = [](const ScoreRecord& record) {
-    std::string_view name = record.name.view();
-    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-    return name;
-  };
+  auto storedName = [](const ScoreRecord& record) { return WithoutTrailingBlanks(record.name.view()); };
   // The widths first, from the records' bytes; then the rows straight from them.
   pass = source.ForEachScore(
       [&](const SourcedScore& line) {
@@ -268,12 +265,14 @@ int Scores(RunSource& source, const ReportFormat& format, std::ostream& out, std
   source.ForEachScore(
       [&](const SourcedScore& line) {
         std::string& text = output.text();
-        const std::size_t start = text.size();
-        if (withSource) table.AddCell(text, 0, {line.origin.label, CharacterCount(line.origin.label)});
-        table.AddShownCell(text, first, storedName(line.record));
-        table.AddShownCell(text, first + 1, line.record.testName.view());
-        table.AddShownCell(text, first + 2, line.record.score.view());
-        table.End(text, start);
+        const std::array<std::string_view, 3> cells = {storedName(line.record), line.record.testName.view(),
+                                                       line.record.score.view()};
+        if (withSource || !table.AddPlainRow(text, cells)) {
+          const std::size_t start = text.size();
+          if (withSource) table.AddCell(text, 0, {line.origin.label, CharacterCount(line.origin.label)});
+          for (std::size_t i = 0; i < cells.size(); ++i) table.AddShownCell(text, first + i, cells[i]);
+          table.End(text, start);
+        }
         output.Spill();
       },
       unused);

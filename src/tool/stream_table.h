@@ -33,10 +33,17 @@ class StreamTable {
   // A cell of code page 437 text, shown as AppendShown shows it.
   void AddShownCell(std::string& out, std::size_t column, std::string_view cp437) const;
   void End(std::string& out, std::size_t rowStart) const;
+  // A whole row of plain ASCII cells (code page 437 text as stored), the
+  // fast way; false, with nothing written, when a cell is not plain. Only
+  // once every Widen is done.
+  bool AddPlainRow(std::string& out, std::span<const std::string_view> cells) const;
 
  private:
   std::vector<TextTable::Column> columns_;
   std::vector<std::size_t> widths_;
+  // The layout of a plain row, made at its first use, once the widths are known.
+  mutable std::vector<std::size_t> offsets_;
+  mutable std::string blankRow_;
 };
 
 // Code page 437 text as the tool shows it (UTF-8, a NUL as "U+0000", as
@@ -44,5 +51,8 @@ class StreamTable {
 // its own, and its width in characters.
 void AppendShown(std::string& out, std::string_view cp437);
 std::size_t ShownWidth(std::string_view cp437);
+
+// The text without the blanks at its end (a stored name's padding).
+std::string_view WithoutTrailingBlanks(std::string_view text);
 
 }  // namespace quill::tool

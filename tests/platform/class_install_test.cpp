@@ -167,6 +167,57 @@ TEST_F(ClassInstall, OutsideTheProgramAStudentCanNeitherReadNorWrite) {
             0);
 }
 
+// Practice would show a graded test's key: the installed program gives it
+// only of the tests that QUILL.PRA lists, which class-setup keeps as a
+// test.
+TEST_F(ClassInstall, PracticeIsGivenOnlyOfTheListedTests) {
+  for (bool listed : {false, true}) {
+    SCOPED_TRACE(listed ? "listed" : "not listed");
+    if (listed) {
+      Write(ClassFile("QUILL.PRA"), "week1\n");
+      std::ostringstream out, err;
+      ASSERT_EQ(tool::ClassSetup({classFolder(), accounts_->group(), teacher().name}, out, err), 0)
+          << err.str();
+      struct stat st;
+      ASSERT_EQ(stat(ClassFile("QUILL.PRA").c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0640u);
+      EXPECT_EQ(st.st_gid, accounts_->gid());
+    }
+    PtyProcess::Options options = AsStudent();
+    options.arguments = {"--practice"};
+    PtyProcess process(options);
+    auto shows = [&](std::string_view text) { return process.WaitForText(text, kStep); };
+    ASSERT_TRUE(shows(kReady)) << process.screen().Dump();
+    process.Send("\r\r");
+    ASSERT_TRUE(shows("WEEK1")) << process.screen().Dump();
+    process.Send("week1\r");
+    process.Send("tt");
+    if (listed) {
+      ASSERT_TRUE(shows("Type in your full name:")) << process.screen().Dump();
+      process.Send("ann\r");
+      ASSERT_TRUE(shows("PRACTICE")) << process.screen().Dump();
+      EXPECT_TRUE(shows("Brief?")) << process.screen().Dump();
+      process.Send("\x1b");
+    } else {
+      ASSERT_TRUE(shows("This test may not be practised here; ask your teacher")) << process.screen().Dump();
+      EXPECT_EQ(process.screen().Dump().find("Brief?"), std::string::npos);
+      EXPECT_EQ(process.screen().Dump().find("Type in your full name"), std::string::npos);
+      process.Send("\x1b");
+    }
+    ASSERT_TRUE(process.WaitFor(
+        [&] {
+          return process.screen().Dump().find("Open  Test  Exit") != std::string::npos &&
+                 process.screen().Dump().find("PRACTICE") == std::string::npos &&
+                 process.screen().Dump().find("practised") == std::string::npos;
+        },
+        kStep))
+        << process.screen().Dump();
+    process.Send("ee");
+    std::optional<int> status = process.WaitExit(kStep);
+    ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << process.screen().Dump();
+  }
+}
+
 TEST_F(ClassInstall, TheProgramLoadsTheTestAndAppendsOneRecordHoldingTheGroupOnlyToOpen) {
   const std::string wav = Path("home/run.wav");
   PtyProcess::Options options = AsStudent();

@@ -16,6 +16,7 @@
 #include "support/program_fixture.h"
 #include "support/test_data.h"
 #include "testing/answers_record.h"
+#include "testing/practice_list.h"
 #include "tool/commands.h"
 #include "tool/log_commands.h"
 
@@ -42,6 +43,80 @@ class PracticeTest : public ::testing::Test {
   ScriptedPlatform& platform = p.platform;
   const ColourScheme& scheme = p.program.screen.scheme();
 };
+
+// In a privileged (class install) run, practice is given only of the tests
+// that QUILL.PRA lists; any other is refused with one line and nothing of
+// it shown. Unprivileged, the list means nothing.
+TEST(PracticePermission, APrivilegedRunPractisesOnlyTheListedTests) {
+  struct Case {
+    const char* what;
+    bool privileged;
+    const char* list;  // nullptr: no QUILL.PRA
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"privileged, no list", true, nullptr, false},
+      {"privileged, listed among others", true, "# week 1\r\nquiz\r\n\r\n  Words.tst  \r\nother\r\n", true},
+      {"privileged, listed on a last line without its line feed", true, "quiz\nwords", true},
+      {"privileged, only others listed", true, "quiz\nwordsx\nword\n#words\n", false},
+      {"privileged, an empty list", true, "", false},
+      {"unprivileged, no list", false, nullptr, true},
+      {"unprivileged, others listed", false, "quiz\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedProgram p(RunKind::kPractice);
+    p.StartUp();
+    p.platform.SetPrivileged(c.privileged);
+    if (c.list != nullptr) p.folder.Write("QUILL.PRA", c.list);
+    ASSERT_TRUE(p.OpenTest("WORDS", TestOfAnswersOne(1)));
+    const TextPage before = p.platform.Page();
+    std::string shown;
+    p.platform.onKeyRead = [&] {
+      if (shown.empty()) shown = MessageShown(p.platform);
+    };
+    p.platform.Type(c.allowed ? "Ann\r1" : "\x1b");
+    const int ended = p.Drive([&] { p.program.testRun.RunTest(); });
+    if (c.allowed) {
+      EXPECT_EQ(ended, ScriptedProgram::kStillWaiting);
+      EXPECT_EQ(shown, "");
+      EXPECT_EQ(p.platform.Text(6, 69, 76), "PRACTICE");
+    } else {
+      EXPECT_EQ(ended, 0);
+      EXPECT_EQ(shown, "This test may not be practised here; ask your teacher");
+      EXPECT_EQ(p.platform.KeysLeft(), 0u) << "no name asked";
+      EXPECT_EQ(p.platform.Page(), before) << "nothing of the test shown";
+    }
+  }
+}
+
+TEST(PracticePermission, EachLineOfTheListIsReadByTheSameRules) {
+  struct Case {
+    std::string_view line;
+    PracticeLine::Kind kind;
+    std::string_view name;
+  };
+  const Case cases[] = {
+      {"", PracticeLine::kNothing, ""},
+      {"   \t\r", PracticeLine::kNothing, ""},
+      {"# comment", PracticeLine::kNothing, ""},
+      {"week1", PracticeLine::kTest, "WEEK1"},
+      {" Week1.TST\r", PracticeLine::kTest, "WEEK1"},
+      {"ABCDEFGH.tst", PracticeLine::kTest, "ABCDEFGH"},
+      {"ABCDEFGHI", PracticeLine::kFault, ""},
+      {"week 1", PracticeLine::kFault, ""},
+      {".TST", PracticeLine::kFault, ""},
+      {"caf\xc3\xa9", PracticeLine::kFault, ""},
+      {"../x", PracticeLine::kFault, ""},
+  };
+  for (const Case& c : cases) {
+    PracticeLine read = ReadPracticeLine(c.line);
+    EXPECT_EQ(read.kind, c.kind) << c.line;
+    if (c.kind == PracticeLine::kTest) {
+      EXPECT_EQ(read.baseName.view(), c.name) << c.line;
+    }
+  }
+}
 
 TEST_F(PracticeTest, AWrongAnswerShowsTheRightChoiceUntilAKey) {
   Load(EntryBytes("Brief?", {"long", "terse", "wet", "kind"}, "2"));

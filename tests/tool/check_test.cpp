@@ -148,6 +148,25 @@ TEST(CheckCommand, OneLinePerFileOrProblem) {
   EXPECT_EQ(err.str(), paths[3] + ": cannot read: No such file or directory\n");
 }
 
+TEST(CheckCommand, ThePracticeListNamesOnlyTestsOfTheFolder) {
+  quill::testing::TempFolder folder;
+  folder.Write("WEEK1.TST", GoodEntry());
+  folder.Write("week2.tst", GoodEntry());
+  folder.Write("QUILL.PRA", "# may be practised\r\nWEEK1\n  week2.TST \n\n");
+  std::ostringstream out, err;
+  EXPECT_EQ(Check(std::vector<std::string>{folder.PathOf("QUILL.PRA")}, out, err), kExitOk) << out.str();
+  EXPECT_EQ(out.str(), folder.PathOf("QUILL.PRA") + ": ok (2 tests may be practised in a class folder)\n");
+
+  folder.Write("QUILL.PRA", "week1\nweek3\nweek 4\n");
+  out.str("");
+  EXPECT_EQ(Check(std::vector<std::string>{folder.path()}, out, err), kExitBadData);
+  const std::string list = folder.PathOf("QUILL.PRA");
+  EXPECT_NE(out.str().find(list + ":2: no test WEEK3.TST in the folder\n"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find(list + ":3: not a test's name (1 to 8 letters or digits, .TST or not): week 4\n"),
+            std::string::npos)
+      << out.str();
+}
+
 // What check printed and its exit code, run as an ordinary user: in a child
 // that gives up root when the tests run as root, who could list anything.
 struct CheckedAs {

@@ -187,7 +187,9 @@ TEST(ClassSetup, LaysTheFolderOutAndTurnsNoLinkOntoAFileElsewhere) {
   auto in = [&](std::string_view name) { return cls + "/" + std::string(name); };
   folder.Write("class/WEEK1.TST", quill::testing::GoodEntry());
   ASSERT_EQ(chmod(in("WEEK1.TST").c_str(), 0666), 0);
-  folder.Write("class/quill.scr", "");  // kept under the name it has
+  folder.Write("class/quill.scr", "");         // kept under the name it has
+  folder.Write("class/QUILL.PRA", "week1\n");  // the tests to practise: kept as a test
+  ASSERT_EQ(chmod(in("QUILL.PRA").c_str(), 0666), 0);
   folder.Write("secret", "root's own");
   ASSERT_EQ(chmod(folder.PathOf("secret").c_str(), 0600), 0);
   ASSERT_EQ(symlink(folder.PathOf("secret").c_str(), in("LINK.TST").c_str()), 0);
@@ -209,7 +211,7 @@ TEST(ClassSetup, LaysTheFolderOutAndTurnsNoLinkOntoAFileElsewhere) {
     mode_t mode;
   };
   for (Expected e : {Expected{"", 02751}, Expected{"WEEK1.TST", 0640}, Expected{"quill.scr", 0660},
-                     Expected{"QUILL.ANS", 0660}}) {
+                     Expected{"QUILL.ANS", 0660}, Expected{"QUILL.PRA", 0640}}) {
     struct stat st = LstatOf(e.name.empty() ? cls : in(e.name));
     EXPECT_EQ(st.st_mode & 07777, e.mode) << e.name;
     EXPECT_EQ(st.st_uid, teacher.uid) << e.name;

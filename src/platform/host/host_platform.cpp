@@ -58,7 +58,8 @@ HostPlatform::HostPlatform(const GroupPrivilege& privilege, Speaker* speaker)
       session_(STDIN_FILENO, STDOUT_FILENO),
       console_(session_, presenter_, page_, speaker != nullptr ? *speaker : bell_, profile_.escDelayMs,
                profile_.screenReader),
-      folder_(".", privilege) {
+      folder_(".", privilege),
+      privileged_(privilege.secure()) {
   FillBlank(page_);
   session_.Enter();
 }

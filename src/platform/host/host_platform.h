@@ -44,6 +44,7 @@ class HostPlatform final : public Display, public Process {
   void EndProcess(int exitCode) override { console_.End(exitCode); }
   void HoldEnd() override { console_.HoldEnd(); }
   void ReleaseEnd() override { console_.ReleaseEnd(); }
+  bool Privileged() override { return privileged_; }
 
   TerminalProfile profile_;
   TextPage page_{};
@@ -54,6 +55,7 @@ class HostPlatform final : public Display, public Process {
   TerminalConsole console_;
   PrivilegedFolder folder_;
   LocalClock clock_;
+  bool privileged_;
 };
 
 // How this terminal is to be used, from the environment and the terminfo

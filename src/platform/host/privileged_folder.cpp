@@ -24,7 +24,8 @@ std::unique_ptr<T> MakeHolding(const GroupPrivilege& privilege, const std::strin
 }  // namespace
 
 bool IsClassFileName(std::string_view name) {
-  return IsDosFileName(name, "TST") || SameNoCase(name, "QUILL.SCR") || SameNoCase(name, "QUILL.ANS");
+  return IsDosFileName(name, "TST") || SameNoCase(name, "QUILL.SCR") || SameNoCase(name, "QUILL.ANS") ||
+         SameNoCase(name, "QUILL.PRA");
 }
 
 IoResult PrivilegedFiles::Open(std::string_view name, FileAccess access, FileHandle& handle) {

@@ -11,8 +11,9 @@
 namespace quill {
 
 // True for the names the program opens in its folder: a test (1 to 8
-// letters or digits and .TST), the score log QUILL.SCR and the answers log
-// QUILL.ANS, in any case.
+// letters or digits and .TST), the score log QUILL.SCR, the answers log
+// QUILL.ANS and the list of tests that may be practised, QUILL.PRA, in any
+// case.
 bool IsClassFileName(std::string_view name);
 
 // Files of a folder opened with the install's group held for the open

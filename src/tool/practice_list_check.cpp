@@ -1,0 +1,67 @@
+#include "tool/practice_list_check.h"
+
+#include <cerrno>
+#include <string_view>
+
+#include "testing/practice_list.h"
+#include "tool/files.h"
+#include "tool/printable.h"
+
+namespace quill::tool {
+
+namespace {
+
+// A list names a few dozen tests; a larger file is no list.
+constexpr ReadLimit kPracticeListLimit{64 << 10, "a list of tests to practise"};
+
+bool SameNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsPracticeListName(std::string_view name) { return SameNoCase(name, kPracticeListName); }
+
+bool CheckPracticeList(const std::string& path, std::ostream& out, std::ostream& err) {
+  FileRead file = ReadWholeFile(path, kPracticeListLimit);
+  if (!file.ok()) {
+    err << Printable(path) << ": cannot read: " << file.FailureText() << "\n";
+    return true;
+  }
+  const std::string folder = FolderOf(path);
+  int faults = 0;
+  int tests = 0;
+  std::string_view rest = file.bytes;
+  for (int number = 1; !rest.empty(); ++number) {
+    const std::size_t end = rest.find('\n');
+    const std::string_view line = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    const PracticeLine read =
+        line.size() > kPracticeLineLimit ? PracticeLine{PracticeLine::kFault, {}} : ReadPracticeLine(line);
+    const std::string where = Printable(path) + ":" + std::to_string(number) + ": ";
+    if (read.kind == PracticeLine::kFault) {
+      out << where << "not a test's name (1 to 8 letters or digits, .TST or not): " << Printable(line)
+          << "\n";
+      ++faults;
+    } else if (read.kind == PracticeLine::kTest) {
+      const std::string test = std::string(read.baseName.view()) + ".TST";
+      if (NamesIgnoringCase(folder, test).empty()) {
+        out << where << "no test " << test << " in the folder\n";
+        ++faults;
+      } else {
+        ++tests;
+      }
+    }
+  }
+  if (faults == 0)
+    out << Printable(path) << ": ok (" << tests << (tests == 1 ? " test" : " tests")
+        << " may be practised in a class folder)\n";
+  return faults != 0;
+}
+
+}  // namespace quill::tool
