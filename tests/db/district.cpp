@@ -52,7 +52,7 @@ District::District(const TempFolder& root) {
     if (lab % 2 == 0) std::ofstream(folder + "/SPANISH.TST", std::ios::binary) << spanish;
     for (int k = 0; k < 4 + lab; ++k) {
       std::string name(kNames[static_cast<std::size_t>(k % 6)]);
-      if (k >= 6) name += " " + std::to_string(lab);  // students of this lab alone
+      if (k >= 6) name.append(" ").append(std::to_string(lab));  // students of this lab alone
       answers += RunBytes(lab, k, name);
       if (k % 4 != 3) scores += ScoreBytes(name, "ENGLISH", " 75.00");
     }
