@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 
-#include "common/lazy_table.h"
 #include "screen/screen.h"
 
 namespace quill {
@@ -32,6 +31,7 @@ class Windows {
   explicit Windows(Screen& screen) : screen_(screen) {}
 
   void OpenWindow(int column, int row, int width, int height);
+  // Puts back the cells that the window opened last covered.
   void CloseWindow(int column, int row, int width, int height);
   void OpenWindow(const WindowGeometry& w) { OpenWindow(w.column, w.row, w.width, w.height); }
   void CloseWindow(const WindowGeometry& w) { CloseWindow(w.column, w.row, w.width, w.height); }
@@ -43,8 +43,7 @@ class Windows {
   static bool Fits(int column, int row, int width, int height);
 
   Screen& screen_;
-  // Written as a window opens, read only as it closes.
-  LazyTable<std::array<std::uint8_t, 2 * kSaveRowCells>, kMaxHeight> saveArea_;
+  SavedCells<kSaveRowCells, kMaxHeight> saveArea_;
 };
 
 }  // namespace quill

@@ -16,7 +16,7 @@
 namespace quill {
 
 // The whole program on one platform: every subsystem, wired once.
-class Program final : private Commands {
+class Program final : public CommandTarget {
  public:
   explicit Program(Platform platform, RunKind kind = RunKind::kTest);
   Program(const Program&) = delete;
@@ -24,9 +24,9 @@ class Program final : private Commands {
 
   [[noreturn]] void Run() { shell.Run(); }
 
-  // The small parts first and the tables written only as they fill after
-  // them (the windows' save area, the test's entries, the loader's staging
-  // table), so that a copy at the menu has its state in few pages.
+  // The small parts first, then the tables written only as they fill (the
+  // windows' save area, the test's two entry tables), then small parts
+  // again: a copy at the menu has its state in few pages.
   Screen screen;
   Keyboard keyboard;
   StatusLine statusLine;
@@ -37,11 +37,6 @@ class Program final : private Commands {
   TestFiles testFiles;
   TestRun testRun;
   Shell shell;
-
- private:
-  void OpenCommand() override { testFiles.OpenCommand(); }
-  void RunTest() override { testRun.RunTest(); }
-  [[noreturn]] void ExitProgram() override { shell.ExitProgram(); }
 };
 
 }  // namespace quill
