@@ -220,6 +220,9 @@ int Import(const ImportRequest& request, std::ostream& out, std::ostream& err) {
         << "\n";
   out << Printable(request.output) << ": " << Count(built.entries.size(), "question", "questions") << " from "
       << Printable(request.input);
+  auto skipped = std::count_if(notes.begin(), notes.end(),
+                               [](const Problem& note) { return note.message.starts_with(kSkippedNote); });
+  if (skipped > 0) out << ", " << skipped << " of other kinds skipped";
   if (seed) out << ", choices shuffled with --seed " << *seed;
   out << "\n";
   return kExitOk;
@@ -447,6 +450,13 @@ int NewLog(const std::string& folder, bool answers, std::ostream& out, std::ostr
       return kExitBadData;
     }
     out << Printable(path) << ": empty " << log.what << " created\n";
+  }
+  // The spool where the program leaves a finished run that the logs cannot
+  // take at once (another copy holding them stopped, say); kept when there.
+  const std::string spool = JoinPath(folder, kSpoolFolderName);
+  if (mkdir(spool.c_str(), (st.st_mode & S_ISGID) != 0 ? 0770 : 0777) != 0 && errno != EEXIST) {
+    err << Printable(spool) << ": cannot create: " << ErrorText(errno) << "\n";
+    return kExitBadData;
   }
   return kExitOk;
 }

@@ -408,7 +408,7 @@ int Review(RunSource& source, const RunChoice& choice, std::ostream& out, std::o
   text += std::to_string(run.right) + " of " + std::to_string(run.asked) + " right, score " + RunScore(run) +
           "\n";
 
-  std::optional<TakenTest> test = FindTakenTest(run.folder, run.test, run.testCrc);
+  std::optional<TakenTest> test = source.FindTest(run.folder, run.test, run.testCrc);
   if (!test)
     text += "\nThe test as taken (" + run.test + ".TST with CRC-32 " + CrcText(run.testCrc) + ") is not in " +
             Printable(run.folder) + " any more; the questions are shown by entry number.\n";
@@ -440,7 +440,7 @@ int Retry(RunSource& source, const RunChoice& choice, const std::string& output,
   ChosenRun chosen = ChooseRun(source, choice, "retry", err, hintNewLog);
   if (!chosen.run) return chosen.exitCode;
   const LoggedRun& run = *chosen.run;
-  std::optional<TakenTest> test = FindTakenTest(run.folder, run.test, run.testCrc);
+  std::optional<TakenTest> test = source.FindTest(run.folder, run.test, run.testCrc);
   if (!test) {
     err << "quilltool retry: the test as taken (" << run.test << ".TST with CRC-32 " << CrcText(run.testCrc)
         << ") is not in " << Printable(run.folder) << " any more; no test written\n";
@@ -605,7 +605,7 @@ int Report(RunSource& source, const std::string& output, std::ostream& out, std:
       test.name = run.test;
       test.source = run.source;
       test.crc = run.testCrc;
-      test.file = FindTakenTest(run.folder, run.test, run.testCrc);
+      test.file = source.FindTest(run.folder, run.test, run.testCrc);
       data.tests.push_back(std::move(test));
     }
     data.tests[at->second].runs.push_back(&run);
