@@ -178,7 +178,7 @@ TestStats ItemAnalysis::Result() const {
     if (item.asked > 0) {
       flags.almostAllRight = item.facility >= kAlmostAll;
       flags.almostAllWrong = item.facility <= kAlmostNone;
-      flags.negativeDiscrimination = item.discrimination && *item.discrimination < 0;
+      flags.negativeDiscrimination = item.discrimination && ClearlyNegative(*item.discrimination, item.asked);
       for (int choice = 1; choice <= 4 && item.asked >= kRunsToJudgeDistractors; ++choice)
         if (choice != item.key && item.picks[static_cast<std::size_t>(choice - 1)] == 0)
           flags.unpickedDistractors.push_back(choice);
@@ -204,6 +204,36 @@ TestStats ItemAnalysis::Result() const {
       stats.kr20 = static_cast<double>(k) / static_cast<double>(k - 1) * (1 - sumPq / variance);
   }
   return stats;
+}
+
+bool ClearlyNegative(double discrimination, int asked) {
+  return asked > 0 && discrimination < -std::max(0.1, 2 / std::sqrt(static_cast<double>(asked)));
+}
+
+std::optional<std::string> Contradiction(const AnswersRecord& record, std::span<const TestEntry> entries) {
+  const std::size_t k = entries.size();
+  if (record.askedCount != k)
+    return "asks " + std::to_string(record.askedCount) + " questions of a test of " + std::to_string(k);
+  std::uint64_t seen = 0;
+  int right = 0;
+  for (std::size_t i = 0; i < record.askedCount; ++i) {
+    const AnsweredQuestion& answer = record.answers[i];
+    std::string question = "question " + std::to_string(i + 1);
+    if (answer.entry < 1 || answer.entry > k)
+      return question + " is entry " + std::to_string(answer.entry) + ", beyond the test's " +
+             std::to_string(k);
+    std::uint64_t bit = std::uint64_t{1} << (answer.entry - 1);
+    if ((seen & bit) != 0) return question + " asks entry " + std::to_string(answer.entry) + " again";
+    seen |= bit;
+    int chosen = ChoiceOfKey(answer.key);
+    if (chosen == 0) return question + " has key code " + std::to_string(answer.key) + ", not 1 to 4";
+    int key = KeyOf(entries[answer.entry - 1u]);
+    right += key != 0 && chosen == key;
+  }
+  if (right != record.rightCount)
+    return "says " + std::to_string(record.rightCount) + " right where its answers give " +
+           std::to_string(right);
+  return std::nullopt;
 }
 
 TestStats AnalyseTest(std::span<const TestEntry> entries, std::span<const LoggedRun* const> runs) {

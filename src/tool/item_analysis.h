@@ -14,9 +14,9 @@ namespace quill::tool {
 
 // What a teacher should look at in a question.
 struct ItemFlags {
-  bool almostAllRight = false;  // facility of 0.9 or more
-  bool almostAllWrong = false;  // facility of 0.1 or less
-  bool negativeDiscrimination = false;
+  bool almostAllRight = false;           // facility of 0.9 or more
+  bool almostAllWrong = false;           // facility of 0.1 or less
+  bool negativeDiscrimination = false;   // clearly negative: see kNegativeDiscrimination
   std::vector<int> unpickedDistractors;  // wrong choices nobody picked in 10 runs or more, 1 to 4
   int keyRejectedFor = 0;                // the choice the best students preferred to the key, or 0
   bool noKey = false;                    // the entry's answer names no choice: every key is wrong
@@ -30,6 +30,11 @@ struct ItemFlags {
   // Sentences for a person, one per flag.
   std::vector<std::string> Long() const;
 };
+
+// A discrimination is flagged negative below -0.1 and below -2/sqrt(n), n
+// the runs that asked the question: about twice what chance alone gives a
+// question that has nothing to do with the rest, so that noise is no flag.
+bool ClearlyNegative(double discrimination, int asked);
 
 struct ItemStats {
   int entry = 0;  // 1-based
@@ -79,5 +84,13 @@ class ItemAnalysis {
 };
 
 TestStats AnalyseTest(std::span<const TestEntry> entries, std::span<const LoggedRun* const> runs);
+
+// Why a test run's record cannot be what the program wrote for a run of
+// these entries, or none. The program asks every entry once and counts the
+// answers equal to the keys, so a record that asks another number of
+// questions, an entry beyond the test or the same entry twice, gives a key
+// code other than 1 to 4, or another right count, contradicts itself: its
+// figures would be nonsense (a reliability above 1, say).
+std::optional<std::string> Contradiction(const AnswersRecord& record, std::span<const TestEntry> entries);
 
 }  // namespace quill::tool

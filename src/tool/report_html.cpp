@@ -226,7 +226,8 @@ void StudentTables(std::string& html, const ReportData& data) {
     const std::vector<const LoggedRun*>& runs = byName[key];
     html += "<section class=\"student\"><h3>" + HtmlEscaped(runs.front()->name) + "</h3>\n<table><tr>" +
             std::string(data.multipleSources ? "<th>Source</th>" : "") +
-            "<th>Test</th><th>Kind</th><th>Runs</th><th>Dates (UTC)</th><th>Best</th><th>Last</th></tr>\n";
+            "<th>Test</th><th>Kind</th><th>Runs</th><th>Dates" + std::string(data.utc ? " (UTC)" : "") +
+            "</th><th>Best</th><th>Last</th></tr>\n";
     std::vector<std::tuple<std::string, std::string, RunKind>> groups;
     for (const LoggedRun* run : runs) {
       auto group = std::make_tuple(run->source, run->test, run->kind);
@@ -242,7 +243,7 @@ void StudentTables(std::string& html, const ReportData& data) {
           });
       std::string dates;
       for (const LoggedRun* run : of)
-        dates += (dates.empty() ? "" : "<br>") + HtmlEscaped(ShownTime(run->finished));
+        dates += (dates.empty() ? "" : "<br>") + HtmlEscaped(ShownTime(run->finished, !data.utc));
       html += "<tr>" + (data.multipleSources ? "<td>" + HtmlEscaped(source) + "</td>" : std::string()) +
               "<td>" + HtmlEscaped(test) + "</td><td>" + HtmlEscaped(KindText(kind)) +
               "</td><td class=\"n\">" + std::to_string(of.size()) + "</td><td>" + dates +

@@ -23,6 +23,7 @@ struct ReportTest {
 struct ReportData {
   std::vector<std::string> sources;
   bool multipleSources = false;
+  bool utc = false;             // times in UTC, not the local zone
   std::vector<LoggedRun> runs;  // every run, oldest first
   std::vector<ReportTest> tests;
 };
