@@ -4,7 +4,8 @@
 # release that the README installs (whose optimiser warns where the others
 # do not), so that it too compiles without warnings and passes; then the
 # release's Debian package, whose files and programs are checked; each fuzz
-# target runs for a few seconds; and the demo's build is configured with
+# target runs a fixed number of times from a fixed seed (the same commit
+# always gives the same result); and the demo's build is configured with
 # the test-only packages out of sight.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,9 +23,10 @@ for variant in plain asan release; do
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 done
-# A short run of every fuzz target, so an input that breaks a reader again
-# is caught (skipped when clang is not installed).
-QUILL_BUILD_JOBS=$jobs fuzz/run.sh 20
+# Every fuzz target on its seeds and regressions, then a fixed number of
+# runs from a fixed seed (skipped when clang is not installed). The long
+# random campaigns are fuzz/run.sh SECONDS, run by hand.
+fuzz/run.sh --fixed
 echo "== package"
 scripts/check-package.sh build/release
 scripts/check-demo-build.sh build/demo-check

@@ -21,6 +21,7 @@ bool OneOf(std::string_view name, std::initializer_list<std::string_view> names)
 enum class Kind { kInline, kBreak, kUnshowable, kUnknown };
 
 Kind KindOf(std::string_view name) {
+  if (name.find(':') != std::string_view::npos) return Kind::kInline;  // <o:p>, <w:sdt>: markup, no text
   if (OneOf(name,
             {"a",     "abbr", "b",      "bdi",    "bdo", "big",   "cite", "code", "data", "del", "dfn",
              "em",    "font", "i",      "ins",    "kbd", "label", "mark", "nobr", "q",    "s",   "samp",
@@ -139,7 +140,9 @@ std::optional<Tag> TagAt(std::string_view text, std::size_t i) {
   if (j < text.size() && text[j] == '/') ++j;
   if (j >= text.size() || !IsLetter(text[j])) return std::nullopt;
   std::string name;
-  for (; j < text.size() && (IsLetter(text[j]) || IsDigit(text[j])); ++j) name += Lower(text[j]);
+  // A word processor's own elements have a prefix: <o:p>.
+  for (; j < text.size() && (IsLetter(text[j]) || IsDigit(text[j]) || text[j] == ':'); ++j)
+    name += Lower(text[j]);
   if (j < text.size() && text[j] != '>' && text[j] != '/' && !IsBlank(text[j])) return std::nullopt;
   // The attributes, whose quoted values may hold '>'.
   for (char quote = 0; j < text.size(); ++j) {

@@ -11,7 +11,8 @@ namespace quill::tool {
 // What quiz tools' rich-text editors write, read as a text screen can show
 // it, on one line:
 // - inline formatting (b, i, u, em, strong, span, sub, sup, font, a and the
-//   like) is dropped and its text kept;
+//   like, and a word processor's prefixed elements such as <o:p>) is
+//   dropped and its text kept;
 // - paragraphs and line breaks (p, div, br, headings, with any attributes)
 //   become one space between the texts they part;
 // - comments (<!-- ... -->) are dropped;

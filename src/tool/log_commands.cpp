@@ -546,7 +546,7 @@ int Stats(RunSource& source, const std::string& testPath, const ReportFormat& fo
         analysis.Add(std::span(run.record.answers).first(run.record.askedCount));
       },
       err);
-  if (!loaded.anyRead) return kExitBadData;
+  if (!loaded.anyRead) return NoAnswersLog(loaded.missing, err);
   refused.Tell(err);
   loaded.sound = loaded.sound && refused.count() == 0;
   TestStats stats = analysis.Result();
@@ -641,7 +641,7 @@ int Report(RunSource& source, const std::string& output, std::ostream& out, std:
   PassResult loaded = source.ForEachRun(
       [&](const SourcedRun& run) { data.runs.push_back(DecodeRun(run.record, run.origin, run.number)); },
       err);
-  if (!loaded.anyRead) return kExitBadData;
+  if (!loaded.anyRead) return NoAnswersLog(loaded.missing, err);
   // One section per test version per folder, in order of the first run.
   std::map<std::tuple<std::string, std::string, std::uint32_t>, std::size_t> sectionOf;
   for (const LoggedRun& run : data.runs) {

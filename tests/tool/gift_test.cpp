@@ -114,7 +114,9 @@ TEST(Gift, TakesTheMultipleChoiceFormInItsWrittenForms) {
        '1',
        2},
       {"paragraphs and breaks part the texts with one space, &nbsp; is a space",
-       "<p>Tom&nbsp;&amp;&nbsp;Jerry:</p>\n<p>  <strong>friends</strong>?<br/>Or not</p> {=a ~b ~c ~d}",
+       "<p>Tom&nbsp;&amp;&nbsp;Jerry:<o:p></o:p></p>\n<p>&nbsp;</p><p>  <strong>friends</strong>?<br/>Or "
+       "not</p> "
+       "{=a ~b ~c ~d}",
        "Tom & Jerry: friends? Or not",
        {"a", "b", "c", "d"},
        '1',

@@ -8,6 +8,7 @@
 
 #include "support/temp_folder.h"
 #include "tool/commands.h"
+#include "tool/log_commands.h"
 #include "tool/test_file_io.h"
 #include "tool_support.h"
 
@@ -216,6 +217,13 @@ TEST(ImportOptions, NewLogMakesBothLogsUnlessToldScoresOnly) {
   ASSERT_EQ(NewLog(scoresOnly.path(), false, out, err), kExitOk) << err.str();
   EXPECT_TRUE(scoresOnly.Exists("QUILL.SCR"));
   EXPECT_FALSE(scoresOnly.Exists("QUILL.ANS"));
+  // What needs the answers log and finds none names the command that makes it.
+  std::vector<std::string> folders{scoresOnly.path()};
+  std::ostringstream reportErr;
+  EXPECT_EQ(Report(folders, scoresOnly.PathOf("r.html"), out, reportErr), kExitBadData);
+  EXPECT_TRUE(reportErr.str().ends_with(
+      "quilltool: make an empty answers log with quilltool new-log (a score log there is kept)\n"))
+      << reportErr.str();
   // A folder with a score log gets its answers log beside it.
   ASSERT_EQ(NewLog(scoresOnly.path(), true, out, err), kExitOk) << err.str();
   EXPECT_TRUE(scoresOnly.Exists("QUILL.ANS"));

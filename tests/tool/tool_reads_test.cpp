@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -91,6 +92,27 @@ TEST(ToolReads, OnlyRegularFilesOfAtMostTheirKindsSize) {
   }
   EXPECT_NE(RunOn(kExport, folder.PathOf("HUGE.TST")).err.find("size 4294967477 bytes"), std::string::npos);
   EXPECT_FALSE(folder.Exists("OUT.TST"));
+}
+
+// A link to a FIFO or a device, put where a file was (say in a teacher's
+// folder that root checks), is refused without opening what it names: an
+// open alone may start a device (a watchdog, a tape's rewind). inotify
+// sees every open but the path-only one that the refusal needs.
+TEST(ToolReads, WhatIsNotARegularFileIsNeverOpened) {
+  TempFolder folder;
+  ASSERT_EQ(mkfifo(folder.PathOf("fifo").c_str(), 0644), 0);
+  ASSERT_EQ(symlink(folder.PathOf("fifo").c_str(), folder.PathOf("FIFO.TST").c_str()), 0);
+  ASSERT_EQ(symlink(folder.PathOf("fifo").c_str(), folder.PathOf("FIFO.SCR").c_str()), 0);
+  int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, folder.PathOf("fifo").c_str(), IN_OPEN), 0);
+  for (const Command* command : {&kCheck, &kExport, &kScores, &kImport})
+    EXPECT_NE(RunOn(*command, folder.PathOf(command == &kScores ? "FIFO.SCR" : "FIFO.TST"))
+                  .err.find("not a regular file"),
+              std::string::npos);
+  char events[4096];
+  EXPECT_LT(read(watch, events, sizeof events), 0) << "the FIFO was opened";
+  close(watch);
 }
 
 // A program that holds the log's write lock and never lets go: the tool
