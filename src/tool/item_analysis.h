@@ -3,12 +3,14 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "testfile/test_entry.h"
 #include "tool/answers_log.h"
+#include "tool/run_source.h"
 
 namespace quill::tool {
 
@@ -71,6 +73,9 @@ class ItemAnalysis {
  public:
   explicit ItemAnalysis(std::span<const TestEntry> entries);
   void Add(std::span<const AnsweredQuestion> answers);
+  // A test run's record, unless it contradicts the test (see
+  // Contradiction): then it is left out and why is told.
+  std::optional<std::string> AddRecord(const AnswersRecord& record);
   TestStats Result() const;
 
  private:
@@ -92,5 +97,20 @@ TestStats AnalyseTest(std::span<const TestEntry> entries, std::span<const Logged
 // code other than 1 to 4, or another right count, contradicts itself: its
 // figures would be nonsense (a reliability above 1, say).
 std::optional<std::string> Contradiction(const AnswersRecord& record, std::span<const TestEntry> entries);
+
+// Test runs left out of an analysis because their records contradict
+// themselves, told with the log and the record: the first few, then how
+// many more.
+class RefusedRuns {
+ public:
+  void Note(const SourcedRun& run, const std::string& why);
+  std::size_t count() const { return count_; }
+  void Tell(std::ostream& err) const;
+
+ private:
+  static constexpr std::size_t kTold = 20;
+  std::size_t count_ = 0;
+  std::string told_;
+};
 
 }  // namespace quill::tool

@@ -48,7 +48,7 @@ std::string CrcText(std::uint32_t crc) {
   return text;
 }
 
-std::string RunScore(const LoggedRun& run) {
+std::string ScoreOf(const LoggedRun& run) {
   return run.kind == RunKind::kAbandoned ? "-" : Trimmed(ScoreText(run.right, run.asked).view());
 }
 
@@ -128,29 +128,6 @@ int NoAnswersLog(bool hintNewLog, std::ostream& err) {
 std::unique_ptr<RunSource> AnswersLogs(std::span<const std::string> logs) {
   return OpenLogFiles(ResolveLogs(logs, kAnswersLogName), {});
 }
-
-// Test runs left out of an analysis because their records contradict
-// themselves, told with the log and the record: the first few, then how
-// many more.
-class RefusedRuns {
- public:
-  void Note(const SourcedRun& run, const std::string& why) {
-    if (++count_ <= kTold)
-      told_ += Printable(run.origin.path) + ": record " + std::to_string(run.number) +
-               " contradicts itself (" + why + "); it is left out of the analysis\n";
-  }
-  std::size_t count() const { return count_; }
-  void Tell(std::ostream& err) const {
-    err << told_;
-    if (count_ > kTold)
-      err << "quilltool: and " << Count(count_ - kTold, "more record", "more records") << " like it\n";
-  }
-
- private:
-  static constexpr std::size_t kTold = 20;
-  std::size_t count_ = 0;
-  std::string told_;
-};
 
 // The one student's run that a review or a retry is about, found in one
 // pass: for names equal to the one asked and for names containing it, how
@@ -445,8 +422,8 @@ int Review(RunSource& source, const RunChoice& choice, std::ostream& out, std::o
     text += "left after " + std::to_string(run.asked) + " answered, " + std::to_string(run.right) +
             " of them right; no score\n";
   else
-    text += std::to_string(run.right) + " of " + std::to_string(run.asked) + " right, score " +
-            RunScore(run) + "\n";
+    text += std::to_string(run.right) + " of " + std::to_string(run.asked) + " right, score " + ScoreOf(run) +
+            "\n";
 
   std::optional<TakenTest> test = FindTakenTest(run.folder, run.test, run.testCrc);
   if (!test)
@@ -538,12 +515,11 @@ int Stats(RunSource& source, const std::string& testPath, const ReportFormat& fo
           if (sameName.TestMatches(run.record)) ++otherVersions;
           return;
         }
-        if (std::optional<std::string> why = Contradiction(run.record, entries)) {
+        if (std::optional<std::string> why = analysis.AddRecord(run.record)) {
           refused.Note(run, *why);
           return;
         }
         ++runCount;
-        analysis.Add(std::span(run.record.answers).first(run.record.askedCount));
       },
       err);
   if (!loaded.anyRead) return NoAnswersLog(loaded.missing, err);
@@ -638,37 +614,21 @@ int Report(RunSource& source, const std::string& output, std::ostream& out, std:
   data.utc = utc;
   data.multipleSources = source.RunOrigins().size() > 1;
   for (const LogSource& origin : source.RunOrigins()) data.sources.push_back(origin.label);
-  PassResult loaded = source.ForEachRun(
-      [&](const SourcedRun& run) { data.runs.push_back(DecodeRun(run.record, run.origin, run.number)); },
-      err);
+  ReportCollector collector(data);
+  RefusedRuns refused;
+  PassResult loaded = source.ForEachRun([&](const SourcedRun& run) { collector.Add(run, refused); }, err);
   if (!loaded.anyRead) return NoAnswersLog(loaded.missing, err);
-  // One section per test version per folder, in order of the first run.
-  std::map<std::tuple<std::string, std::string, std::uint32_t>, std::size_t> sectionOf;
-  for (const LoggedRun& run : data.runs) {
-    if (!run.IsTest()) continue;
-    auto key = std::make_tuple(run.folder, run.test, run.testCrc);
-    auto [at, added] = sectionOf.try_emplace(key, data.tests.size());
-    if (added) {
-      ReportTest test;
-      test.name = run.test;
-      test.source = run.source;
-      test.crc = run.testCrc;
-      test.file = FindTakenTest(run.folder, run.test, run.testCrc);
-      data.tests.push_back(std::move(test));
-    }
-    data.tests[at->second].runs.push_back(&run);
-  }
-  for (ReportTest& test : data.tests)
-    if (test.file) test.stats = AnalyseTest(test.file->entries, test.runs);
+  refused.Tell(err);
+  collector.Finish();
 
   int error = WriteFileWhole(output, RenderReportHtml(data), true);
   if (error != 0) {
     err << Printable(output) << ": cannot write: " << ErrorText(error) << "\n";
     return kExitBadData;
   }
-  out << Printable(output) << ": " << Count(data.runs.size(), "run", "runs") << " of "
+  out << Printable(output) << ": " << Count(data.runs, "run", "runs") << " of "
       << Count(data.tests.size(), "test", "tests") << "\n";
-  return loaded.sound ? kExitOk : kExitBadData;
+  return loaded.sound && refused.count() == 0 ? kExitOk : kExitBadData;
 }
 
 int Report(std::span<const std::string> folders, const std::string& output, std::ostream& out,
