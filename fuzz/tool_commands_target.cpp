@@ -41,14 +41,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::string_view name : {"IN.TXT", "FUZZ.TST", "QUILL.SCR"}) folder.Write(name, bytes);
 
   for (TextFormat format : kFormats) {
-    std::ostringstream out, err;
-    ImportRequest request;
-    request.input = folder.PathOf("IN.TXT");
-    request.output = folder.PathOf("OUT.TST");
-    request.format = format;
-    request.replace = true;
-    Import(request, out, err);
-    ExpectPrintable(out, err);
+    for (bool options : {false, true}) {
+      std::ostringstream out, err;
+      ImportRequest request;
+      request.input = folder.PathOf("IN.TXT");
+      request.output = folder.PathOf("OUT.TST");
+      request.format = format;
+      request.replace = true;
+      // A question bank's other kinds skipped, the choices shuffled.
+      request.onlyMultipleChoice = options;
+      request.shuffle = options;
+      if (options) request.seed = 1;
+      Import(request, out, err);
+      ExpectPrintable(out, err);
+    }
   }
   {
     std::ostringstream out, err;
@@ -59,6 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (TextFormat format : kFormats) {
     std::ostringstream out, err;
     Export(folder.PathOf("FUZZ.TST"), format, out, err);
+    ExpectPrintable(out, err);
+  }
+  {
+    std::ostringstream out, err;
+    Export(folder.PathOf("FUZZ.TST"), TextFormat::kCsv, out, err, ExportOptions{true, ';'});
     ExpectPrintable(out, err);
   }
   {

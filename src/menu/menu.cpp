@@ -8,7 +8,7 @@ void Menu::MenuLoop() {
   pendingOpen_ = PendingOpen::kNone;
   Step step = Step::kBarPass;
   while (step != Step::kFinish) step = step == Step::kBarPass ? BarPass() : PullDownPass();
-  if (Pressed(key::kEnter)) pullDown_.ClosePullDown(pullDownColumn, width_);
+  if (Pressed(key::kEnter)) pullDown_.ClosePullDown();
   bar_.CloseBar();
 }
 
@@ -16,8 +16,7 @@ Menu::Step Menu::BarPass() {
   const std::uint8_t itemAttr = screen_.scheme().attrMenuItem;
   const BarItem& item = barItem(currentBarItem);
   const int blanks = LeadingBlanks(item.text);
-  screen_.SetWritePos(item.column, kBarRow);
-  screen_.PutRun(' ', blanks, itemAttr);
+  screen_.PutRun(item.column, kBarRow, itemAttr, ' ', blanks);
   pullDownColumn = item.column + blanks;
 
   // While passes are pending the key stays what it was: a Left or Right that
@@ -27,8 +26,7 @@ Menu::Step Menu::BarPass() {
   else
     pendingOpen_ = StepDown(pendingOpen_);
 
-  screen_.SetWritePos(item.column, kBarRow);
-  bar_.DrawBarItem(item.text, false, itemAttr);
+  bar_.DrawBarItem(item.text, item.column, false, itemAttr);
 
   if (Pressed(KeyName::kLeft)) {
     --currentBarItem;
@@ -45,8 +43,7 @@ Menu::Step Menu::BarPass() {
   if (currentBarItem < 1) currentBarItem = barItemCount;
 
   const BarItem& current = barItem(currentBarItem);
-  screen_.SetWritePos(current.column, kBarRow);
-  bar_.DrawBarItem(current.text, true, itemAttr);
+  bar_.DrawBarItem(current.text, current.column, true, itemAttr);
   if (pendingOpen_ == PendingOpen::kOpenNextPass) key_.reset();
 
   if (current.subMenu && (Pressed(key::kEnter) || pendingOpen_ == PendingOpen::kOpenNow)) {
@@ -69,9 +66,9 @@ Menu::Step Menu::PullDownPass() {
   } else if (Pressed(KeyName::kLeft) || Pressed(KeyName::kRight)) {
     // The neighbour's pull-down opens from the bar without another key.
     pendingOpen_ = PendingOpen::kMoveThenOpen;
-    pullDown_.ClosePullDown(pullDownColumn, width_);
+    pullDown_.ClosePullDown();
   } else if (Pressed(key::kEsc)) {
-    pullDown_.ClosePullDown(pullDownColumn, width_);
+    pullDown_.ClosePullDown();
     currentPullDownItem = 0;
     pendingOpen_ = PendingOpen::kNone;
     key_.reset();
@@ -91,7 +88,9 @@ Menu::Step Menu::PullDownPass() {
   }
 
   // The command runs with the bar and the pull-down still drawn.
-  if (Pressed(key::kEnter)) RunCommand(barItem(currentBarItem).subMenu.command(currentPullDownItem));
+  if (Pressed(key::kEnter)) {
+    if (MenuCommand command = barItem(currentBarItem).subMenu.command(currentPullDownItem)) command(target_);
+  }
   statusLine_.RedrawStatusLine();
 
   if (Pressed(key::kEnter)) return Step::kFinish;
@@ -117,15 +116,6 @@ int Menu::FindPullDownItem(int hotLetter) {
   for (int n = 1; n <= pullDownItemCount; ++n)
     if (pullDown_.pullDownItem(n).hotLetter == hotLetter) return n;
   return 0;
-}
-
-void Menu::RunCommand(MenuCommand command) {
-  switch (command) {
-    case MenuCommand::kOpen: commands_.OpenCommand(); break;
-    case MenuCommand::kTest: commands_.RunTest(); break;
-    case MenuCommand::kExit: commands_.ExitProgram();
-    case MenuCommand::kNone: break;
-  }
 }
 
 }  // namespace quill

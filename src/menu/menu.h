@@ -6,7 +6,6 @@
 #include "menu/menu_bar.h"
 #include "menu/menu_list.h"
 #include "menu/menu_state.h"
-#include "menu/program_menus.h"
 #include "menu/pull_down.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
@@ -19,12 +18,13 @@ namespace quill {
 // is public: the bar and the pull-down work on it.
 class Menu : public MenuState {
  public:
-  Menu(Screen& screen, Keyboard& keyboard, StatusLine& statusLine, Commands& commands,
-       const MenuLists& lists = kProgramMenus)
+  // The commands of `lists` run on `target`.
+  Menu(Screen& screen, Keyboard& keyboard, StatusLine& statusLine, CommandTarget& target,
+       const MenuLists& lists)
       : screen_(screen),
         keyboard_(keyboard),
         statusLine_(statusLine),
-        commands_(commands),
+        target_(target),
         bar_(screen, *this, lists),
         pullDown_(screen, *this) {}
   Menu(const Menu&) = delete;
@@ -65,12 +65,11 @@ class Menu : public MenuState {
   std::uint8_t PressedCapital() const { return key_ && IsCapital(key_->character()) ? key_->character() : 0; }
   int FindBarItem(int hotLetter) const;
   int FindPullDownItem(int hotLetter);
-  void RunCommand(MenuCommand command);
 
   Screen& screen_;
   Keyboard& keyboard_;
   StatusLine& statusLine_;
-  Commands& commands_;
+  CommandTarget& target_;
   MenuBar bar_;
   PullDown pullDown_;
   std::optional<Key> key_;  // the last key; none once it has been dealt with

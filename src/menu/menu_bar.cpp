@@ -21,7 +21,6 @@ void MenuBar::BuildMenuBar() {
 int MenuBar::LayOutBar(int firstColumn) {
   assert(BarListWithinLimits(lists_.bar));
   const ColourScheme& s = screen_.scheme();
-  screen_.SetWritePos(firstColumn, kBarRow);
   int column = firstColumn;
   int n = 0;
   MenuText text = lists_.bar.first();
@@ -35,12 +34,12 @@ int MenuBar::LayOutBar(int firstColumn) {
     item.hotLetter = HotLetter(text);
     // The first item's leading blanks stay in the frame's attribute, like
     // the cell after the last item; the others' are in the item attribute.
-    DrawBarItem(text, n == 1, n == 1 ? s.attrMenuFrame : s.attrMenuItem);
+    DrawBarItem(text, column, n == 1, n == 1 ? s.attrMenuFrame : s.attrMenuItem);
     column += text.length();
     text = text.Next();
   } while (!text.IsEnd() && n < kMaxMenuItems);
   state_.barRightEnd = column + 1;
-  screen_.PutCell(' ', s.attrMenuFrame);
+  screen_.PutCell(column, kBarRow, s.attrMenuFrame, ' ');
   return n;
 }
 
@@ -50,20 +49,18 @@ void MenuBar::DrawBarFrame() {
   const int inner = state_.barRightEnd - 1 - c;  // columns c + 1 to barRightEnd - 1
   const std::uint8_t attr = screen_.scheme().attrMenuFrame;
 
-  screen_.SetWritePos(c, r + 1);
-  screen_.PutCell(frame::kTopLeft, attr);
-  screen_.PutRun(frame::kHorizontal, inner, attr);
-  screen_.PutCell(frame::kTopRight, attr);
+  const int right = c + inner + 1;  // the column after the inner ones
 
-  screen_.SetWritePos(c, r + 2);
-  screen_.PutCell(frame::kVertical, attr);
-  screen_.SetWritePos(state_.barRightEnd, r + 2);
-  screen_.PutCell(frame::kVertical, attr);
+  screen_.PutCell(c, r + 1, attr, frame::kTopLeft);
+  screen_.PutRun(c + 1, r + 1, attr, frame::kHorizontal, inner);
+  screen_.PutCell(right, r + 1, attr, frame::kTopRight);
 
-  screen_.SetWritePos(c, r + 3);
-  screen_.PutCell(frame::kBottomLeft, attr);
-  screen_.PutRun(frame::kHorizontal, inner, attr);
-  screen_.PutCell(frame::kBottomRight, attr);
+  screen_.PutCell(c, r + 2, attr, frame::kVertical);
+  screen_.PutCell(state_.barRightEnd, r + 2, attr, frame::kVertical);
+
+  screen_.PutCell(c, r + 3, attr, frame::kBottomLeft);
+  screen_.PutRun(c + 1, r + 3, attr, frame::kHorizontal, inner);
+  screen_.PutCell(right, r + 3, attr, frame::kBottomRight);
 }
 
 void MenuBar::AttachSubmenus() {
@@ -72,22 +69,22 @@ void MenuBar::AttachSubmenus() {
     state_.barItem(n).subMenu = n <= MenuLists::kAttachedPullDowns ? lists_.pullDowns[n - 1] : PullDownMenu();
 }
 
-void MenuBar::DrawBarItem(MenuText text, bool highlighted, std::uint8_t attr) {
+void MenuBar::DrawBarItem(MenuText text, int column, bool highlighted, std::uint8_t attr) {
   bool switched = false;
   for (int i = 1; i <= text.length(); ++i) {
+    const int at = column + i - 1;
     if (highlighted && !switched && text.at(i) != ' ') {
       attr = screen_.scheme().attrMenuHot;
       switched = true;
-      screen_.SetFocusHere();
+      screen_.SetFocus(at, kBarRow);
     }
-    screen_.PutCell(text.at(i), attr);
+    screen_.PutCell(at, kBarRow, attr, text.at(i));
   }
 }
 
 void MenuBar::CloseBar() {
   const std::uint8_t attr = screen_.scheme().attrMenuFrame;
-  screen_.SetWritePos(kFirstBarColumn, kBarRow);
-  screen_.PutRun(' ', state_.barRightEnd - kFirstBarColumn, attr);
+  screen_.PutRun(kFirstBarColumn, kBarRow, attr, ' ', state_.barRightEnd - kFirstBarColumn);
   for (int n = 1; n <= state_.barItemCount; ++n) {
     const BarItem& item = state_.barItem(n);
     screen_.PutAt(item.column, kBarRow, attr, item.text.view());

@@ -19,9 +19,9 @@ class MenuBar {
   // Redraws the item row with no item highlighted and puts back the cursor
   // shape that was in force when the bar was built. The frame stays.
   void CloseBar();
-  // Draws a text from the write position. Plain: all in attr. Highlighted:
-  // the leading blanks in attr, the rest in attrMenuHot.
-  void DrawBarItem(MenuText text, bool highlighted, std::uint8_t attr);
+  // Draws a text on the bar's row from `column`. Plain: all in attr.
+  // Highlighted: the leading blanks in attr, the rest in attrMenuHot.
+  void DrawBarItem(MenuText text, int column, bool highlighted, std::uint8_t attr);
 
   // Steps of BuildMenuBar.
   int LayOutBar(int firstColumn);

@@ -134,7 +134,7 @@ constexpr bool PullDownListWithinLimits(MenuList list, int barRightEnd) {
 }
 
 // A pull-down list with the command bound to each of its items, in item
-// order; items left without one run nothing.
+// order; items left without one (or bound to none) run nothing.
 class PullDownMenu : public MenuList {
  public:
   constexpr PullDownMenu() = default;
@@ -150,7 +150,7 @@ class PullDownMenu : public MenuList {
 
   // The command of item n, counted from 1.
   constexpr MenuCommand command(int n) const {
-    return n >= 1 && n <= kMaxMenuItems ? commands_[static_cast<std::size_t>(n - 1)] : MenuCommand::kNone;
+    return n >= 1 && n <= kMaxMenuItems ? commands_[static_cast<std::size_t>(n - 1)] : nullptr;
   }
 
  private:

@@ -1,5 +1,6 @@
 #include "menu/pull_down.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "screen/colour_scheme.h"
@@ -13,21 +14,25 @@ int PullDown::OpenPullDown(int& column, int barItemNumber) {
   // A box that would pass the bar's right border ends on it instead.
   if (column + width > state_.barRightEnd) column = state_.barRightEnd - width;
 
-  const std::uint8_t frameAttr = screen_.scheme().attrMenuFrame;
-  screen_.SetWritePos(column - 1, kBarBottomRow);
-  screen_.SaveCells(pullDownSaveArea[0], width + 2);
-  screen_.PutCell(column - 1 == 1 ? frame::kTeeRight : frame::kTeeDown, frameAttr);
-  screen_.SetWritePos(column + width, kBarBottomRow);
-  screen_.PutCell(column + width == state_.barRightEnd ? frame::kCross : frame::kTeeDown, frameAttr);
+  // The cells the box covers, its top on the bar's bottom border, are kept
+  // before anything of it is drawn.
+  const int left = column - 1;
+  const int right = column + width;
+  const int n = std::clamp(CountTexts(list), 1, kMaxMenuItems);  // as LayOutPullDown draws them
+  screen_.Save(left, kBarBottomRow, width + 2, n + 2, saveArea_);
 
-  const int n = LayOutPullDown(list, column, width);
+  const std::uint8_t frameAttr = screen_.scheme().attrMenuFrame;
+  screen_.PutCell(left, kBarBottomRow, frameAttr, left == 1 ? frame::kTeeRight : frame::kTeeDown);
+  screen_.PutCell(right, kBarBottomRow, frameAttr,
+                  right == state_.barRightEnd ? frame::kCross : frame::kTeeDown);
+
+  LayOutPullDown(list, column, width);
   state_.pullDownItemCount = n;
 
-  screen_.SetWritePos(column - 1, n + kBarBottomRow + 1);
-  screen_.SaveCells(pullDownSaveArea[n + 1], width + 2);
-  screen_.PutCell(frame::kBottomLeft, frameAttr);
-  screen_.PutRun(frame::kHorizontal, width, frameAttr);
-  screen_.PutCell(frame::kBottomRight, frameAttr);
+  const int bottom = n + kBarBottomRow + 1;
+  screen_.PutCell(left, bottom, frameAttr, frame::kBottomLeft);
+  screen_.PutRun(column, bottom, frameAttr, frame::kHorizontal, width);
+  screen_.PutCell(right, bottom, frameAttr, frame::kBottomRight);
 
   state_.currentPullDownItem = 1;
   return width;
@@ -37,18 +42,15 @@ int PullDown::LayOutPullDown(MenuList list, int column, int width) {
   const std::uint8_t frameAttr = screen_.scheme().attrMenuFrame;
   int k = 0;
   MenuText text = list.first();
-  // Each row is saved just before anything is drawn on it, so the save area
-  // holds the screen as it was before the pull-down opened.
   do {
     ++k;
-    screen_.SetWritePos(column - 1, k + kBarBottomRow);
-    screen_.SaveCells(pullDownSaveArea[k], width + 2);
-    screen_.PutCell(frame::kVertical, frameAttr);
+    const int row = k + kBarBottomRow;
+    screen_.PutCell(column - 1, row, frameAttr, frame::kVertical);
     PullDownItem& item = pullDownItem(k);
     item.text = text;
     item.hotLetter = HotLetter(text);
     DrawPullDownItem(text, k, width, column, k == 1);
-    screen_.PutCell(frame::kVertical, frameAttr);
+    screen_.PutCell(column + width, row, frameAttr, frame::kVertical);
     text = text.Next();
   } while (!text.IsEnd() && k < kMaxMenuItems);
   return k;
@@ -56,18 +58,14 @@ int PullDown::LayOutPullDown(MenuList list, int column, int width) {
 
 void PullDown::DrawPullDownItem(MenuText text, int itemNumber, int width, int column, bool highlighted) {
   const std::uint8_t attr = highlighted ? screen_.scheme().attrMenuHot : screen_.scheme().attrMenuItem;
-  screen_.PutAt(column, itemNumber + kBarBottomRow, attr, text.view());
-  if (text.length() < width) screen_.PutRun(' ', width - text.length(), attr);
+  const int row = itemNumber + kBarBottomRow;
+  screen_.PutAt(column, row, attr, text.view());
+  if (text.length() < width) screen_.PutRun(column + text.length(), row, attr, ' ', width - text.length());
   if (highlighted) screen_.SetFocus(column + LeadingBlanks(text), itemNumber + kBarBottomRow);
 }
 
-void PullDown::ClosePullDown(int column, int width) {
-  if (state_.pullDownItemCount != 0) {
-    for (int i = 0; i <= state_.pullDownItemCount + 1; ++i) {
-      screen_.SetWritePos(column - 1, kBarBottomRow + i);
-      screen_.RestoreCells(pullDownSaveArea[i], width + 2);
-    }
-  }
+void PullDown::ClosePullDown() {
+  if (state_.pullDownItemCount != 0) screen_.Restore(saveArea_);
   state_.pullDownItemCount = 0;
 }
 

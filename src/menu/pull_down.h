@@ -16,7 +16,7 @@ namespace quill {
 class PullDown {
  public:
   static constexpr int kSaveRows = 16;
-  static constexpr int kSaveRowBytes = 62;  // 31 cells: the widest box with its borders
+  static constexpr int kSaveRowCells = 31;  // the widest box with its borders
 
   PullDown(Screen& screen, MenuState& state) : screen_(screen), state_(state) {}
 
@@ -24,23 +24,23 @@ class PullDown {
   // which moves left when the box would pass the bar's right border. Item 1
   // is highlighted. Returns the width: the length of the list's first text.
   int OpenPullDown(int& column, int barItemNumber);
-  // Draws the item rows, saving each row first; returns the number of items.
+  // Draws the item rows; returns the number of items.
   int LayOutPullDown(MenuList list, int column, int width);
   // Draws item k on row k + 4, filled with blanks to the width: plain in
   // attrMenuItem, highlighted in attrMenuHot.
   void DrawPullDownItem(MenuText text, int itemNumber, int width, int column, bool highlighted);
   // Puts back the cells the open pull-down covers; nothing when none is open.
-  void ClosePullDown(int column, int width);
+  void ClosePullDown();
 
   PullDownItem& pullDownItem(int n) { return pullDownItems[n - 1]; }
 
   std::array<PullDownItem, kMaxMenuItems> pullDownItems{};
-  // Row i holds screen row 4 + i from the box's left border, width + 2 cells.
-  std::array<std::array<std::uint8_t, kSaveRowBytes>, kSaveRows> pullDownSaveArea{};
 
  private:
   Screen& screen_;
   MenuState& state_;
+  // What the open box covers, from its left border on the bar's bottom row.
+  SavedCells<kSaveRowCells, kSaveRows> saveArea_;
 };
 
 }  // namespace quill

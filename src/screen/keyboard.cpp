@@ -41,7 +41,9 @@ std::optional<EditText> Keyboard::EditField(int column, int row, int maxLength, 
   Key k;
   do {
     screen_.PutAt(column, row, attr, text);
-    if (text.length() < limit) screen_.PutRun(' ', static_cast<int>(limit - text.length()), attr);
+    if (text.length() < limit)
+      screen_.PutRun(column + static_cast<int>(text.length()), row, attr, ' ',
+                     static_cast<int>(limit - text.length()));
     console_.PlaceCursor({column + static_cast<int>(point) - 1, row});
     screen_.SetFocus(column + static_cast<int>(point) - 1, row);
 

@@ -22,48 +22,54 @@ void Screen::StartDisplay() {
   }
 }
 
-void Screen::SetWritePos(int column, int row) { writePos_ = CellOffset(column, row); }
-
 void Screen::SetFocus(int column, int row) {
   focus_ = {column, row};
   console_.SetFocus(focus_);
 }
 
-void Screen::PutCell(std::uint8_t code, std::uint8_t attr) {
-  if (writePos_ >= 0 && writePos_ + 1 < kPageBytes) {
-    TextPage& page = display_.Page();
-    page[writePos_] = code;
-    page[writePos_ + 1] = attr;
+namespace {
+void PutCellAt(TextPage& page, int offset, std::uint8_t attr, std::uint8_t code) {
+  if (offset >= 0 && offset + 1 < kPageBytes) {
+    page[offset] = code;
+    page[offset + 1] = attr;
   }
-  writePos_ += 2;
+}
+}  // namespace
+
+void Screen::PutCell(int column, int row, std::uint8_t attr, std::uint8_t code) {
+  PutCellAt(display_.Page(), CellOffset(column, row), attr, code);
 }
 
-void Screen::PutRun(std::uint8_t code, int count, std::uint8_t attr) {
-  for (int i = 0; i < count; ++i) PutCell(code, attr);
-}
-
-void Screen::PutText(std::string_view text, std::uint8_t attr) {
-  for (char c : text) PutCell(static_cast<std::uint8_t>(c), attr);
+void Screen::PutRun(int column, int row, std::uint8_t attr, std::uint8_t code, int count) {
+  TextPage& page = display_.Page();
+  const int at = CellOffset(column, row);
+  for (int i = 0; i < count; ++i) PutCellAt(page, at + 2 * i, attr, code);
 }
 
 void Screen::PutAt(int column, int row, std::uint8_t attr, std::string_view text) {
-  SetWritePos(column, row);
-  PutText(text, attr);
-}
-
-void Screen::SaveCells(std::span<std::uint8_t> buffer, int count) {
-  const TextPage& page = display_.Page();
-  for (int i = 0; i < 2 * count && static_cast<std::size_t>(i) < buffer.size(); ++i) {
-    int at = writePos_ + i;
-    buffer[i] = (at >= 0 && at < kPageBytes) ? page[at] : 0;
+  TextPage& page = display_.Page();
+  int at = CellOffset(column, row);
+  for (char c : text) {
+    PutCellAt(page, at, attr, static_cast<std::uint8_t>(c));
+    at += 2;
   }
 }
 
-void Screen::RestoreCells(std::span<const std::uint8_t> buffer, int count) {
+void Screen::SaveRow(int column, int row, int width, std::span<std::uint8_t> into) const {
+  const TextPage& page = display_.Page();
+  const int from = CellOffset(column, row);
+  for (int i = 0; i < 2 * width && static_cast<std::size_t>(i) < into.size(); ++i) {
+    int at = from + i;
+    into[i] = (at >= 0 && at < kPageBytes) ? page[at] : 0;
+  }
+}
+
+void Screen::RestoreRow(int column, int row, int width, std::span<const std::uint8_t> from) {
   TextPage& page = display_.Page();
-  for (int i = 0; i < 2 * count && static_cast<std::size_t>(i) < buffer.size(); ++i) {
-    int at = writePos_ + i;
-    if (at >= 0 && at < kPageBytes) page[at] = buffer[i];
+  const int to = CellOffset(column, row);
+  for (int i = 0; i < 2 * width && static_cast<std::size_t>(i) < from.size(); ++i) {
+    int at = to + i;
+    if (at >= 0 && at < kPageBytes) page[at] = from[i];
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -10,8 +11,27 @@
 
 namespace quill {
 
-// The cell screen: one text page, drawn from one shared write position.
-// Every draw names the attribute of the cells it writes.
+// Cells of a rectangle of the page as they were, with the place they came
+// from: Screen::Restore puts them back there and needs nothing else.
+template <int MaxWidth, int MaxHeight>
+class SavedCells {
+ public:
+  // Nothing is kept: restoring it changes nothing.
+  bool empty() const { return height_ == 0; }
+
+ private:
+  friend class Screen;
+
+  int column_ = 0;
+  int row_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+  std::array<std::array<std::uint8_t, 2 * MaxWidth>, MaxHeight> rows_{};
+};
+
+// The cell screen: one text page. Every draw names the column, the row and
+// the attribute of what it writes; cells run on past column 80 into the
+// next row, and a cell outside the page is never written.
 class Screen {
  public:
   Screen(Display& display, Console& console);
@@ -22,34 +42,35 @@ class Screen {
   // takes that kind's colour scheme.
   void StartDisplay();
 
-  void SetWritePos(int column, int row);
-  // Writes the code in the attribute at the write position and moves it one
-  // cell on; past column 80 lies the next row. A cell outside the page is
-  // never written.
-  void PutCell(std::uint8_t code, std::uint8_t attr);
-  // Count cells of one code.
-  void PutRun(std::uint8_t code, int count, std::uint8_t attr);
-  void PutText(std::string_view text, std::uint8_t attr);
-  template <std::size_t N>
-  void PutText(const CountedString<N>& text, std::uint8_t attr) {
-    PutText(text.view(), attr);
-  }
-  // The text from (column, row) on; the write position is left after it.
+  void PutCell(int column, int row, std::uint8_t attr, std::uint8_t code);
+  // Count cells of one code from (column, row) on.
+  void PutRun(int column, int row, std::uint8_t attr, std::uint8_t code, int count);
+  // The text from (column, row) on.
   void PutAt(int column, int row, std::uint8_t attr, std::string_view text);
   template <std::size_t N>
   void PutAt(int column, int row, std::uint8_t attr, const CountedString<N>& text) {
     PutAt(column, row, attr, text.view());
   }
-  // Copy count cells between the page, from the write position on, and a
-  // buffer laid out as on the page; neither moves the write position.
-  void SaveCells(std::span<std::uint8_t> buffer, int count);
-  void RestoreCells(std::span<const std::uint8_t> buffer, int count);
+
+  // Keeps the cells of width x height from (column, row) in `into`; a
+  // rectangle larger than it holds keeps nothing.
+  template <int W, int H>
+  void Save(int column, int row, int width, int height, SavedCells<W, H>& into) const {
+    into.height_ = 0;
+    if (width < 0 || width > W || height < 0 || height > H) return;
+    into.column_ = column, into.row_ = row, into.width_ = width, into.height_ = height;
+    for (int r = 0; r < height; ++r) SaveRow(column, row + r, width, into.rows_[r]);
+  }
+  // Puts kept cells back where they came from; they stay kept.
+  template <int W, int H>
+  void Restore(const SavedCells<W, H>& saved) {
+    for (int r = 0; r < saved.height_; ++r)
+      RestoreRow(saved.column_, saved.row_ + r, saved.width_, saved.rows_[r]);
+  }
 
   // Tells the console what the student should read now (see
   // Console::SetFocus).
   void SetFocus(int column, int row);
-  // At the cell of the write position.
-  void SetFocusHere() { SetFocus(writePos_ % kRowBytes / 2 + 1, writePos_ / kRowBytes + 1); }
   CursorPos focus() const { return focus_; }
 
   std::uint16_t GetCursorShape();
@@ -58,7 +79,6 @@ class Screen {
   // Blanks in the clear attribute everywhere; the hardware cursor to 1,1.
   void ClearScreen();
 
-  int writePos() const { return writePos_; }
   bool isColour() const { return isColour_; }
   const ColourScheme& scheme() const { return scheme_; }
   std::uint8_t normalAttr() const { return normalAttr_; }
@@ -66,9 +86,11 @@ class Screen {
   const TextPage& page() const { return display_.Page(); }
 
  private:
+  void SaveRow(int column, int row, int width, std::span<std::uint8_t> into) const;
+  void RestoreRow(int column, int row, int width, std::span<const std::uint8_t> from);
+
   Display& display_;
   Console& console_;
-  int writePos_ = 0;
   bool isColour_ = true;
   ColourScheme scheme_ = kColourScheme;
   std::uint8_t normalAttr_ = 0x07;

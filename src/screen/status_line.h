@@ -17,7 +17,7 @@ class StatusLine {
   CountedString<18> FormatDate();
   // Takes today's date for row 25; start-up calls it once.
   void StartDate() { dateText_ = FormatDate(); }
-  // Leaves the write position after the clock text.
+  // Draws the time of day on row 25, from column 14.
   void ShowClock();
   void RedrawStatusLine();
 

@@ -14,39 +14,32 @@ bool Windows::Fits(int column, int row, int width, int height) {
 
 void Windows::OpenWindow(int column, int row, int width, int height) {
   if (!Fits(column, row, width, height)) return;
+  screen_.Save(column, row, width, height, saveArea_);
   const ColourScheme& s = screen_.scheme();
-  auto horizontalRow = [&](int r, std::uint8_t left, std::uint8_t right) {
-    screen_.SetWritePos(column, r);
-    screen_.SaveCells(saveArea_[r - row], width);
-    screen_.PutCell(left, s.attrFrame);
-    screen_.PutRun(frame::kHorizontal, width - 2, s.attrFrame);
-    screen_.PutCell(right, s.attrFrame);
+  const int right = column + width - 1;
+  auto horizontalRow = [&](int r, std::uint8_t leftCorner, std::uint8_t rightCorner) {
+    screen_.PutCell(column, r, s.attrFrame, leftCorner);
+    screen_.PutRun(column + 1, r, s.attrFrame, frame::kHorizontal, width - 2);
+    screen_.PutCell(right, r, s.attrFrame, rightCorner);
   };
 
   horizontalRow(row, frame::kTopLeft, frame::kTopRight);
   for (int r = row + 1; r <= row + height - 2; ++r) {
-    screen_.SetWritePos(column, r);
-    screen_.SaveCells(saveArea_[r - row], width);
-    screen_.PutCell(frame::kVertical, s.attrFrame);
-    screen_.PutRun(' ', width - 2, s.attrText);
-    screen_.PutCell(frame::kVertical, s.attrFrame);
+    screen_.PutCell(column, r, s.attrFrame, frame::kVertical);
+    screen_.PutRun(column + 1, r, s.attrText, ' ', width - 2);
+    screen_.PutCell(right, r, s.attrFrame, frame::kVertical);
   }
   horizontalRow(row + height - 1, frame::kBottomLeft, frame::kBottomRight);
 }
 
 void Windows::CloseWindow(int column, int row, int width, int height) {
   if (!Fits(column, row, width, height)) return;
-  for (int r = row + height - 1; r >= row; --r) {
-    screen_.SetWritePos(column, r);
-    screen_.RestoreCells(saveArea_[r - row], width);
-  }
+  screen_.Restore(saveArea_);
 }
 
 void Windows::ClearRows(int firstRow, int lastRow) {
-  for (int r = firstRow; r <= lastRow; ++r) {
-    screen_.SetWritePos(kBlankColumn, r);
-    screen_.PutRun(' ', kBlankWidth, screen_.scheme().attrText);
-  }
+  for (int r = firstRow; r <= lastRow; ++r)
+    screen_.PutRun(kBlankColumn, r, screen_.scheme().attrText, ' ', kBlankWidth);
 }
 
 }  // namespace quill

@@ -31,6 +31,7 @@ class Windows {
   explicit Windows(Screen& screen) : screen_(screen) {}
 
   void OpenWindow(int column, int row, int width, int height);
+  // Puts back the cells that the window opened last covered.
   void CloseWindow(int column, int row, int width, int height);
   void OpenWindow(const WindowGeometry& w) { OpenWindow(w.column, w.row, w.width, w.height); }
   void CloseWindow(const WindowGeometry& w) { CloseWindow(w.column, w.row, w.width, w.height); }
@@ -42,7 +43,7 @@ class Windows {
   static bool Fits(int column, int row, int width, int height);
 
   Screen& screen_;
-  std::array<std::array<std::uint8_t, 2 * kSaveRowCells>, kMaxHeight> saveArea_{};
+  SavedCells<kSaveRowCells, kMaxHeight> saveArea_;
 };
 
 }  // namespace quill

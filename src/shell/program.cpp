@@ -1,5 +1,7 @@
 #include "shell/program.h"
 
+#include "shell/program_menus.h"
+
 namespace quill {
 
 Program::Program(Platform platform, RunKind kind)
@@ -8,7 +10,7 @@ Program::Program(Platform platform, RunKind kind)
       keyboard(platform.console, screen),
       statusLine(screen, platform.clock),
       messages(screen, platform.console, statusLine),
-      menu(screen, keyboard, statusLine, *this),
+      menu(screen, keyboard, statusLine, *this, kProgramMenus),
       testFiles(platform, screen, windows, keyboard, statusLine, messages, testState),
       testRun(platform, screen, windows, keyboard, statusLine, messages, testState, kind),
       shell(platform.console, platform.process, screen, windows, keyboard, statusLine, menu) {}

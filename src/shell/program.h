@@ -16,7 +16,7 @@
 namespace quill {
 
 // The whole program on one platform: every subsystem, wired once.
-class Program final : private Commands {
+class Program final : public CommandTarget {
  public:
   explicit Program(Platform platform, RunKind kind = RunKind::kTest);
   Program(const Program&) = delete;
@@ -34,11 +34,6 @@ class Program final : private Commands {
   TestFiles testFiles;
   TestRun testRun;
   Shell shell;
-
- private:
-  void OpenCommand() override { testFiles.OpenCommand(); }
-  void RunTest() override { testRun.RunTest(); }
-  [[noreturn]] void ExitProgram() override { shell.ExitProgram(); }
 };
 
 }  // namespace quill

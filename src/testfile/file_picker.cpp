@@ -54,10 +54,7 @@ void FilePicker::ListTestFiles() {
       screen_.PutAt(kGridColumn, kPromptRow, s.attrEmphasis, "Press any key to continue");
       screen_.SetFocus(kGridColumn, kPromptRow);
       keyboard_.ReadCommandKey();
-      for (int r = 12; r <= 22; ++r) {
-        screen_.SetWritePos(kGridColumn, r);
-        screen_.PutRun(' ', kPageBlankWidth, s.attrText);
-      }
+      for (int r = 12; r <= 22; ++r) screen_.PutRun(kGridColumn, r, s.attrText, ' ', kPageBlankWidth);
       count = 0;
       column = kGridColumn;
       row = kGridRow;

@@ -67,8 +67,8 @@ SourceRead ReadAiken(std::string_view text, OtherKinds others) {
   // A question of more than four choices being skipped, up to its ANSWER: line.
   bool skippingToAnswer = false;
   auto skip = [&](std::string choices) {
-    result.notes.push_back({current.pos, "skipped: a multiple-choice question with " + choices +
-                                             " choices; a test question has four"});
+    result.notes.push_back({current.pos, std::string(kSkippedNote) + "a multiple-choice question with " +
+                                             choices + " choices; a test question has four"});
   };
 
   // The question being read ends here, on a blank line or the end of the

@@ -20,6 +20,7 @@
 #include "tool/db/store.h"
 #include "tool/files.h"
 #include "tool/log_file_tail.h"
+#include "tool/name_match.h"
 #include "tool/scores.h"
 #include "tool/test_file_io.h"
 
@@ -36,7 +37,8 @@ std::string Count(std::uint64_t n, std::string_view one, std::string_view many) 
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// A name as the readers compare names: without outer blanks or case.
+// A test's name as the readers compare them: without outer blanks or
+// case (of ASCII letters).
 std::string Key(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
@@ -109,7 +111,7 @@ void AddRunRows(std::string_view bytes, std::uint64_t firstRecord, std::vector<d
     row.version = static_cast<std::uint8_t>(
         bytes[(run.record - 1) * AnswersRecord::kSize + AnswersRecord::kVersionOffset]);
     row.name = run.name;
-    row.nameKey = Key(run.name);
+    row.nameKey = FoldedText(run.name);
     row.test = run.test;
     row.testKey = Key(run.test);
     row.finished = run.finished;
@@ -117,6 +119,7 @@ void AddRunRows(std::string_view bytes, std::uint64_t firstRecord, std::vector<d
     row.asked = run.asked;
     row.right = run.right;
     row.score = Trimmed(ScoreText(run.right, run.asked).view());
+    row.bytes = bytes.substr((run.record - 1) * AnswersRecord::kSize, AnswersRecord::kSize);
     for (const AnsweredQuestion& answer : run.answers) {
       row.answers += static_cast<char>(answer.entry);
       row.answers += static_cast<char>(answer.key);
@@ -134,6 +137,7 @@ void AddScoreRows(std::string_view bytes, std::uint64_t firstRecord, std::vector
     std::string_view raw = bytes.substr(i * ScoreRecord::kSize + ScoreRecord::kKindOffset + 1, 4);
     row.kind = Utf8FromCp437(raw);
     row.score = log.lines[i].score;
+    row.bytes = bytes.substr(i * ScoreRecord::kSize, ScoreRecord::kSize);
   }
 }
 

@@ -220,6 +220,9 @@ int Import(const ImportRequest& request, std::ostream& out, std::ostream& err) {
         << "\n";
   out << Printable(request.output) << ": " << Count(built.entries.size(), "question", "questions") << " from "
       << Printable(request.input);
+  auto skipped = std::count_if(notes.begin(), notes.end(),
+                               [](const Problem& note) { return note.message.starts_with(kSkippedNote); });
+  if (skipped > 0) out << ", " << skipped << " of other kinds skipped";
   if (seed) out << ", choices shuffled with --seed " << *seed;
   out << "\n";
   return kExitOk;

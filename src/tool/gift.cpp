@@ -319,7 +319,7 @@ void ReadQuestion(const Chars& c, int startLine, OtherKinds others, SourceRead& 
   SourcePos questionPos{startLine, 0};
   auto other = [&](const OtherKind& kind) {
     if (others == OtherKinds::kSkip)
-      result.notes.push_back({questionPos, "skipped: " + kind.kind});
+      result.notes.push_back({questionPos, std::string(kSkippedNote) + kind.kind});
     else
       result.problems.push_back({questionPos, kind.fault});
   };

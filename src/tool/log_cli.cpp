@@ -2,6 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include "tool/commands.h"
+#include "tool/database_runs.h"
+
 namespace quill::tool {
 namespace {
 
@@ -10,11 +13,20 @@ void AddCsvOptions(CLI::App* command, ReportFormat& format) {
   command->add_flag("--bom", format.bom, "Put a UTF-8 byte order mark before the CSV")->needs(csv);
 }
 
-void AddLogs(CLI::App* command, std::vector<std::string>& logs, std::string_view what) {
-  command->add_option("LOG", logs,
-                      std::string(what) +
-                          " logs or folders holding one (default: the current folder); "
-                          "several are merged, with a column naming the source");
+CLI::Option* AddLogs(CLI::App* command, std::vector<std::string>& logs, std::string_view what) {
+  return command->add_option("LOG", logs,
+                             std::string(what) +
+                                 " logs or folders holding one (default: the current folder); "
+                                 "several are merged, with a column naming the source");
+}
+
+// --db in place of the logs: what `collect` put in a database.
+void AddDatabase(CLI::App* command, std::optional<std::string>& db, CLI::Option* logs) {
+  command
+      ->add_option("--db", db,
+                   "Read what quilltool collect put in this database (a SQLite file or a postgresql:// "
+                   "connection string) in place of logs")
+      ->excludes(logs);
 }
 
 void AddUtc(CLI::App* command, bool& utc) {
@@ -26,13 +38,13 @@ void AddUtc(CLI::App* command, bool& utc) {
 LogCommandLine::LogCommandLine(CLI::App& app) {
   // Each command is parsed on its own, so they can share the option fields.
   scores_ = app.add_subcommand("scores", "List the score log");
-  AddLogs(scores_, logs_, "Score");
+  AddDatabase(scores_, db_, AddLogs(scores_, logs_, "Score"));
   scores_->add_flag("--csv", format_.csv, "CSV with the header name,test,score, for a spreadsheet");
   scores_->add_flag("--bom", format_.bom, "Put a UTF-8 byte order mark before the CSV")
       ->needs(scores_->get_option("--csv"));
 
   history_ = app.add_subcommand("history", "List every run of the answers log with its date and time");
-  AddLogs(history_, logs_, "Answers");
+  AddDatabase(history_, db_, AddLogs(history_, logs_, "Answers"));
   history_->add_option("--name", choice_.filter.name,
                        "Only the student of this name (or names containing it)");
   history_->add_option("--test", choice_.filter.test, "Only this test (its base name)");
@@ -40,7 +52,7 @@ LogCommandLine::LogCommandLine(CLI::App& app) {
   AddUtc(history_, format_.utc);
 
   review_ = app.add_subcommand("review", "Show one run question by question, fit to print");
-  AddLogs(review_, logs_, "Answers");
+  AddDatabase(review_, db_, AddLogs(review_, logs_, "Answers"));
   review_->add_option("--name", choice_.filter.name, "The student")->required();
   review_->add_option("--test", choice_.filter.test, "Only runs of this test");
   review_->add_option("--run", choice_.run, "The student's N-th run (1 the first; default the last)")
@@ -48,7 +60,7 @@ LogCommandLine::LogCommandLine(CLI::App& app) {
   AddUtc(review_, choice_.utc);
 
   retry_ = app.add_subcommand("retry", "Make a test of the questions a student got wrong");
-  AddLogs(retry_, logs_, "Answers");
+  AddDatabase(retry_, db_, AddLogs(retry_, logs_, "Answers"));
   retry_->add_option("--name", choice_.filter.name, "The student")->required();
   retry_->add_option("--test", choice_.filter.test, "The test")->required();
   retry_->add_option("--run", choice_.run, "The student's N-th run of it (1 the first; default the last)")
@@ -61,19 +73,23 @@ LogCommandLine::LogCommandLine(CLI::App& app) {
   stats_ = app.add_subcommand("stats", "Item analysis of a test over its runs");
   stats_->add_option("TEST", testPath_, "The test file (.TST); only runs of these very bytes count")
       ->required();
-  stats_->add_option("LOG", logs_,
-                     "Answers logs or folders holding one (default: the test's folder); several are merged");
+  AddDatabase(stats_, db_,
+              stats_->add_option(
+                  "LOG", logs_,
+                  "Answers logs or folders holding one (default: the test's folder); several are merged"));
   AddCsvOptions(stats_, format_);
 
   report_ = app.add_subcommand("report", "Write the class report as one HTML page");
-  report_->add_option("FOLDER", logs_,
-                      "Folders with an answers log and the tests (default: the current folder); several are "
-                      "merged");
+  AddDatabase(report_, db_,
+              report_->add_option("FOLDER", logs_,
+                                  "Folders with an answers log and the tests (default: the current folder); "
+                                  "several are merged"));
   report_->add_option("-o,--output", output_, "The HTML file to write")->required();
   AddUtc(report_, format_.utc);
 }
 
 std::optional<int> LogCommandLine::Run(std::ostream& out, std::ostream& err) const {
+  if (db_) return FromDatabase(*db_, out, err);
   if (scores_->parsed()) return Scores(logs_, format_, out, err);
   if (history_->parsed()) return History(logs_, choice_.filter, format_, out, err);
   if (review_->parsed()) return Review(logs_, choice_, out, err);
@@ -81,6 +97,30 @@ std::optional<int> LogCommandLine::Run(std::ostream& out, std::ostream& err) con
   if (stats_->parsed()) return Stats(testPath_, logs_, format_, out, err);
   if (report_->parsed()) return Report(logs_, output_, out, err, format_.utc);
   return std::nullopt;
+}
+
+std::optional<int> LogCommandLine::FromDatabase(const std::string& target, std::ostream& out,
+                                                std::ostream& err) const {
+  DatabaseQuestion question;
+  if (history_->parsed() || review_->parsed() || retry_->parsed()) {
+    question.name = choice_.filter.name;
+    question.test = choice_.filter.test;
+  }
+  if (stats_->parsed()) question.testFile = testPath_;
+  if (!scores_->parsed() && !history_->parsed() && !review_->parsed() && !retry_->parsed() &&
+      !stats_->parsed() && !report_->parsed())
+    return std::nullopt;
+  // A retry refuses its output before anything is read, as from the logs.
+  if (retry_->parsed())
+    if (std::optional<int> refused = RefusedOutput("retry", output_, replace_, err)) return *refused;
+  std::unique_ptr<RunSource> source = OpenDatabaseRuns(target, question, err);
+  if (!source) return kExitBadData;
+  if (scores_->parsed()) return Scores(*source, format_, out, err);
+  if (history_->parsed()) return History(*source, choice_.filter, format_, out, err);
+  if (review_->parsed()) return Review(*source, choice_, out, err);
+  if (retry_->parsed()) return Retry(*source, choice_, output_, replace_, out, err);
+  if (stats_->parsed()) return Stats(*source, testPath_, format_, out, err);
+  return Report(*source, output_, out, err);
 }
 
 }  // namespace quill::tool

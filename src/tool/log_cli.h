@@ -22,6 +22,8 @@ class LogCommandLine {
   std::optional<int> Run(std::ostream& out, std::ostream& err) const;
 
  private:
+  std::optional<int> FromDatabase(const std::string& target, std::ostream& out, std::ostream& err) const;
+
   CLI::App* scores_;
   CLI::App* history_;
   CLI::App* review_;
@@ -34,6 +36,7 @@ class LogCommandLine {
   std::string testPath_;
   std::string output_;
   bool replace_ = false;
+  std::optional<std::string> db_;
 };
 
 }  // namespace quill::tool

@@ -425,7 +425,7 @@ int Review(RunSource& source, const RunChoice& choice, std::ostream& out, std::o
     text += std::to_string(run.right) + " of " + std::to_string(run.asked) + " right, score " + ScoreOf(run) +
             "\n";
 
-  std::optional<TakenTest> test = FindTakenTest(run.folder, run.test, run.testCrc);
+  std::optional<TakenTest> test = source.FindTest(run.folder, run.test, run.testCrc);
   if (!test)
     text += "\nThe test as taken (" + run.test + ".TST with CRC-32 " + CrcText(run.testCrc) + ") is not in " +
             Printable(run.folder) + " any more; the questions are shown by entry number.\n";
@@ -457,7 +457,7 @@ int Retry(RunSource& source, const RunChoice& choice, const std::string& output,
   ChosenRun chosen = ChooseRun(source, choice, "retry", err, hintNewLog);
   if (!chosen.run) return chosen.exitCode;
   const LoggedRun& run = *chosen.run;
-  std::optional<TakenTest> test = FindTakenTest(run.folder, run.test, run.testCrc);
+  std::optional<TakenTest> test = source.FindTest(run.folder, run.test, run.testCrc);
   if (!test) {
     err << "quilltool retry: the test as taken (" << run.test << ".TST with CRC-32 " << CrcText(run.testCrc)
         << ") is not in " << Printable(run.folder) << " any more; no test written\n";
@@ -614,10 +614,13 @@ int Report(RunSource& source, const std::string& output, std::ostream& out, std:
   data.utc = utc;
   data.multipleSources = source.RunOrigins().size() > 1;
   for (const LogSource& origin : source.RunOrigins()) data.sources.push_back(origin.label);
-  ReportCollector collector(data);
+  ReportCollector collector(data, source);
   RefusedRuns refused;
-  PassResult loaded = source.ForEachRun([&](const SourcedRun& run) { collector.Add(run, refused); }, err);
+  PassResult loaded = source.ForEachRun([&](const SourcedRun& run) { collector.NoteTest(run); }, err);
   if (!loaded.anyRead) return NoAnswersLog(loaded.missing, err);
+  collector.FindTests();
+  std::ostringstream told;  // the first pass told the faults
+  source.ForEachRun([&](const SourcedRun& run) { collector.Add(run, refused); }, told);
   refused.Tell(err);
   collector.Finish();
 

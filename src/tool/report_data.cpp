@@ -43,14 +43,25 @@ std::size_t ReportCollector::TestOf(const SourcedRun& sourced) {
     made.name = test;
     made.source = sourced.origin.label;
     made.crc = record.testCrc;
-    made.file = FindTakenTest(sourced.origin.folder, test, record.testCrc);
     analyses_.emplace_back();
-    if (made.file) analyses_.back().emplace(made.file->entries);
+    folders_.push_back(sourced.origin.folder);
     data_.tests.push_back(std::move(made));
   }
   lastTest_ = {&sourced.origin, std::string(record.testName.view()), record.testCrc};
   lastTestAt_ = section->second;
   return lastTestAt_;
+}
+
+void ReportCollector::NoteTest(const SourcedRun& sourced) {
+  if (sourced.record.kind == RunKind::kTest) TestOf(sourced);
+}
+
+void ReportCollector::FindTests() {
+  for (std::size_t i = 0; i < data_.tests.size(); ++i) {
+    ReportTest& test = data_.tests[i];
+    test.file = source_.FindTest(folders_[i], test.name, test.crc);
+    if (test.file) analyses_[i].emplace(test.file->entries);
+  }
 }
 
 void ReportCollector::Add(const SourcedRun& sourced, RefusedRuns& refused) {

@@ -69,11 +69,17 @@ struct ReportData {
   std::vector<ReportStudent> students;  // in order of their first run
 };
 
-// Takes the runs one at a time. A test run whose record contradicts its
+// Takes the runs one at a time, in two passes: the first (NoteTest) learns
+// which test versions were taken, FindTests then looks for them, between
+// the passes since a source may be busy giving its records during one; the
+// second (Add) takes every run in. A test run whose record contradicts its
 // test is left out of that test's analysis and told to `refused`.
 class ReportCollector {
  public:
-  explicit ReportCollector(ReportData& data) : data_(data) {}
+  // The tests come from the source: a database keeps its own copies.
+  ReportCollector(ReportData& data, RunSource& source) : data_(data), source_(source) {}
+  void NoteTest(const SourcedRun& run);
+  void FindTests();
   void Add(const SourcedRun& run, RefusedRuns& refused);
   // The analyses, once every run is in.
   void Finish();
@@ -82,12 +88,14 @@ class ReportCollector {
   std::size_t TestOf(const SourcedRun& run);
 
   ReportData& data_;
+  RunSource& source_;
   Cp437Fold fold_;
   // The test versions by folder, stored name and CRC; the last one found.
   std::map<std::tuple<std::string, std::string, std::uint32_t>, std::size_t> testOf_;
   std::tuple<const LogSource*, std::string, std::uint32_t> lastTest_;
   std::size_t lastTestAt_ = 0;
   std::vector<std::optional<ItemAnalysis>> analyses_;
+  std::vector<std::string> folders_;                        // of each test version
   std::unordered_map<std::string, std::size_t> studentOf_;  // by the name's folded codes
 };
 

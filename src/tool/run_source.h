@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "testing/answers_record.h"
 #include "testing/score_record.h"
@@ -64,6 +67,14 @@ class RunSource {
   // Every score record, log after log, each log in its own order; faults
   // are told as for ForEachRun.
   virtual PassResult ForEachScore(const ScoreVisitor& each, std::ostream& err) = 0;
+
+  // The test file a run took (see FindTakenTest): by default from the
+  // run's folder; a store that keeps the tests gives its own copy. Not
+  // called during a pass: a store may be busy giving its records then.
+  virtual std::optional<TakenTest> FindTest(const std::string& folder, std::string_view testName,
+                                            std::uint32_t crc) {
+    return FindTakenTest(folder, testName, crc);
+  }
 };
 
 }  // namespace quill::tool

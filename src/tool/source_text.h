@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quill::tool {
@@ -57,6 +58,7 @@ struct SourceRead {
 // default it is a fault; skipped, it is passed over with a note naming its
 // line and its kind.
 enum class OtherKinds { kFault, kSkip };
+inline constexpr std::string_view kSkippedNote = "skipped: ";  // how each such note starts
 
 // Each line break of the text, with the blanks around it, made one space;
 // one at either end is dropped. False when there was none.

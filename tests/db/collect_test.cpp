@@ -58,7 +58,7 @@ TEST_P(CollectTest, SixFoldersOnceThenASecondCollectAddsNothing) {
   EXPECT_NE(first.out.find(district.LabPath(6) + "/QUILL.ANS: 11 records added (11 in all)\n"),
             std::string::npos);
   std::string collected = DatabaseText(target);
-  EXPECT_NE(collected.find("count answers 191\n"), std::string::npos) << collected;
+  EXPECT_NE(collected.find("count answers 195\n"), std::string::npos) << collected;
   EXPECT_NE(collected.find("/lab5/QUILL.ANS #10 abandoned Gus Hale ENGLISH 2026-03-05T13:00:00Z"),
             std::string::npos);
   EXPECT_NE(collected.find("count tests 2\n"),
@@ -86,13 +86,13 @@ TEST_P(CollectTest, TakesOnlyWhatWasAppendedAndLeavesATornRecordForNextTime) {
   Outcome appended = Collect({district.LabPath(3)}, target);
   EXPECT_EQ(appended.code, 0) << appended.err;
   EXPECT_NE(
-      appended.out.find(log + ": 2 records added (9 in all); a torn last record of 100 bytes is left for "
+      appended.out.find(log + ": 2 records added (10 in all); a torn last record of 100 bytes is left for "
                               "next time\n"),
       std::string::npos)
       << appended.out;
   AppendTo(log, third.substr(100));
   Outcome completed = Collect({district.LabPath(3)}, target);
-  EXPECT_NE(completed.out.find(log + ": 1 record added (10 in all)\n"), std::string::npos) << completed.out;
+  EXPECT_NE(completed.out.find(log + ": 1 record added (11 in all)\n"), std::string::npos) << completed.out;
 
   // The same as one collect of the logs as they are now.
   std::string fresh = NewTarget("fresh");

@@ -52,7 +52,7 @@ District::District(const TempFolder& root) {
     if (lab % 2 == 0) std::ofstream(folder + "/SPANISH.TST", std::ios::binary) << spanish;
     for (int k = 0; k < 4 + lab; ++k) {
       std::string name(kNames[static_cast<std::size_t>(k % 6)]);
-      if (k >= 6) name += " " + std::to_string(lab);  // students of this lab alone
+      if (k >= 6) name.append(" ").append(std::to_string(lab));  // students of this lab alone
       answers += RunBytes(lab, k, name);
       if (k % 4 != 3) scores += ScoreBytes(name, "ENGLISH", " 75.00");
     }
@@ -61,7 +61,8 @@ District::District(const TempFolder& root) {
           AnswersBytes("Ann Lee", "SPANISH",
                        "2026-03-" + std::string(lab < 10 ? "0" : "") + std::to_string(lab) + "T12:00:00Z",
                        CrcOf(spanish), "121", "111");
-    if (lab == 5) {  // left during the third question
+    if (lab == 3) answers += RunBytes(3, 50, "Zo\x89 \x9Anal");  // Zoë Ünal, in code page 437
+    if (lab == 5) {                                              // left during the third question
       std::string test = ClassFixture::Test();
       answers += AnswersBytes("Gus Hale", "ENGLISH", "2026-03-05T13:00:00Z", CrcOf(test), "14",
                               ClassFixture::kAnswers, RunKind::kAbandoned);
@@ -97,13 +98,13 @@ std::string DatabaseText(const std::string& target, std::string* error) {
     lines.push_back("run " + folderOf(run.sourceId) + " #" + std::to_string(run.record) + " " + run.kindText +
                     " " + run.name + " " + run.test + " " + run.finished + " " + std::to_string(run.testCrc) +
                     " " + std::to_string(run.right) + "/" + std::to_string(run.asked) + " " + run.score +
-                    " " + Hex(run.answers));
+                    " " + Hex(run.answers) + " " + Hex(run.bytes));
     return true;
   });
   if (!s.ok()) return fail(s);
   s = opened.store->ForEachScore([&](std::int64_t source, const ScoreRow& row) {
     lines.push_back("score " + folderOf(source) + " #" + std::to_string(row.record) + " " + row.name + " " +
-                    row.test + " " + row.kind + " " + row.score);
+                    row.test + " " + row.kind + " " + row.score + " " + Hex(row.bytes));
     return true;
   });
   if (!s.ok()) return fail(s);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "menu/menu_fixture.h"
-#include "menu/program_menus.h"
+#include "shell/program_menus.h"
 #include "support/program_fixture.h"
 
 namespace quill {
@@ -84,7 +84,6 @@ constexpr auto kPlainHighlighted = PackMenuList("  Open", "  two words", "Go");
 
 TEST(MenuBar, DrawBarItemHighlightsFromTheFirstNonBlankToTheEnd) {
   BarFixture f;
-  Screen& screen = f.p.program.screen;
   const ColourScheme& a = f.scheme();
   constexpr std::uint8_t kOddAttr = 0x5E;  // no role's value
   struct Case {
@@ -102,13 +101,11 @@ TEST(MenuBar, DrawBarItemHighlightsFromTheFirstNonBlankToTheEnd) {
   for (const Case& c : cases) {
     MenuText text = MenuList(kPlainHighlighted).first();
     for (int i = 1; i < c.textNumber; ++i) text = text.Next();
-    screen.SetWritePos(2, 3);
-    f.bar.DrawBarItem(text, c.highlighted, c.given);
+    f.bar.DrawBarItem(text, 2, c.highlighted, c.given);
     EXPECT_EQ(f.platform.Text(3, 2, 1 + text.length()), text.view());
     for (int i = 0; i < text.length(); ++i)
       EXPECT_EQ(f.platform.AttrAt(2 + i, 3), c.attrs[i] == 'h' ? a.attrMenuHot : c.given)
           << text.view() << " character " << i + 1;
-    EXPECT_EQ(screen.writePos(), CellOffset(2 + text.length(), 3));
   }
 }
 
@@ -117,9 +114,7 @@ TEST(MenuBar, CloseRedrawsTheItemRowInTheFrameAttributeAndRestoresTheCursor) {
   f.platform.SetCursorShape(0x0B0C);
   f.bar.BuildMenuBar();
   // As the loop leaves it: another item highlighted.
-  Screen& screen = f.p.program.screen;
-  screen.SetWritePos(14, 3);
-  f.bar.DrawBarItem(f.state.barItem(3).text, true, f.scheme().attrMenuItem);
+  f.bar.DrawBarItem(f.state.barItem(3).text, 14, true, f.scheme().attrMenuItem);
   std::string row2 = f.platform.Text(2), row4 = f.platform.Text(4);
 
   f.bar.CloseBar();

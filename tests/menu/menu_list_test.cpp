@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "menu/program_menus.h"
+#include "shell/program_menus.h"
 
 namespace quill {
 namespace {

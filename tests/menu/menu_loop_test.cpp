@@ -109,8 +109,7 @@ TEST(MenuLoop, ACommandRunsUnderTheDrawnMenuAndItsDrawingUnderThePullDownIsUndon
     itemHot = f.platform.AttrAt(4, 5) == a.attrMenuHot && f.platform.CharAt(3, 5) == 186;
     // A command's window over the status line, the bar and the pull-down.
     for (int row = 1; row <= 8; ++row) {
-      screen.SetWritePos(1, row);
-      screen.PutRun('#', 30, 0x5E);
+      screen.PutRun(1, row, 0x5E, '#', 30);
     }
   };
   EXPECT_EQ(f.Loop("oo"), kReturned);
@@ -158,10 +157,8 @@ TEST(MenuLoop, EveryKeyInAPullDownRewritesTheStatusLine) {
     SCOPED_TRACE(c.name);
     MenuFixture f;
     Screen& screen = f.p.program.screen;
-    screen.SetWritePos(1, 1);
-    screen.PutRun('#', 76, 0x5E);
-    screen.SetWritePos(37, 25);
-    screen.PutRun('#', 18, 0x5E);
+    screen.PutRun(1, 1, 0x5E, '#', 76);
+    screen.PutRun(37, 25, 0x5E, '#', 18);
     EXPECT_EQ(f.Loop(c.keys), kWaiting);
     std::string status(PadRight(StatusLine::kStandingMessage, 76).view());
     EXPECT_EQ(f.platform.Text(1, 1, 76) == status, c.rewritten);
@@ -179,10 +176,10 @@ constexpr auto kEditBar = PackMenuList("  Copy", "  Paste", "  Cut", "  eXtra");
 constexpr auto kCopyPullDown = PackMenuList("  Copy  ", "  Cut", "  Paste");
 constexpr auto kPastePullDown = PackMenuList("  Paste");
 constexpr auto kCutPullDown = PackMenuList("  Cut");
-constexpr MenuLists kEditMenus{
-    kEditBar,
-    {PullDownMenu(kCopyPullDown, {MenuCommand::kOpen}), PullDownMenu(kPastePullDown, {MenuCommand::kTest}),
-     PullDownMenu(kCutPullDown, {MenuCommand::kExit})}};
+constexpr MenuLists kEditMenus{kEditBar,
+                               {PullDownMenu(kCopyPullDown, {&testing::recorded::Open}),
+                                PullDownMenu(kPastePullDown, {&testing::recorded::Test}),
+                                PullDownMenu(kCutPullDown, {&testing::recorded::Exit})}};
 static_assert(MenuListsWithinLimits(kEditMenus));
 
 TEST(MenuLoop, NavigationOfAMenuWithSharedHotLettersAndLongerPullDowns) {
@@ -233,9 +230,10 @@ TEST(MenuLoop, NavigationOfAMenuWithSharedHotLettersAndLongerPullDowns) {
 // second item of the first bar item's pull-down, Open the second bar item's.
 constexpr auto kLeaveBar = PackMenuList("  Leave", "  Open");
 constexpr auto kLeavePullDown = PackMenuList("  Stay ", "  Exit");
-constexpr MenuLists kMovedMenus{kLeaveBar,
-                                {PullDownMenu(kLeavePullDown, {MenuCommand::kNone, MenuCommand::kExit}),
-                                 PullDownMenu(kOpenPullDownList, {MenuCommand::kOpen}), PullDownMenu()}};
+constexpr MenuLists kMovedMenus{
+    kLeaveBar,
+    {PullDownMenu(kLeavePullDown, {nullptr, &testing::recorded::Exit}),
+     PullDownMenu(kOpenPullDownList, {&testing::recorded::Open}), PullDownMenu()}};
 static_assert(MenuListsWithinLimits(kMovedMenus));
 
 TEST(MenuLoop, CommandsAreBoundToTheirItemsNotToPositions) {

@@ -103,10 +103,9 @@ TEST(PullDown, ABoxPastTheBarsRightBorderMovesLeftOntoIt) {
 // attributes, for telling restored cells from redrawn ones.
 void DrawPattern(Screen& screen) {
   for (int row = 4; row <= 8; ++row) {
-    screen.SetWritePos(1, row);
     for (int col = 1; col <= 40; ++col)
-      screen.PutCell(static_cast<std::uint8_t>('a' + (col + row) % 26),
-                     static_cast<std::uint8_t>((col * 7 + row * 3) & 0x7F));
+      screen.PutCell(col, row, static_cast<std::uint8_t>((col * 7 + row * 3) & 0x7F),
+                     static_cast<std::uint8_t>('a' + (col + row) % 26));
   }
 }
 

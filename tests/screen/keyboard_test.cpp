@@ -124,7 +124,6 @@ TEST_F(KeyboardTest, CursorIsRestoredOnReturn) {
   keyboard.EditField(12, 12, 40, 0x4F, kNameChars, {}, false);
   EXPECT_EQ(platform.CursorShape(), kHiddenCursor);
   EXPECT_EQ(platform.CursorPosition(), (CursorPos{70, 3}));
-  EXPECT_EQ(screen.writePos(), CellOffset(52, 12));
 }
 
 TEST(PadRight, ExtendsToTheLengthAndNoFurther) {

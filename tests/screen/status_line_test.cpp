@@ -27,7 +27,6 @@ TEST_F(StatusLineTest, ClockTextByTimeOfDay) {
     status.ShowClock();
     EXPECT_EQ(platform.Text(25, 14, 19), c.text);
     EXPECT_EQ(platform.AttrAt(14, 25), 0x1F);
-    EXPECT_EQ(screen.writePos(), CellOffset(20, 25));
   }
 }
 

@@ -35,7 +35,6 @@ TEST_F(WindowsTest, OpenDrawsTheFrameAndInteriorInTheSchemeRoles) {
   expectRow(5, 201, 205, 187, 0x0B);
   for (int row = 6; row <= 18; ++row) expectRow(row, 186, ' ', 186, 0x0F);
   expectRow(19, 200, 205, 188, 0x0B);
-  EXPECT_EQ(screen.writePos(), CellOffset(79, 19));
 }
 
 TEST_F(WindowsTest, CloseBringsBackEveryCellAndTouchesNothingElse) {

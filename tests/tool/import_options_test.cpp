@@ -71,7 +71,8 @@ TEST(ImportOptions, AMixedBankGivesItsTestQuestionsOnlyWhenAsked) {
   request.onlyMultipleChoice = true;
   Outcome taken = Imported(request);
   ASSERT_EQ(taken.code, kExitOk) << taken.err;
-  EXPECT_EQ(taken.out, folder.PathOf("BANK.TST") + ": 4 questions from " + folder.PathOf("bank.gift") + "\n");
+  EXPECT_EQ(taken.out, folder.PathOf("BANK.TST") + ": 4 questions from " + folder.PathOf("bank.gift") +
+                           ", 2 of other kinds skipped\n");
   for (std::string_view note : {
            ":2:1: note: category line ignored",
            ":4:14: note: HTML made plain text: <p>, <b>\n",
@@ -131,7 +132,7 @@ TEST(ImportOptions, ShuffleInTheSameStepIsTheShuffleCommand) {
   ASSERT_EQ(outcome.code, kExitOk) << outcome.err;
   EXPECT_EQ(folder.Read("C.TST"), folder.Read("B.TST"));
   EXPECT_TRUE(outcome.out.ends_with("4 questions from " + folder.PathOf("bank.gift") +
-                                    ", choices shuffled with --seed 7\n"))
+                                    ", 2 of other kinds skipped, choices shuffled with --seed 7\n"))
       << outcome.out;
 
   // A fresh seed is drawn and told.

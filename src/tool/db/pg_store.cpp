@@ -145,7 +145,7 @@ constexpr std::string_view kSourceColumns =
     "collected";
 constexpr std::string_view kRunColumns =
     "source_id, record, kind, kind_text, version, name, name_key, test, test_key, finished, test_crc, asked, "
-    "right_count, score, answers";
+    "right_count, score, answers, record_bytes";
 
 void ReadSource(const Result& r, int row, SourceRow& out) {
   out.id = r.IntAt(row, 0);
@@ -262,6 +262,8 @@ class PgStore final : public Store, public SqlSession {
       AppendCopyText(lines, run.score);
       lines += '\t';
       AppendCopyBytes(lines, run.answers);
+      lines += '\t';
+      AppendCopyBytes(lines, run.bytes);
       lines += '\n';
     }
     if (Status s = CopyIn("COPY runs_stage (" + std::string(kRunColumns) + ") FROM STDIN", lines); !s.ok())
@@ -291,9 +293,12 @@ class PgStore final : public Store, public SqlSession {
         lines += '\t';
       }
       AppendCopyText(lines, score.score);
+      lines += '\t';
+      AppendCopyBytes(lines, score.bytes);
       lines += '\n';
     }
-    if (Status s = CopyIn("COPY scores_stage (source_id, record, name, test, kind, score) FROM STDIN", lines);
+    if (Status s = CopyIn(
+            "COPY scores_stage (source_id, record, name, test, kind, score, record_bytes) FROM STDIN", lines);
         !s.ok())
       return s;
     Result inserted(PQexec(conn_, "INSERT INTO scores SELECT * FROM scores_stage ON CONFLICT DO NOTHING"));
@@ -350,10 +355,14 @@ class PgStore final : public Store, public SqlSession {
     if (query.nameContains) sql += " AND strpos(name_key, " + Literal(*query.nameContains) + ") > 0";
     if (query.testCrc) sql += " AND test_crc = " + std::to_string(*query.testCrc);
     if (query.kind) sql += " AND kind = " + std::to_string(*query.kind);
+    if (query.testKey) sql += " AND test_key = " + Literal(*query.testKey);
+    if (query.forTest)
+      sql += " AND (test_crc = " + std::to_string(query.forTest->crc) +
+             " OR test_key = " + Literal(query.forTest->testKey) + ")";
     sql += " ORDER BY finished, source_id, record) TO STDOUT";
     StoredRun run;
     return CopyOut(sql, [&](const std::vector<std::string>& f) {
-      if (f.size() != 15) return true;
+      if (f.size() != 16) return true;
       run.sourceId = IntOf(f[0]);
       run.record = static_cast<std::uint64_t>(IntOf(f[1]));
       run.kind = static_cast<int>(IntOf(f[2]));
@@ -369,6 +378,7 @@ class PgStore final : public Store, public SqlSession {
       run.right = static_cast<int>(IntOf(f[12]));
       run.score = f[13];
       BytesFromHex(f[14], run.answers);
+      BytesFromHex(f[15], run.bytes);
       return each(run);
     });
   }
@@ -384,15 +394,17 @@ class PgStore final : public Store, public SqlSession {
   Status ForEachScore(const std::function<bool(std::int64_t, const ScoreRow&)>& each) override {
     ScoreRow row;
     return CopyOut(
-        "COPY (SELECT source_id, record, name, test, kind, score FROM scores ORDER BY source_id, record) TO "
-        "STDOUT",
+        "COPY (SELECT source_id, record, name, test, kind, score, record_bytes FROM scores ORDER BY "
+        "source_id, "
+        "record) TO STDOUT",
         [&](const std::vector<std::string>& f) {
-          if (f.size() != 6) return true;
+          if (f.size() != 7) return true;
           row.record = static_cast<std::uint64_t>(IntOf(f[1]));
           row.name = f[2];
           row.test = f[3];
           row.kind = f[4];
           row.score = f[5];
+          BytesFromHex(f[6], row.bytes);
           return each(IntOf(f[0]), row);
         });
   }

@@ -60,6 +60,7 @@ constexpr std::string_view kTables[] = {
     " right_count INTEGER NOT NULL,"
     " score TEXT NOT NULL,"
     " answers {blob} NOT NULL,"
+    " record_bytes {blob} NOT NULL,"
     " PRIMARY KEY (source_id, record))",
     // One row per question of a run, in the order asked.
     "CREATE TABLE answers ("
@@ -77,6 +78,7 @@ constexpr std::string_view kTables[] = {
     " test TEXT NOT NULL,"
     " kind TEXT NOT NULL,"
     " score TEXT NOT NULL,"
+    " record_bytes {blob} NOT NULL,"
     " PRIMARY KEY (source_id, record))",
 };
 

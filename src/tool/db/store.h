@@ -57,6 +57,7 @@ struct RunRow {
   int right = 0;
   std::string score;    // "75.00"
   std::string answers;  // 2 bytes a question in the order asked: entry number, key code
+  std::string bytes;    // the record's 192 bytes as the log holds them
 };
 
 struct StoredRun : RunRow {
@@ -69,6 +70,7 @@ struct ScoreRow {
   std::string test;
   std::string kind;
   std::string score;  // as stored: right-aligned in 6
+  std::string bytes;  // the record's 62 bytes as the log holds them
 };
 
 struct EntryRow {
@@ -85,12 +87,20 @@ struct TestRow {
   std::vector<EntryRow> entries;
 };
 
+// A test's runs: those of its bytes' CRC, and those of its name.
+struct TestVersions {
+  std::uint32_t crc = 0;
+  std::string testKey;
+};
+
 // Which runs to read, oldest first (a source's own order for equal times,
 // sources in the order they were first collected).
 struct RunQuery {
   std::optional<std::string> nameKey;       // this name exactly
   std::optional<std::string> nameContains;  // or every name holding this
+  std::optional<std::string> testKey;
   std::optional<std::uint32_t> testCrc;
+  std::optional<TestVersions> forTest;
   std::optional<int> kind;
 };
 

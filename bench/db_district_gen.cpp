@@ -1,0 +1,133 @@
+// Writes a district for the database benchmark: FOLDERS class folders
+// ROOT/c000 ... each holding the same four 20-question tests and a score
+// log and an answers log, RUNS runs in all shared among them, by 30,000
+// students ("STUDENT 00042") who each sit in many folders. Then, with
+// "schema TARGET", makes an empty database of the tool's schema.
+//
+//   quilltool_db_district ROOT FOLDERS RUNS
+//   quilltool_db_district schema TARGET
+//
+// The same arguments always give the same bytes.
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/crc32.h"
+#include "testing/answers_record.h"
+#include "testing/score_record.h"
+#include "testing/scoring.h"
+#include "tool/db/store.h"
+#include "tool/test_file_io.h"
+
+namespace {
+
+using quill::AnswersRecord;
+using quill::ScoreRecord;
+using quill::TestEntry;
+
+struct Test {
+  std::string name;
+  std::vector<TestEntry> entries;
+  std::string bytes;
+  std::uint32_t crc = 0;
+};
+
+Test MakeTest(const std::string& name, std::mt19937_64& random) {
+  Test test;
+  test.name = name;
+  for (int q = 0; q < 20; ++q) {
+    TestEntry entry;
+    entry.question.Assign("What does word " + std::to_string(q + 1) + " of " + name + " mean?");
+    for (int c = 0; c < 4; ++c)
+      entry.choices[static_cast<std::size_t>(c)].Assign("meaning " + std::to_string(c + 1));
+    entry.answer.Assign(std::string(1, static_cast<char>('1' + random() % 4)));
+    test.entries.push_back(entry);
+  }
+  test.bytes = quill::tool::EncodeTestFile(test.entries);
+  test.crc = quill::Crc32({reinterpret_cast<const std::uint8_t*>(test.bytes.data()), test.bytes.size()});
+  return test;
+}
+
+void Write(const std::string& path, const std::string& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fclose(file) != 0) {
+    std::perror(path.c_str());
+    std::exit(1);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "schema") {
+    quill::tool::db::Opened opened = quill::tool::db::Open(quill::tool::db::ParseTarget(argv[2]), true);
+    if (!opened.store) std::cerr << opened.status.error << "\n";
+    return opened.store ? 0 : 1;
+  }
+  if (argc != 4) {
+    std::cerr << "usage: " << argv[0] << " ROOT FOLDERS RUNS | schema TARGET\n";
+    return 2;
+  }
+  const std::string root = argv[1];
+  const int folders = std::atoi(argv[2]);
+  const long runs = std::atol(argv[3]);
+  std::mt19937_64 random(20260305);
+  std::vector<Test> tests;
+  for (const char* name : {"ENGLISH", "SPANISH", "FRENCH", "GERMAN"}) tests.push_back(MakeTest(name, random));
+  mkdir(root.c_str(), 0755);
+  for (int f = 0; f < folders; ++f) {
+    char folder[64];
+    std::snprintf(folder, sizeof folder, "/c%03d", f);
+    std::string path = root + folder;
+    mkdir(path.c_str(), 0755);
+    for (const Test& test : tests) Write(path + "/" + test.name + ".TST", test.bytes);
+    long count = runs / folders + (f < runs % folders ? 1 : 0);
+    std::string answers, scores;
+    answers.reserve(static_cast<std::size_t>(count) * AnswersRecord::kSize);
+    std::array<std::uint8_t, AnswersRecord::kSize> raw{};
+    std::array<std::uint8_t, ScoreRecord::kSize> rawScore{};
+    for (long r = 0; r < count; ++r) {
+      const Test& test = tests[static_cast<std::size_t>(random() % tests.size())];
+      AnswersRecord record;
+      char name[41];
+      std::snprintf(name, sizeof name, "STUDENT %05u%-27s", static_cast<unsigned>(random() % 30000), "");
+      record.name.Assign(name);
+      record.testName.Assign(test.name);
+      record.testCrc = test.crc;
+      // A folder's clock: a run a minute or so after the one before.
+      long minute = r * 3 + f % 3;
+      quill::UtcTime when{};
+      when.date = {2026, static_cast<int>(1 + minute / 40000 % 12), static_cast<int>(1 + minute / 1440 % 28)};
+      when.hour = static_cast<int>(minute / 60 % 24);
+      when.minute = static_cast<int>(minute % 60);
+      when.second = static_cast<int>(random() % 60);
+      record.SetFinished(when);
+      record.askedCount = 20;
+      for (int q = 0; q < 20; ++q) {
+        int choice = random() % 3 == 0 ? static_cast<int>(1 + random() % 4)
+                                       : test.entries[static_cast<std::size_t>(q)].answer[0] - '0';
+        record.answers[static_cast<std::size_t>(q)] = {static_cast<std::uint8_t>(q + 1),
+                                                       static_cast<std::uint8_t>('0' + choice)};
+        if (choice == test.entries[static_cast<std::size_t>(q)].answer[0] - '0') ++record.rightCount;
+      }
+      record.Write(raw);
+      answers.append(reinterpret_cast<const char*>(raw.data()), raw.size());
+      ScoreRecord score;
+      score.name = record.name;
+      score.testName = record.testName;
+      score.kind.Assign(quill::kTestScoreKind);
+      score.score = quill::ScoreText(record.rightCount, record.askedCount);
+      score.Write(rawScore);
+      scores.append(reinterpret_cast<const char*>(rawScore.data()), rawScore.size());
+    }
+    Write(path + "/QUILL.ANS", answers);
+    Write(path + "/QUILL.SCR", scores);
+  }
+  return 0;
+}
