@@ -287,7 +287,7 @@ TEST(StatsRefuse, RecordsThatContradictThemselves) {
   TempFolder folder;
   std::string test;
   for (int i = 1; i <= 12; ++i)
-    test += quill::testing::EntryBytes("Q" + std::to_string(i), {"a", "b", "c", "d"}, "1");
+    test += quill::testing::EntryBytes(std::string("Q").append(std::to_string(i)), {"a", "b", "c", "d"}, "1");
   folder.Write("HALF.TST", test);
   const std::uint32_t crc = CrcOf(test);
   const std::string keys(12, '1');
