@@ -69,7 +69,7 @@ _quilltool() {
     scores) _quilltool_files 'scr' ;;
     history | review | retry) _quilltool_files 'ans' ;;
     stats) _quilltool_files 'tst|ans' ;;
-    new-log | report) COMPREPLY=($(compgen -d -- "$cur")) ;;
+    new-log | report | collect) COMPREPLY=($(compgen -d -- "$cur")) ;;
     *) _quilltool_files 'tst' ;;
   esac
 }

@@ -113,6 +113,12 @@ run_one() {
   TMPDIR=$dir/tmp ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     "${fixed_layout[@]}" "$build"/fuzz/fuzz_"$name" "${options[@]}" >"$dir/log" 2>&1 && echo 0 >"$dir/status" || echo $? >"$dir/status"
   echo $((SECONDS - start)) >"$dir/seconds"
+  # The fork mode counts coverage its own way: the kept corpus is run once
+  # more in one process, for the figures a fixed run prints too.
+  if [ "$mode" != --fixed ]; then
+    TMPDIR=$dir/tmp "$build"/fuzz/fuzz_"$name" -runs=0 -max_len="$(max_len_of "$name")" \
+      "$root/build/fuzz/corpus/$name" >"$dir/corpus.log" 2>&1 || true
+  fi
 }
 
 if [ "$mode" = --fixed ]; then
@@ -143,11 +149,10 @@ for name in "${targets[@]}"; do
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
     corpus=$(grep -o 'corp: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
-  else  # the fork mode's progress lines: "#RUNS: cov: N ft: N corp: N ..."
-    line=$(grep -E '^#[0-9]+: cov:' "$log" | tail -1)
-    runs=$(sed -E 's/^#([0-9]+):.*/\1/' <<<"$line")
-    cov=$(grep -o 'cov: [0-9]*' <<<"$line" | cut -d' ' -f2)
-    corpus=$(grep -o 'corp: [0-9]*' <<<"$line" | cut -d' ' -f2)
+  else  # the runs from the fork mode's last "#RUNS: cov: ..." line
+    runs=$(grep -E '^#[0-9]+: cov:' "$log" | tail -1 | sed -E 's/^#([0-9]+):.*/\1/')
+    cov=$(grep -o 'INITED cov: [0-9]*' "$dir/corpus.log" | tail -1 | cut -d' ' -f3)
+    corpus=$(grep -o 'INITED cov: [0-9]* ft: [0-9]* corp: [0-9]*' "$dir/corpus.log" | tail -1 | cut -d' ' -f7)
   fi
   result=clean
   if [ "$status" -ne 0 ] || [ "$found" -ne 0 ]; then

@@ -11,7 +11,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
 quill_install_deps
-jobs=$(nproc 2>/dev/null || echo 2)
+# QUILL_JOBS=N: compile and test N at a time (default: every core).
+jobs=${QUILL_JOBS:-$(nproc 2>/dev/null || echo 2)}
 for variant in plain asan release; do
   dir=build/$variant
   options=(-DQUILL_SANITIZE=OFF)
@@ -26,7 +27,8 @@ done
 # Every fuzz target on its seeds and regressions, then a fixed number of
 # runs from a fixed seed (skipped when clang is not installed). The long
 # random campaigns are fuzz/run.sh SECONDS, run by hand.
-fuzz/run.sh --fixed
+QUILL_BUILD_JOBS=$jobs fuzz/run.sh --fixed
 echo "== package"
 scripts/check-package.sh build/release
 scripts/check-demo-build.sh build/demo-check
+echo "== every check passed, in $((SECONDS / 60)) min $((SECONDS % 60)) s"

@@ -38,8 +38,10 @@ class Key {
  public:
   constexpr Key() = default;
   static constexpr Key Character(std::uint8_t code) { return {KeyName::kCharacter, code}; }
+  // The key of a name, with the scan code the PC keyboard gives it.
   static Key Named(KeyName name);
-  // The key that the PC keyboard gives this scan code, after a 0, for.
+  // The key of a PC scan code, the code the PC keyboard gives after a 0:
+  // how the platform's decoder and key scripts make the named keys.
   static Key FromScanCode(std::uint8_t scanCode);
 
   constexpr KeyName name() const { return static_cast<KeyName>(value_ >> 8); }

@@ -56,6 +56,15 @@ class Console {
 
 using FileHandle = int;
 
+// The name of one entry of the spool folder QUILL.SPL: 16 hex digits of
+// the moment it was made, in nanoseconds, a '-', 8 of the process id and
+// ".RUN", so that names sort in the order the entries were made.
+struct SpoolName {
+  static constexpr std::size_t kLength = 29;
+  std::array<char, kLength + 1> name{};  // zero-terminated; empty before the first
+  std::string_view Name() const { return {name.data()}; }
+};
+
 enum class FileAccess { kRead, kReadWrite };
 
 // Record files in the current folder: existing regular files, never
@@ -85,6 +94,33 @@ class Files {
   // (RLIMIT_FSIZE); kNoFileSizeLimit when there is none.
   virtual std::int64_t FileSizeLimit() = 0;
   static constexpr std::int64_t kNoFileSizeLimit = INT64_MAX;
+
+  // The spool folder QUILL.SPL beside the logs, where a finished run waits
+  // when the logs cannot take it at once. Without the folder each gives 2
+  // (or false).
+  //
+  // Makes a new entry holding `bytes`, durable (the file and the folder
+  // flushed) before it is seen under its name: an entry is whole or absent.
+  virtual IoResult SpoolCreate(std::span<const std::uint8_t> bytes) {
+    (void)bytes;
+    return io::kFileNotFound;
+  }
+  // The first entry whose name sorts after `name` (after none when it is
+  // empty), into `name`; false when there is none.
+  virtual bool SpoolNext(SpoolName& name) {
+    (void)name;
+    return false;
+  }
+  // Opens an entry for reading and writing, as Open does a file.
+  virtual IoResult SpoolOpen(const SpoolName& name, FileHandle& handle) {
+    (void)name;
+    (void)handle;
+    return io::kFileNotFound;
+  }
+  virtual IoResult SpoolRemove(const SpoolName& name) {
+    (void)name;
+    return io::kFileNotFound;
+  }
 };
 
 // One file name found by a directory search, as listed: "NAME.EXT".

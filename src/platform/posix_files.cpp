@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace quill {
 
@@ -256,6 +258,125 @@ std::int64_t PosixFiles::FileSizeLimit() {
       limit.rlim_cur > static_cast<rlim_t>(kNoFileSizeLimit))
     return kNoFileSizeLimit;
   return static_cast<std::int64_t>(limit.rlim_cur);
+}
+
+namespace {
+
+bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+
+// "XXXXXXXXXXXXXXXX-XXXXXXXX.RUN", upper-case hex digits.
+bool IsSpoolEntryName(std::string_view name) {
+  if (name.size() != SpoolName::kLength || name[16] != '-' || name.substr(25) != ".RUN") return false;
+  for (std::size_t i = 0; i < 25; ++i)
+    if (i != 16 && !IsHex(name[i])) return false;
+  return true;
+}
+
+// Visits every name of an open folder through getdents64, with a buffer
+// of its own on the stack: listing allocates nothing.
+template <typename Visit>
+void ForEachName(int folder, Visit visit) {
+  if (lseek(folder, 0, SEEK_SET) < 0) return;
+  alignas(8) char buffer[4096];
+  for (;;) {
+    ssize_t n = getdents64(folder, buffer, sizeof buffer);
+    if (n <= 0) return;
+    for (ssize_t at = 0; at < n;) {
+      auto* entry = reinterpret_cast<dirent64*>(buffer + at);
+      visit(std::string_view(entry->d_name));
+      at += entry->d_reclen;
+    }
+  }
+}
+
+}  // namespace
+
+int PosixFiles::OpenSpool() const {
+  if (folder_ < 0) {
+    errno = ENOENT;
+    return -1;
+  }
+  return openat(folder_, kSpoolFolderName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+IoResult PosixFiles::SpoolCreate(std::span<const std::uint8_t> bytes) {
+  const int spool = OpenSpool();
+  if (spool < 0) return IoResultFromErrno(errno);
+  // Made under a name no lister takes, then renamed once whole and on disk.
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  auto stamp = static_cast<unsigned long long>(now.tv_sec) * 1000000000ULL +
+               static_cast<unsigned long long>(now.tv_nsec);
+  char name[SpoolName::kLength + 1];
+  char temporary[SpoolName::kLength + 1];
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt, ++stamp) {
+    std::snprintf(name, sizeof name, "%016llX-%08X.RUN", stamp, static_cast<unsigned>(getpid()));
+    std::memcpy(temporary, name, sizeof name);
+    std::memcpy(temporary + 25, ".TMP", 4);
+    fd = calls_.OpenAt(spool, temporary, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    IoResult result = IoResultFromErrno(errno);
+    close(spool);
+    return result;
+  }
+  // Whoever merges it next may be another student's copy of the program,
+  // reading and marking it through the folder's group.
+  fchmod(fd, 0660);
+  IoResult result = Write(fd, bytes);
+  if (result == io::kOk) result = Flush(fd);
+  IoResult closed = Close(fd);
+  if (result == io::kOk) result = closed;
+  if (result == io::kOk && renameat(spool, temporary, spool, name) != 0) result = IoResultFromErrno(errno);
+  if (result == io::kOk && calls_.Sync(spool) != 0 && errno != EINVAL) result = IoResultFromErrno(errno);
+  if (result != io::kOk) unlinkat(spool, temporary, 0);
+  close(spool);
+  return result;
+}
+
+bool PosixFiles::SpoolNext(SpoolName& name) {
+  const int spool = OpenSpool();
+  if (spool < 0) return false;
+  const std::string_view after = name.Name();
+  SpoolName best;
+  ForEachName(spool, [&](std::string_view entry) {
+    if (!IsSpoolEntryName(entry) || (!after.empty() && entry <= after)) return;
+    if (best.name[0] != '\0' && entry >= best.Name()) return;
+    std::memcpy(best.name.data(), entry.data(), entry.size());
+    best.name[entry.size()] = '\0';
+  });
+  close(spool);
+  if (best.name[0] == '\0') return false;
+  name = best;
+  return true;
+}
+
+IoResult PosixFiles::SpoolOpen(const SpoolName& name, FileHandle& handle) {
+  if (!IsSpoolEntryName(name.Name())) return io::kFileNotFound;
+  const int spool = OpenSpool();
+  if (spool < 0) return IoResultFromErrno(errno);
+  int fd = calls_.OpenAt(spool, name.name.data(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  IoResult result = fd < 0 ? IoResultFromErrno(errno) : io::kOk;
+  close(spool);
+  if (result != io::kOk) return result;
+  struct stat st;
+  if (calls_.Stat(fd, st) != 0 || !S_ISREG(st.st_mode)) {
+    calls_.Close(fd);
+    return io::kAccessDenied;
+  }
+  handle = fd;
+  return io::kOk;
+}
+
+IoResult PosixFiles::SpoolRemove(const SpoolName& name) {
+  if (!IsSpoolEntryName(name.Name())) return io::kFileNotFound;
+  const int spool = OpenSpool();
+  if (spool < 0) return IoResultFromErrno(errno);
+  IoResult result = unlinkat(spool, name.name.data(), 0) == 0 ? io::kOk : IoResultFromErrno(errno);
+  close(spool);
+  return result;
 }
 
 PosixDirectory::PosixDirectory(const std::string& folder) : folder_(OpenFolder(folder)) {}

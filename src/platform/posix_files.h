@@ -62,8 +62,16 @@ class PosixFiles final : public Files {
   IoResult Close(FileHandle handle) override;
   IoResult Truncate(FileHandle handle, std::int64_t size) override;
   std::int64_t FileSizeLimit() override;
+  IoResult SpoolCreate(std::span<const std::uint8_t> bytes) override;
+  bool SpoolNext(SpoolName& name) override;
+  IoResult SpoolOpen(const SpoolName& name, FileHandle& handle) override;
+  IoResult SpoolRemove(const SpoolName& name) override;
+
+  static constexpr const char* kSpoolFolderName = "QUILL.SPL";
 
  private:
+  // The spool folder, opened afresh (it may come and go); -1 with errno.
+  int OpenSpool() const;
   IoResult OpenExact(const char* name, FileAccess access, FileHandle& handle);
   // The folder has been removed (or can no longer be reached).
   bool FolderGone() const;

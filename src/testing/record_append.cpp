@@ -2,18 +2,14 @@
 
 namespace quill {
 
-namespace {
-
-IoResult LockWaiting(Files& files, Console& console, FileHandle file) {
+IoResult LockWaiting(Files& files, Console& console, FileHandle file, int waitMs) {
   for (int waited = 0;; waited += kLockRetryMs) {
     IoResult result = files.TryLock(file);
-    if (result != io::kLockViolation || waited >= kLockWaitMs) return result;
+    if (result != io::kLockViolation || waited >= waitMs) return result;
     while (console.KeyReady()) console.ReadKey();
     console.Pause(kLockRetryMs);
   }
 }
-
-}  // namespace
 
 AppendResult AppendRecord(Files& files, Console& console, FileHandle file,
                           std::span<const std::uint8_t> record) {
@@ -22,7 +18,7 @@ AppendResult AppendRecord(Files& files, Console& console, FileHandle file,
   // it and this record.
   std::int64_t size = 0;
   AppendResult result;
-  result.append = LockWaiting(files, console, file);
+  result.append = LockWaiting(files, console, file, kLockWaitMs);
   if (result.append == io::kOk) result.append = files.Size(file, size);
   if (result.append == io::kOk) result.append = files.Seek(file, size / recordSize * recordSize);
   if (result.append == io::kOk) {

@@ -19,6 +19,10 @@ struct AppendResult {
 inline constexpr int kLockWaitMs = 5000;
 inline constexpr int kLockRetryMs = 25;
 
+// Takes the lock of an open log, trying again for up to `waitMs`: 33 when
+// another holds it still. Keys typed meanwhile are dropped.
+IoResult LockWaiting(Files& files, Console& console, FileHandle file, int waitMs);
+
 // Adds one record at the end of an open record log and closes it. Several
 // copies of the program may share the log: the move to its end and the
 // write are made under an exclusive lock, the size counted in whole

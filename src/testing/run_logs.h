@@ -3,6 +3,7 @@
 #include "messages/messages.h"
 #include "platform/platform.h"
 #include "testing/answers_log.h"
+#include "testing/run_spool.h"
 #include "testing/score_log.h"
 
 namespace quill {
@@ -17,12 +18,19 @@ struct KeptRun {
 // The two logs of a finished run, kept at once and reported later: the
 // run is on disk as soon as its last answer is judged, while what the
 // student is told of it comes where it always has, after the rating.
+//
+// Where the folder has the spool QUILL.SPL (a class folder does), the run
+// goes through it (see RunSpool), so that no other copy of the program,
+// stopped or slowed while it holds a log's lock, can cost this run its
+// record. Without it, or when the spool cannot take the run, each record
+// is appended to its log directly, waiting for the lock as long as ever.
 class RunLogs {
  public:
-  RunLogs(ScoreLog& scoreLog, AnswersLog& answersLog) : scoreLog_(scoreLog), answersLog_(answersLog) {}
+  RunLogs(Files& files, Console& console, ScoreLog& scoreLog, AnswersLog& answersLog)
+      : spool_(files, console), scoreLog_(scoreLog), answersLog_(answersLog) {}
 
-  // Appends the score record (when given) and then the answers record to
-  // their logs, showing nothing.
+  // Keeps the score record (when given) and the answers record in their
+  // logs, showing nothing.
   KeptRun Keep(const ScoreRecord* score, const AnswersRecord& answers);
   // Shows each failure of Keep as the logs' own appends would have.
   void Report(const KeptRun& kept);
@@ -32,6 +40,7 @@ class RunLogs {
   IoResult CheckWritable();
 
  private:
+  RunSpool spool_;
   ScoreLog& scoreLog_;
   AnswersLog& answersLog_;
 };

@@ -28,7 +28,7 @@ class TestRun {
         shuffle(platform.clock),
         scoreLog(platform.files, platform.console, messages),
         answersLog(platform.files, platform.console, messages),
-        runLogs(scoreLog, answersLog),
+        runLogs(platform.files, platform.console, scoreLog, answersLog),
         console_(platform.console),
         files_(platform.files),
         clock_(platform.clock),

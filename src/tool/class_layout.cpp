@@ -102,6 +102,36 @@ std::vector<std::string> EntryWarnings(int folderFd, const std::string& name, Cl
   return out;
 }
 
+// The spool, where runs wait for the logs: whoever may write it can forge a
+// run that the logs will take; whoever may enter it can read the scores.
+void SpoolWarnings(int folderFd, const struct stat& folder, std::vector<std::string>& out) {
+  const std::string name = kSpoolFolderName;
+  struct stat st;
+  if (fstatat(folderFd, kSpoolFolderName, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == ENOENT && IsClassFolder(folder))
+      out.push_back(name +
+                    ": missing, so a run that finds the logs locked is not saved; run quilltool class-setup "
+                    "again");
+    return;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    out.push_back(name + ": not a folder, so the program cannot keep a run there; remove it and run " +
+                  "quilltool class-setup again");
+    return;
+  }
+  const FolderEntry entry = EntryTo(folder, st);
+  const std::string group = entry.group ? GroupWithMembers(st) : std::string();
+  if ((st.st_mode & S_IWOTH) != 0 && entry.others)
+    out.push_back(name + ": writable by everyone: anyone can forge a run that the logs will take");
+  if ((st.st_mode & S_IWGRP) != 0 && !group.empty())
+    out.push_back(name + ": writable by " + group + ": they can forge a run without the program");
+  if (!IsClassFolder(folder)) return;
+  if ((st.st_mode & S_IXOTH) != 0 && entry.others)
+    out.push_back(name + ": others can enter it: anyone can read the scores of runs waiting there");
+  if ((st.st_mode & S_IXGRP) != 0 && !group.empty())
+    out.push_back(name + ": " + group + " can enter it: they can read the scores of runs waiting there");
+}
+
 }  // namespace
 
 std::vector<std::string> NamesIn(int folderFd, int* error) {
@@ -192,7 +222,9 @@ std::vector<std::string> FolderWarningsAt(int folderFd) {
         "the folder can be listed by everyone: anyone can see the names of the files beside the tests");
   bool othersEnter = (st.st_mode & S_IXOTH) != 0;
   std::vector<std::string> readable;  // outside a class folder, told once
+  SpoolWarnings(folderFd, st, out);
   for (const std::string& name : NamesIn(folderFd)) {
+    if (name == kSpoolFolderName) continue;  // told above
     ClassFileKind kind = KindOfName(name);
     struct stat file;
     bool regular = fstatat(folderFd, name.c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(file.st_mode);

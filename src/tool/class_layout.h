@@ -18,9 +18,13 @@ namespace quill::tool {
 //   QUILL.SCR   0660  the group (the program) appends
 //   QUILL.ANS   0660
 //   QUILL.PRA   0640  the tests that may be practised, kept as a test
+//   QUILL.SPL  02770  the spool: finished runs waiting for the logs; the
+//                     group (the program) writes it, no one else enters
 inline constexpr mode_t kClassFolderMode = 02751;
 inline constexpr mode_t kClassTestMode = 0640;
 inline constexpr mode_t kClassLogMode = 0660;
+inline constexpr mode_t kClassSpoolMode = 02770;
+inline constexpr const char* kSpoolFolderName = "QUILL.SPL";
 
 enum class ClassFileKind { kTest, kLog, kOther };
 

@@ -106,6 +106,31 @@ class Setup {
     out_ << Printable(name) << ": " << Octal(mode) << "\n";
   }
 
+  // The spool, where the program leaves a finished run that the logs
+  // cannot take at once: the group (the program) writes it, nobody else
+  // may even enter it. Made when missing; a link or a file of its name, or
+  // another user's folder, is reported and left alone.
+  void SpoolFolder() {
+    const char* name = kSpoolFolderName;
+    if (mkdirat(folderFd_, name, 0700) == 0) {
+      out_ << name << ": created\n";
+    } else if (errno != EEXIST) {
+      return Fail(name, std::string("cannot create: ") + ErrorText(errno));
+    }
+    int fd = openat(folderFd_, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return Fail(name, "not a folder (a link or a file of that name?): remove it and run again");
+    struct stat st;
+    if (fstat(fd, &st) != 0 || (st.st_uid != teacher_ && st.st_uid != 0)) {
+      close(fd);
+      return Fail(name, "owned by " + UserName(st.st_uid) + ", not by the teacher or root; left as it is");
+    }
+    bool set = fchown(fd, teacher_, group_) == 0 && fchmod(fd, kClassSpoolMode) == 0;
+    int error = errno;
+    close(fd);
+    if (!set) return Fail(name, std::string("cannot set its owner, group and mode: ") + ErrorText(error));
+    out_ << name << ": folder " << Octal(kClassSpoolMode) << "\n";
+  }
+
  private:
   void Fail(const std::string& name, const std::string& why) {
     err_ << Printable(name) << ": " << why << "\n";
@@ -207,9 +232,11 @@ int ClassSetup(const ClassSetupRequest& request, std::ostream& out, std::ostream
     return kExitBadData;
   }
   setup.MakeMissingLogs(names);
+  setup.SpoolFolder();
   std::vector<std::string> others;
   for (const std::string& name : NamesIn(folder.fd)) {
     ClassFileKind kind = KindOfName(name);
+    if (name == kSpoolFolderName) continue;  // laid out above
     if (kind == ClassFileKind::kOther) {
       others.push_back(name);
       continue;

@@ -451,6 +451,13 @@ int NewLog(const std::string& folder, bool answers, std::ostream& out, std::ostr
     }
     out << Printable(path) << ": empty " << log.what << " created\n";
   }
+  // The spool where the program leaves a finished run that the logs cannot
+  // take at once (another copy holding them stopped, say); kept when there.
+  const std::string spool = JoinPath(folder, kSpoolFolderName);
+  if (mkdir(spool.c_str(), (st.st_mode & S_ISGID) != 0 ? 0770 : 0777) != 0 && errno != EEXIST) {
+    err << Printable(spool) << ": cannot create: " << ErrorText(errno) << "\n";
+    return kExitBadData;
+  }
   return kExitOk;
 }
 

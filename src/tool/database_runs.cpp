@@ -141,6 +141,7 @@ std::unique_ptr<RunSource> OpenDatabaseRuns(const std::string& target, const Dat
   }
   std::vector<db::SourceRow> sources;
   db::RunQuery query;
+  query.bytesOnly = true;
   db::Status s = opened.store->Sources(sources);
   if (s.ok()) s = QueryFor(*opened.store, question, query);
   if (!s.ok()) {

@@ -6,10 +6,12 @@
 // What the sound library allocates for a tone is reported beside it.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 #include <string_view>
 
@@ -132,36 +134,47 @@ class FixedPlatform final : public Display, public Console, public Clock, public
 };
 
 TEST(NoHeapAfterStartUp, AWholeRunAllocatesNothing) {
-  testing::TempFolder folder;
-  folder.Write("QUIZ.TST", testing::TestOfAnswersOne(20));
-  folder.Write("QUILL.SCR", "");
-  folder.Write("QUILL.ANS", "");
-  // The pull-downs, Open, the file, Test, the sign-in, twenty answers (ten
-  // right), the warning for the poor score, Exit.
-  static constexpr char kKeys[] =
-      "\r\0\x4d\0\x4d\x1b\x1b"
-      "\r\rquiz\rttann lee\r"
-      "11111111112222222222"
-      "\x1b"
-      "ee";
-  FixedPlatform fixed(std::string_view(kKeys, sizeof kKeys - 1));  // with its NULs
-  PosixFiles files(folder.path());
-  PosixDirectory directory(folder.path());
-  Program program(Platform{fixed, fixed, files, directory, fixed, fixed});
-  int exitCode = -1;
-  try {
-    program.Run();
-  } catch (const Ended& ended) {
-    exitCode = ended.exitCode;
+  // With the logs appended to directly, and through the spool folder.
+  for (bool spool : {false, true}) {
+    SCOPED_TRACE(spool ? "through the spool" : "appended directly");
+    testing::TempFolder folder;
+    folder.Write("QUIZ.TST", testing::TestOfAnswersOne(20));
+    folder.Write("QUILL.SCR", "");
+    folder.Write("QUILL.ANS", "");
+    if (spool) {
+      ASSERT_EQ(mkdir(folder.PathOf("QUILL.SPL").c_str(), 0770), 0);
+    }
+    // The pull-downs, Open, the file, Test, the sign-in, twenty answers (ten
+    // right), the warning for the poor score, Exit.
+    static constexpr char kKeys[] =
+        "\r\0\x4d\0\x4d\x1b\x1b"
+        "\r\rquiz\rttann lee\r"
+        "11111111112222222222"
+        "\x1b"
+        "ee";
+    FixedPlatform fixed(std::string_view(kKeys, sizeof kKeys - 1));  // with its NULs
+    PosixFiles files(folder.path());
+    PosixDirectory directory(folder.path());
+    Program program(Platform{fixed, fixed, files, directory, fixed, fixed});
+    allocations = 0;
+    int exitCode = -1;
+    try {
+      program.Run();
+    } catch (const Ended& ended) {
+      exitCode = ended.exitCode;
+    }
+    counting = false;
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(fixed.keysLeft(), 0u);
+    EXPECT_EQ(folder.Read("QUILL.SCR").size(), 62u) << "the run was scored";
+    EXPECT_EQ(folder.Read("QUILL.ANS").size(), 192u) << "and its answers logged";
+    if (spool) {
+      EXPECT_TRUE(std::filesystem::is_empty(folder.PathOf("QUILL.SPL"))) << "and the spool left empty";
+    }
+    EXPECT_GT(fixed.written(), 1000u) << "the screens were presented";
+    EXPECT_EQ(allocations.load(), 0) << "the first of " << allocations.load() << " was of "
+                                     << firstSize.load() << " bytes";
   }
-  counting = false;
-  EXPECT_EQ(exitCode, 0);
-  EXPECT_EQ(fixed.keysLeft(), 0u);
-  EXPECT_EQ(folder.Read("QUILL.SCR").size(), 62u) << "the run was scored";
-  EXPECT_EQ(folder.Read("QUILL.ANS").size(), 192u) << "and its answers logged";
-  EXPECT_GT(fixed.written(), 1000u) << "the screens were presented";
-  EXPECT_EQ(allocations.load(), 0) << "the first of " << allocations.load() << " was of " << firstSize.load()
-                                   << " bytes";
 }
 
 // Not a condition of the program: the sound library's own use of the heap

@@ -59,7 +59,10 @@ TEST(DatabaseSchema, ANewerSchemaIsRefusedInOneLineAndAnOlderOneBroughtUp) {
   sqlite3_close(db);
   std::ostringstream out3, err3;
   EXPECT_EQ(tool::Collect(district.folders, older, out3, err3), 0) << err3.str();
-  EXPECT_EQ(SqliteValue(older, "SELECT value FROM meta WHERE key = 'schema_version'"), "2");
+  EXPECT_EQ(SqliteValue(older, "SELECT value FROM meta WHERE key = 'schema_version'"),
+            std::to_string(tool::db::kSchemaVersion));
+  EXPECT_EQ(SqliteValue(older, "SELECT sql FROM sqlite_master WHERE name = 'runs_by_test'"),
+            "CREATE INDEX runs_by_test ON runs (test_crc, finished, source_id, record, record_bytes)");
   EXPECT_EQ(
       SqliteValue(older, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'runs_by_%'"),
       "4");

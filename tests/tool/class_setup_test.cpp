@@ -66,6 +66,10 @@ TEST(CheckLayout, WarnsAboutWhatOthersCanDoWithTheFolder) {
     std::string file = path + "/" + std::string(c.file);
     folder.Write("c/" + std::string(c.file), c.file.ends_with("TST") ? quill::testing::GoodEntry() : "");
     ASSERT_EQ(chmod(file.c_str(), c.fileMode), 0);
+    if ((c.folderMode & S_ISGID) != 0) {  // a class folder has its spool
+      ASSERT_EQ(mkdir((path + "/QUILL.SPL").c_str(), 0700), 0);
+      ASSERT_EQ(chmod((path + "/QUILL.SPL").c_str(), 02770), 0);
+    }
     ASSERT_EQ(chmod(path.c_str(), c.folderMode), 0);
     std::ostringstream out, err;
     std::vector<std::string> paths = {path};
@@ -110,6 +114,42 @@ TEST(CheckLayout, OutsideAClassFolderWhoCanReadIsToldOnceNotOnEachFile) {
   EXPECT_EQ(count(laidOut, "readable by everyone who can enter the folder"), 4u) << laidOut;
   EXPECT_EQ(count(laidOut, "not a class folder"), 0u) << laidOut;
   EXPECT_NE(report(folder.PathOf("A.TST")).find("A.TST: warning: readable by everyone"), std::string::npos);
+}
+
+TEST(CheckLayout, TheSpoolIsThereAndTheProgramsAlone) {
+  struct Case {
+    mode_t folderMode;
+    std::string_view spool;    // "" none, "file", or the folder's mode in octal
+    std::string_view warning;  // empty: none about the spool
+  };
+  const bool groupHasMembers = !MembersOf(getegid(), geteuid()).empty();
+  const Case cases[] = {
+      {02751, "", "QUILL.SPL: missing, so a run that finds the logs locked is not saved"},
+      {02751, "file", "QUILL.SPL: not a folder"},
+      {02751, "2777", "QUILL.SPL: writable by everyone: anyone can forge a run"},
+      {02751, "2771", "QUILL.SPL: others can enter it: anyone can read the scores"},
+      {02751, "2770", ""},
+      {0755, "", ""},  // a folder of one's own needs none
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    const std::string spool = folder.PathOf("QUILL.SPL");
+    if (c.spool == "file") {
+      folder.Write("QUILL.SPL", "");
+    } else if (!c.spool.empty()) {
+      ASSERT_EQ(mkdir(spool.c_str(), 0700), 0);
+      ASSERT_EQ(chmod(spool.c_str(), std::stoul(std::string(c.spool), nullptr, 8)), 0);
+    }
+    ASSERT_EQ(chmod(folder.path().c_str(), c.folderMode), 0);
+    std::ostringstream out, err;
+    std::vector<std::string> paths = {folder.path()};
+    Check(paths, out, err);
+    if (!c.warning.empty()) {
+      EXPECT_NE(out.str().find(std::string(c.warning)), std::string::npos) << c.spool << "\n" << out.str();
+    } else if (!(c.spool == "2770" && groupHasMembers)) {
+      EXPECT_EQ(out.str().find("QUILL.SPL"), std::string::npos) << c.spool << "\n" << out.str();
+    }
+  }
 }
 
 TEST(CheckLayout, NamesALinkOrAFifoWithoutOpeningIt) {

@@ -38,6 +38,23 @@ class PrivilegedFiles final : public Files {
   IoResult Close(FileHandle handle) override { return inner_.Close(handle); }
   IoResult Truncate(FileHandle handle, std::int64_t size) override { return inner_.Truncate(handle, size); }
   std::int64_t FileSizeLimit() override { return inner_.FileSizeLimit(); }
+  // The spool folder is the group's alone: each step holds the group.
+  IoResult SpoolCreate(std::span<const std::uint8_t> bytes) override {
+    GroupPrivilege::Held held = privilege_.Hold();
+    return inner_.SpoolCreate(bytes);
+  }
+  bool SpoolNext(SpoolName& name) override {
+    GroupPrivilege::Held held = privilege_.Hold();
+    return inner_.SpoolNext(name);
+  }
+  IoResult SpoolOpen(const SpoolName& name, FileHandle& handle) override {
+    GroupPrivilege::Held held = privilege_.Hold();
+    return inner_.SpoolOpen(name, handle);
+  }
+  IoResult SpoolRemove(const SpoolName& name) override {
+    GroupPrivilege::Held held = privilege_.Hold();
+    return inner_.SpoolRemove(name);
+  }
 
  private:
   Files& inner_;

@@ -350,18 +350,33 @@ class PgStore final : public Store, public SqlSession {
   }
 
   Status ForEachRun(const RunQuery& query, const std::function<bool(const StoredRun&)>& each) override {
-    std::string sql = "COPY (SELECT " + std::string(kRunColumns) + " FROM runs WHERE true";
-    if (query.nameKey) sql += " AND name_key = " + Literal(*query.nameKey);
-    if (query.nameContains) sql += " AND strpos(name_key, " + Literal(*query.nameContains) + ") > 0";
-    if (query.testCrc) sql += " AND test_crc = " + std::to_string(*query.testCrc);
-    if (query.kind) sql += " AND kind = " + std::to_string(*query.kind);
-    if (query.testKey) sql += " AND test_key = " + Literal(*query.testKey);
-    if (query.forTest)
-      sql += " AND (test_crc = " + std::to_string(query.forTest->crc) +
-             " OR test_key = " + Literal(query.forTest->testKey) + ")";
+    std::string columns =
+        query.bytesOnly ? "source_id, record, finished, record_bytes" : std::string(kRunColumns);
+    std::string where = " FROM runs WHERE true";
+    if (query.nameKey) where += " AND name_key = " + Literal(*query.nameKey);
+    if (query.nameContains) where += " AND strpos(name_key, " + Literal(*query.nameContains) + ") > 0";
+    if (query.testCrc) where += " AND test_crc = " + std::to_string(*query.testCrc);
+    if (query.kind) where += " AND kind = " + std::to_string(*query.kind);
+    if (query.testKey) where += " AND test_key = " + Literal(*query.testKey);
+    // A test's runs by CRC in the index's order, merged with the few of its
+    // name and another CRC.
+    std::string sql = "COPY (SELECT " + columns + where;
+    if (query.forTest) {
+      std::string crc = std::to_string(query.forTest->crc);
+      sql += " AND test_crc = " + crc + " UNION ALL SELECT " + columns + where +
+             " AND test_key = " + Literal(query.forTest->testKey) + " AND test_crc <> " + crc;
+    }
     sql += " ORDER BY finished, source_id, record) TO STDOUT";
     StoredRun run;
     return CopyOut(sql, [&](const std::vector<std::string>& f) {
+      if (query.bytesOnly) {
+        if (f.size() != 4) return true;
+        run.sourceId = IntOf(f[0]);
+        run.record = static_cast<std::uint64_t>(IntOf(f[1]));
+        run.finished = f[2];
+        BytesFromHex(f[3], run.bytes);
+        return each(run);
+      }
       if (f.size() != 16) return true;
       run.sourceId = IntOf(f[0]);
       run.record = static_cast<std::uint64_t>(IntOf(f[1]));

@@ -91,6 +91,13 @@ constexpr std::string_view kIndexes[] = {
     "CREATE INDEX runs_by_test_name ON runs (test_key, kind, test_crc)",
 };
 
+// Version 3: a test's runs read from its index alone, the records' bytes
+// in it, so that one test's item analysis reads no other runs' rows.
+constexpr std::string_view kCoveringIndex[] = {
+    "DROP INDEX runs_by_test",
+    "CREATE INDEX runs_by_test ON runs (test_crc, finished, source_id, record, record_bytes)",
+};
+
 std::string Spelled(std::string_view text, Engine engine) {
   const bool sqlite = engine == Engine::kSqlite;
   std::string out;
@@ -120,6 +127,8 @@ std::vector<std::string> SchemaStep(Engine engine, int to) {
     for (std::string_view table : kTables) statements.push_back(Spelled(table, engine));
   if (to == 2)
     for (std::string_view index : kIndexes) statements.emplace_back(index);
+  if (to == 3)
+    for (std::string_view statement : kCoveringIndex) statements.emplace_back(statement);
   return statements;
 }
 

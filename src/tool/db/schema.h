@@ -13,7 +13,7 @@ namespace quill::tool::db {
 // The schema version this tool writes and reads. Each version's step is
 // kept for ever: a database made by an older tool is brought up step by
 // step, a new one from nothing the same way.
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 // The statements that take the schema from version `to - 1` to `to`: one
 // text for both engines, with the few words they spell differently.

@@ -290,13 +290,20 @@ class SqliteStore final : public Store, public SqlSession {
   }
 
   Status ForEachRun(const RunQuery& query, const std::function<bool(const StoredRun&)>& each) override {
-    std::string sql = "SELECT " + std::string(kRunColumns) + " FROM runs WHERE 1";
-    if (query.nameKey) sql += " AND name_key = ?1";
-    if (query.nameContains) sql += " AND instr(name_key, ?2) > 0";
-    if (query.testCrc) sql += " AND test_crc = ?3";
-    if (query.kind) sql += " AND kind = ?4";
-    if (query.testKey) sql += " AND test_key = ?5";
-    if (query.forTest) sql += " AND (test_crc = ?6 OR test_key = ?7)";
+    std::string columns =
+        query.bytesOnly ? "source_id, record, finished, record_bytes" : std::string(kRunColumns);
+    std::string where = " FROM runs WHERE 1";
+    if (query.nameKey) where += " AND name_key = ?1";
+    if (query.nameContains) where += " AND instr(name_key, ?2) > 0";
+    if (query.testCrc) where += " AND test_crc = ?3";
+    if (query.kind) where += " AND kind = ?4";
+    if (query.testKey) where += " AND test_key = ?5";
+    // A test's runs by CRC in the index's order, merged with the few of its
+    // name and another CRC.
+    std::string sql = "SELECT " + columns + where;
+    if (query.forTest)
+      sql +=
+          " AND test_crc = ?6 UNION ALL SELECT " + columns + where + " AND test_key = ?7 AND test_crc <> ?6";
     sql += " ORDER BY finished, source_id, record";
     Statement s;
     if (Status st = Check(s.Prepare(db_, sql)); !st.ok()) return st;
@@ -314,6 +321,12 @@ class SqliteStore final : public Store, public SqlSession {
     while ((rc = s.Step()) == SQLITE_ROW) {
       run.sourceId = s.IntAt(0);
       run.record = static_cast<std::uint64_t>(s.IntAt(1));
+      if (query.bytesOnly) {
+        s.TextAt(2, run.finished);
+        s.TextAt(3, run.bytes);
+        if (!each(run)) return {};
+        continue;
+      }
       run.kind = static_cast<int>(s.IntAt(2));
       s.TextAt(3, run.kindText);
       run.version = static_cast<int>(s.IntAt(4));
@@ -447,6 +460,10 @@ Opened OpenSqlite(const std::string& path, bool create) {
     sqlite3_sleep(10);
   }
   if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+  // Collecting keeps five indexes of runs up to date: a cache of 64 MiB
+  // holds their working pages. Readers keep the default 2 MiB.
+  if (rc == SQLITE_OK && create)
+    rc = sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
     opened.status = {path + ": " + sqlite3_errmsg(db)};
     return opened;

@@ -102,6 +102,9 @@ struct RunQuery {
   std::optional<std::uint32_t> testCrc;
   std::optional<TestVersions> forTest;
   std::optional<int> kind;
+  // Only the source, the record's number, the time and the record's bytes:
+  // what a reader needs, read from the indexes where they hold them.
+  bool bytesOnly = false;
 };
 
 class Store {
