@@ -150,6 +150,8 @@ std::optional<TakenTest> FindTakenTest(const std::string& folder, std::string_vi
 
 int KeyOf(const TestEntry& entry) { return entry.answer.length() == 1 ? ChoiceOfKey(entry.answer[0]) : 0; }
 
+void LearnTimeZone() { tzset(); }
+
 std::string ShownTime(std::string_view finished, bool local) {
   std::string text(finished.substr(0, 19));
   if (text.size() > 10 && text[10] == 'T') text[10] = ' ';
@@ -169,7 +171,6 @@ std::string ShownTime(std::string_view finished, bool local) {
   when.tm_min = minute;
   when.tm_sec = second;
   std::time_t moment = timegm(&when);
-  tzset();  // TZ as it is now: localtime_r need not look
   std::tm shown{};
   char out[64];
   if (moment == -1 || localtime_r(&moment, &shown) == nullptr ||

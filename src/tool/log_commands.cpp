@@ -141,6 +141,7 @@ struct ChosenRun {
 };
 ChosenRun ChooseRun(RunSource& source, const RunChoice& choice, std::string_view command, std::ostream& err,
                     bool hintNewLog) {
+  LearnTimeZone();
   struct Matching {
     std::size_t count = 0;
     std::set<std::string> names;
@@ -303,6 +304,7 @@ int Scores(const std::optional<std::string>& path, bool csv, std::ostream& out, 
 
 int History(RunSource& source, const RunFilter& filter, const ReportFormat& format, std::ostream& out,
             std::ostream& err, bool hintNewLog) {
+  LearnTimeZone();
   const bool withSource = source.RunOrigins().size() > 1;
   RunSelector selector(filter);
   RunCells cells;
@@ -610,6 +612,7 @@ int Stats(const std::string& testPath, std::span<const std::string> logs, const 
 }
 
 int Report(RunSource& source, const std::string& output, std::ostream& out, std::ostream& err, bool utc) {
+  LearnTimeZone();
   ReportData data;
   data.utc = utc;
   data.multipleSources = source.RunOrigins().size() > 1;

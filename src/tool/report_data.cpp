@@ -70,7 +70,7 @@ void ReportCollector::Add(const SourcedRun& sourced, RefusedRuns& refused) {
 
   // The student, by the name folded (accented letters too), as first seen.
   auto [at, added] = studentOf_.try_emplace(fold_.Key(StoredName(run)), data_.students.size());
-  if (added) data_.students.push_back({Shown(StoredName(run)), 0, 0, 0, std::nullopt, std::nullopt, {}});
+  if (added) data_.students.push_back({Shown(StoredName(run)), 0, 0, 0, std::nullopt, std::nullopt, {}, {}});
   ReportStudent& student = data_.students[at->second];
   Count(run, student.tests, student.practice, student.abandoned, student.best, student.last);
   std::string_view test = run.testName.view();
@@ -97,6 +97,7 @@ void ReportCollector::Add(const SourcedRun& sourced, RefusedRuns& refused) {
     group->latest.assign(finished);  // without a string made for each run
   else
     group->latest = Shown(finished);
+  student.latest_ = group->latest;
 
   if (run.kind != RunKind::kTest) return;
   ++data_.testRuns;

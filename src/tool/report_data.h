@@ -58,6 +58,10 @@ struct ReportStudent {
   int tests = 0, practice = 0, abandoned = 0;
   std::optional<RunScore> best, last;  // of the test runs, any test
   std::vector<ReportGroup> groups;     // in order of their first run
+  // Finish times as stored: of the first and the latest run, any kind.
+  const std::string& first() const { return groups.front().first; }
+  const std::string& latest() const { return latest_; }
+  std::string latest_;
 };
 
 struct ReportData {

@@ -205,41 +205,57 @@ std::string Shown(const std::optional<RunScore>& score) {
 
 std::string Number(int n) { return "<td class=n>" + std::to_string(n) + "</td>"; }
 
+std::string Time(const std::string& finished, const ReportData& data) {
+  return "<td>" + HtmlEscaped(ShownTime(finished, !data.utc)) + "</td>";
+}
+
 // The whole class at a glance: a row per student.
 void ClassTable(std::string& html, const ReportData& data) {
+  const std::string zone = data.utc ? " (UTC)" : "";
   html +=
       "<table class=\"class\"><tr><th>Student</th><th>Test runs</th><th>Best</th><th>Last</th>"
-      "<th>Practice</th><th>Abandoned</th></tr>\n";
+      "<th>Practice</th><th>Abandoned</th><th>First run" +
+      zone + "</th><th>Latest" + zone + "</th></tr>\n";
   for (const ReportStudent& student : data.students)
     html += "<tr><td>" + HtmlEscaped(student.name) + "</td>" + Number(student.tests) + "<td class=n>" +
             Shown(student.best) + "</td><td class=n>" + Shown(student.last) + "</td>" +
-            Number(student.practice) + Number(student.abandoned) + "</tr>\n";
+            Number(student.practice) + Number(student.abandoned) + Time(student.first(), data) +
+            Time(student.latest(), data) + "</tr>\n";
   html += "</table>\n";
 }
 
-// Each student's runs by test: how many of each kind, the best and last
-// score, the first and the latest; one row per student and test, however
-// many runs.
+// The runs by test of each student who took more than one test (or one
+// in more than one folder): how many of each kind, the best and last
+// score, the first and the latest; a row per student and test, however
+// many runs. For the others the class table says it all.
 void StudentTable(std::string& html, const ReportData& data) {
   const std::string zone = data.utc ? " (UTC)" : "";
-  html += "<table class=\"students\"><tr><th>Student</th>" +
-          std::string(data.multipleSources ? "<th>Source</th>" : "") +
-          "<th>Test</th><th>Test runs</th><th>Best</th><th>Last</th><th>Practice</th><th>Abandoned</th>"
-          "<th>First" +
-          zone + "</th><th>Latest" + zone + "</th></tr>\n";
+  std::string rows;
   for (const ReportStudent& student : data.students) {
+    if (student.groups.size() < 2) continue;
     bool firstRow = true;
     for (const ReportGroup& group : student.groups) {
-      html += "<tr><td>" + (firstRow ? HtmlEscaped(student.name) : std::string()) + "</td>" +
+      rows += "<tr><td>" + (firstRow ? HtmlEscaped(student.name) : std::string()) + "</td>" +
               (data.multipleSources ? "<td>" + HtmlEscaped(group.source) + "</td>" : std::string()) + "<td>" +
               HtmlEscaped(group.test) + "</td>" + Number(group.tests) + "<td class=n>" + Shown(group.best) +
               "</td><td class=n>" + Shown(group.last) + "</td>" + Number(group.practice) +
-              Number(group.abandoned) + "<td>" + HtmlEscaped(ShownTime(group.first, !data.utc)) +
-              "</td><td>" + HtmlEscaped(ShownTime(group.latest, !data.utc)) + "</td></tr>\n";
+              Number(group.abandoned) + Time(group.first, data) + Time(group.latest, data) + "</tr>\n";
       firstRow = false;
     }
   }
-  html += "</table>\n";
+  if (rows.empty()) {
+    html +=
+        "<p class=\"note\">Every student took one test in one folder: the class table above says it "
+        "all.</p>\n";
+    return;
+  }
+  html +=
+      "<p class=\"note\">Each student who took more than one test, or one in more than one folder: the runs "
+      "by test.</p>\n<table class=\"students\"><tr><th>Student</th>" +
+      std::string(data.multipleSources ? "<th>Source</th>" : "") +
+      "<th>Test</th><th>Test runs</th><th>Best</th><th>Last</th><th>Practice</th><th>Abandoned</th>"
+      "<th>First run" +
+      zone + "</th><th>Latest" + zone + "</th></tr>\n" + rows + "</table>\n";
 }
 
 }  // namespace
@@ -285,7 +301,8 @@ std::string RenderReportHtml(const ReportData& data) {
   } else {
     html +=
         "<p class=\"note\">A row per student: test runs (practice and abandoned attempts apart), the best "
-        "and the last score. A student's own runs are one <code>quilltool history --name NAME</code> away, "
+        "and the last score, the first and the latest run of any kind. A student's own runs are one "
+        "<code>quilltool history --name NAME</code> away, "
         "and each of them question by question one <code>quilltool review --name NAME --run N</code>.</p>\n";
     ClassTable(html, data);
   }

@@ -36,25 +36,36 @@ TEST(Report, OpensWithTheClassAndCountsOnlyTests) {
                                 AnswersBytes("ann lee", "ENGLISH", "2026-03-03T08:05:00Z", crc, "4444",
                                              ClassFixture::kAnswers, RunKind::kPractice) +
                                 AnswersBytes("Ann Lee", "ENGLISH", "2026-03-04T08:00:00Z", crc, "2222",
-                                             ClassFixture::kAnswers));
+                                             ClassFixture::kAnswers) +
+                                AnswersBytes("Ann Lee", "FRENCH", "2026-03-05T08:00:00Z", 99, "12"));
   const std::string html = ReportOf(folder);
   const std::size_t classAt = html.find("<h2>Class</h2>");
   const std::size_t testsAt = html.find("<h2>Tests</h2>");
   const std::size_t studentsAt = html.find("<h2>Students</h2>");
   ASSERT_TRUE(classAt < testsAt && testsAt < studentsAt) << html;
   EXPECT_NE(html.find("quilltool history --name NAME"), std::string::npos);
-  // Ann: two test runs (3/4, then 0/4), one abandoned, one practice, in any case of her name.
-  EXPECT_NE(html.find("<tr><td>Ann Lee</td><td class=n>2</td><td class=n>75.00</td><td class=n>0.00</td>"
-                      "<td class=n>1</td><td class=n>1</td></tr>"),
+  // Ann: three test runs (3/4 and 0/4 of ENGLISH, 0/2 of FRENCH), one
+  // abandoned, one practice, in any case of her name.
+  EXPECT_NE(html.find("<tr><td>Ann Lee</td><td class=n>3</td><td class=n>75.00</td><td class=n>0.00</td>"
+                      "<td class=n>1</td><td class=n>1</td><td>2026-03-02 09:10:00</td>"
+                      "<td>2026-03-05 08:00:00</td></tr>"),
             std::string::npos)
       << html.substr(classAt, testsAt - classAt);
+  EXPECT_NE(html.find("<tr><td>Bo Chan</td><td class=n>1</td><td class=n>75.00</td><td class=n>75.00</td>"
+                      "<td class=n>0</td><td class=n>0</td><td>2026-03-02 09:11:00</td>"
+                      "<td>2026-03-02 09:11:00</td></tr>"),
+            std::string::npos);
   EXPECT_NE(html.find("<p>6 test runs, mean score 45.8 %"), std::string::npos)
       << "abandoned and practice apart";
-  EXPECT_NE(html.find("<tr><td>Ann Lee</td><td>ENGLISH</td><td class=n>2</td><td class=n>75.00</td>"
-                      "<td class=n>0.00</td><td class=n>1</td><td class=n>1</td><td>2026-03-02 09:10:00</td>"
-                      "<td>2026-03-04 08:00:00</td></tr>"),
-            std::string::npos)
-      << html.substr(studentsAt);
+  // By test, for her alone: the others took one test.
+  const std::string students = html.substr(studentsAt);
+  EXPECT_NE(
+      students.find("<tr><td>Ann Lee</td><td>ENGLISH</td><td class=n>2</td><td class=n>75.00</td>"
+                    "<td class=n>0.00</td><td class=n>1</td><td class=n>1</td><td>2026-03-02 09:10:00</td>"
+                    "<td>2026-03-04 08:00:00</td></tr>\n<tr><td></td><td>FRENCH</td><td class=n>1</td>"),
+      std::string::npos)
+      << students;
+  EXPECT_EQ(students.find("Bo Chan"), std::string::npos);
 }
 
 // A hundred times the runs of the same students: a few digits more, not a
