@@ -95,6 +95,10 @@ void RunSpool::MergePending(int waitMs) {
     if (result == io::kOk && answersLog >= 0) result = LockWaiting(files_, console_, answersLog, waitMs);
     int merged = 0;
     if (result == io::kOk) {
+      // After each merge the search starts again from the first name: an
+      // entry is named when it is begun and appears only once it is whole,
+      // so one begun earlier can appear behind names already merged. Its
+      // writer's next run is named later still, and must not pass it.
       SpoolName name;
       while (files_.SpoolNext(name)) {
         result = MergeEntry(name, scoreLog, answersLog);
@@ -103,6 +107,7 @@ void RunSpool::MergePending(int waitMs) {
         if (result == io::kShortRead || result == io::kFileNotFound) continue;
         if (result != io::kOk) break;
         ++merged;
+        name = SpoolName{};
       }
     }
     // The locks go with the closes.

@@ -189,9 +189,12 @@ TEST(Terminfo, AnEntryIsReadAsFarAsItsFirst4KiB) {
   fs::create_directories(root / "l");
   for (int longer : {0, 480, 580, 3980, 4080}) {
     SCOPED_TRACE(longer);
-    std::vector<unsigned char> entry = Entry(false, 15, 16, 20);
-    const int names = entry[2] + longer;  // an even count: the numbers stay on an even offset
-    entry.insert(entry.begin() + 12, static_cast<std::size_t>(longer), 'x');
+    // The names made longer by `longer` bytes after the 12-byte header.
+    const std::vector<unsigned char> plain = Entry(false, 15, 16, 20);
+    std::vector<unsigned char> entry(plain.size() + static_cast<std::size_t>(longer), 'x');
+    std::copy_n(plain.begin(), 12, entry.begin());
+    std::copy(plain.begin() + 12, plain.end(), entry.begin() + 12 + longer);
+    const int names = plain[2] + longer;  // an even count: the numbers stay on an even offset
     entry[2] = static_cast<unsigned char>(names & 0xFF);
     entry[3] = static_cast<unsigned char>(names >> 8);
     std::ofstream(root / "l" / "long", std::ios::binary)
