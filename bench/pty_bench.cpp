@@ -17,6 +17,13 @@
 //       over the whole run, whether it was loaded and the run ended, then
 //       the process's private memory before the first tone and the most of
 //       it at any key, in KiB
+//   quillmark_pty_bench pss COPIES STATE -- CMD...
+//       COPIES copies of CMD side by side, each brought to STATE: "menu"
+//       (after the title, settled), "question" (the whole run typed up to
+//       its first question) or "tone" (then answered until the sound
+//       library is loaded); then the mean over the copies of their
+//       proportional set size and of their private dirty pages, in KiB, and
+//       how many copies reached the state
 //   quillmark_pty_bench latency PRESSES SETUP KEY-1 KEY-2 -- CMD-A... -- CMD-B...
 //       median microseconds from a key to the first byte of its screen,
 //       PRESSES presses of each program in turn, KEY-1 and KEY-2 by turns;
@@ -251,6 +258,76 @@ int WholeRun(std::vector<char*> command) {
   return ended ? 0 : 1;
 }
 
+// A field of /proc/PID/smaps_rollup, in KiB.
+long RollupKiB(pid_t pid, std::string_view field) {
+  std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+  std::string line;
+  while (std::getline(rollup, line))
+    if (line.starts_with(field) && line.size() > field.size() && line[field.size()] == ':')
+      return std::strtol(line.c_str() + field.size() + 1, nullptr, 10);
+  return 0;
+}
+
+// Reads from all of `children` until none has written for `quietMs`.
+void SettleAll(const std::vector<Child>& children, int quietMs) {
+  std::vector<pollfd> fds;
+  for (const Child& child : children) fds.push_back({child.master, POLLIN, 0});
+  char buffer[65536];
+  while (poll(fds.data(), fds.size(), quietMs) > 0) {
+    for (pollfd& fd : fds) {
+      if ((fd.revents & POLLIN) != 0 && read(fd.fd, buffer, sizeof buffer) <= 0) fd.fd = -1;
+      if ((fd.revents & (POLLHUP | POLLERR)) != 0) fd.fd = -1;
+    }
+  }
+}
+
+// What a class server pays for many students: the copies' proportional set
+// sizes, in which a page shared by n processes counts 1/n in each. They run
+// side by side, so the pages they share are shared as on the server.
+int ProportionalSets(int copies, std::string_view state, std::vector<char*> command) {
+  std::vector<Child> children;
+  for (int i = 0; i < copies; ++i) children.push_back(Spawn(command));
+  // The title stays 1.5 s, then the menu.
+  Clock::time_point started = Clock::now();
+  while (Clock::now() - started < std::chrono::milliseconds(2500)) SettleAll(children, 100);
+  SettleAll(children, 200);
+  if (state != "menu") {
+    // The keys of the whole run before its first answer.
+    for (std::string_view key : quill::bench::WholeRunInput()) {
+      if (key == "1") break;
+      for (Child& child : children) Send(child, key);
+      SettleAll(children, 100);
+    }
+  }
+  int reached = copies;
+  if (state == "tone") {
+    // The order of the questions differs from copy to copy: each answers
+    // until its first wrong answer has sounded.
+    for (int answer = 0; answer < 20; ++answer) {
+      reached = 0;
+      for (Child& child : children) {
+        if (SoundLoaded(child.pid)) {
+          ++reached;
+        } else {
+          Send(child, "1");
+        }
+      }
+      if (reached == copies) break;
+      SettleAll(children, 700);
+    }
+  }
+  SettleAll(children, 100);
+  double pss = 0;
+  double dirty = 0;
+  for (Child& child : children) {
+    pss += static_cast<double>(RollupKiB(child.pid, "Pss"));
+    dirty += static_cast<double>(RollupKiB(child.pid, "Private_Dirty"));
+  }
+  for (Child& child : children) Finish(child);
+  std::printf("%.1f %.1f %d\n", pss / copies, dirty / copies, reached);
+  return reached == copies ? 0 : 1;
+}
+
 double PressToScreen(Child& child, std::string_view key) {
   std::string output;
   Clock::time_point start = Clock::now();
@@ -316,6 +393,10 @@ int main(int argc, char** argv) {
   if (what == "whole-run") {
     at = 3;
     return WholeRun(Command(argv, argc, at));
+  }
+  if (what == "pss" && argc > 4) {
+    at = 5;
+    return ProportionalSets(std::atoi(argv[2]), argv[3], Command(argv, argc, at));
   }
   if (what == "latency" && argc > 7) {
     at = 7;

@@ -5,9 +5,11 @@
 namespace quill {
 
 namespace {
+// The text is held in the entry, not pointed to: a table of pointers would
+// be patched by the dynamic linker at every start, in a page of its own.
 struct Message {
   MessageCode code;
-  std::string_view text;
+  char text[54];  // the longest message and its terminator
 };
 
 // The I/O results a file operation can leave, then the program's own
@@ -35,7 +37,7 @@ constexpr std::array<Message, 17> kMessages = {{
 
 std::string_view MessageText(MessageCode code) {
   for (const Message& m : kMessages)
-    if (m.code == code) return m.text;
+    if (m.code == code) return std::string_view(m.text);
   return "Error; no message found";
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/counted_string.h"
+#include "common/lazy_table.h"
 #include "platform/platform.h"
 #include "screen/colour_scheme.h"
 
@@ -26,7 +27,8 @@ class SavedCells {
   int row_ = 0;
   int width_ = 0;
   int height_ = 0;
-  std::array<std::array<std::uint8_t, 2 * MaxWidth>, MaxHeight> rows_{};
+  // Written as cells are saved, read only as far as they were.
+  LazyTable<std::array<std::uint8_t, 2 * MaxWidth>, MaxHeight> rows_;
 };
 
 // The cell screen: one text page. Every draw names the column, the row and

@@ -6,9 +6,10 @@
 namespace quill {
 
 namespace {
-constexpr std::array<std::string_view, 12> kMonthNames = {"January",   "February", "March",    "April",
-                                                          "May",       "June",     "July",     "August",
-                                                          "September", "October",  "November", "December"};
+// The names themselves, not pointers to them, so that the table needs no
+// relocation at start-up.
+constexpr char kMonthNames[12][10] = {"January", "February", "March",     "April",   "May",      "June",
+                                      "July",    "August",   "September", "October", "November", "December"};
 
 constexpr int kClockColumn = 14;
 constexpr int kDateColumn = 37;
@@ -34,7 +35,7 @@ void AppendNumber(CountedString<N>& text, int value) {
 
 CountedString<18> StatusLine::FormatDate() {
   Date date = clock_.Today();
-  CountedString<18> text(kMonthNames[(date.month - 1) % 12]);
+  CountedString<18> text(std::string_view(kMonthNames[(date.month - 1) % 12]));
   text.Append(' ');
   AppendNumber(text, date.day);
   text.Append(',');

@@ -1,7 +1,9 @@
 // Program entry on a POSIX host: the command line, the terminal check, then
 // the program on the host platform.
 
+#include <malloc.h>
 #include <sys/auxv.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "common/version.h"
 #include "platform/host/fd_output.h"
@@ -25,6 +28,23 @@
 // would end every run with an error of its own, so it is left out.
 extern "C" const char* __lsan_default_options() { return getauxval(AT_SECURE) != 0 ? "detect_leaks=0" : ""; }
 #endif
+
+namespace {
+
+// One object in static storage for the rest of the process, never
+// destroyed: the process ends with std::exit from within it, with the
+// terminal already put back. In static storage its tables, sized for the
+// largest test, are zero pages until first written, so a copy of the
+// program holds only the pages it has used.
+template <typename T>
+union Lasting {
+  template <typename... Args>
+  explicit Lasting(Args&&... args) : object(std::forward<Args>(args)...) {}
+  ~Lasting() {}
+  T object;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Installed set-group-ID for a class, the program works with its caller's
@@ -66,6 +86,10 @@ int main(int argc, char** argv) {
                  term != nullptr && *term != '\0' ? term : "unset");
     return 1;
   }
+  // The C library reads the time zone once, at the clock's first use, and
+  // keeps a little of it on the heap: read here, before the allocations
+  // that last, the buffer it reads through is freed at the heap's top.
+  tzset();
   // The speaker comes first: whatever a sound library says on its way up
   // lands on the main screen, not over the page. A privileged program rings
   // the bell alone: a sound library reads the caller's own configuration,
@@ -73,7 +97,11 @@ int main(int argc, char** argv) {
   std::unique_ptr<quill::Speaker> speaker;
   if (!privilege.secure())
     speaker = quill::MakeHostSpeaker([] { quill::WriteAll(STDOUT_FILENO, std::string_view("\a")); });
-  auto host = std::make_unique<quill::HostPlatform>(privilege, speaker.get());
-  quill::Program program(host->platform(), line.practice ? quill::RunKind::kPractice : quill::RunKind::kTest);
-  program.Run();
+  static Lasting<quill::HostPlatform> host(privilege, speaker.get());
+  static Lasting<quill::Program> program(host.object.platform(),
+                                         line.practice ? quill::RunKind::kPractice : quill::RunKind::kTest);
+  // Start-up is over: the heap's free pages go back to the system, and
+  // every copy keeps only the few it still uses.
+  malloc_trim(0);
+  program.object.Run();
 }

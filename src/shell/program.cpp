@@ -6,10 +6,10 @@ namespace quill {
 
 Program::Program(Platform platform, RunKind kind)
     : screen(platform.display, platform.console),
-      windows(screen),
       keyboard(platform.console, screen),
       statusLine(screen, platform.clock),
       messages(screen, platform.console, statusLine),
+      windows(screen),
       menu(screen, keyboard, statusLine, *this, kProgramMenus),
       testFiles(platform, screen, windows, keyboard, statusLine, messages, testState),
       testRun(platform, screen, windows, keyboard, statusLine, messages, testState, kind),

@@ -24,11 +24,14 @@ class Program final : public CommandTarget {
 
   [[noreturn]] void Run() { shell.Run(); }
 
+  // The small parts first, then the tables written only as they fill (the
+  // windows' save area, the test's two entry tables), then small parts
+  // again: a copy at the menu has its state in few pages.
   Screen screen;
-  Windows windows;
   Keyboard keyboard;
   StatusLine statusLine;
   Messages messages;
+  Windows windows;
   TestState testState;
   Menu menu;
   TestFiles testFiles;

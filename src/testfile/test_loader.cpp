@@ -1,7 +1,5 @@
 #include "testfile/test_loader.h"
 
-#include <algorithm>
-
 #include "common/crc32.h"
 
 namespace quill {
@@ -37,10 +35,10 @@ bool TestLoader::LoadTest() {
 
   const bool loaded = !messages_.ReportMessage(files_.Close(file));
   if (loaded) {
-    std::copy_n(staging_.begin(), count, state_.entryTable.begin());
+    state_.TakeSpareTable();
     state_.entryCount = count;
     state_.testBaseName = boundBaseName_;
-    state_.testFileCrc = stagingCrc_;
+    state_.testFileCrc = readCrc_;
   }
   statusLine_.ShowClock();
   return loaded;
@@ -57,10 +55,10 @@ MessageCode TestLoader::ReadEntries(FileHandle file, std::int64_t size, std::int
   for (std::int64_t position = 0; position < size; position += kEntrySize) {
     if (files_.Read(file, bytes) != io::kOk) return msg::kReadError;
     crc = Crc32Update(crc, bytes);
-    staging_[static_cast<std::size_t>(count)].Read(bytes);
+    state_.spareTable()[static_cast<std::size_t>(count)].Read(bytes);
     ++count;
   }
-  stagingCrc_ = Crc32Final(crc);
+  readCrc_ = Crc32Final(crc);
   return 0;
 }
 

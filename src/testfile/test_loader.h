@@ -11,8 +11,8 @@
 
 namespace quill {
 
-// Reads a whole test file into memory. The entries are read into a staging
-// table of the loader's own and reach the test state, with the file's
+// Reads a whole test file into memory. The entries are read into the test
+// state's spare table, which becomes the loaded test's, with the file's
 // names, only when the whole file has been read and closed without fault:
 // a failed load leaves the test loaded earlier as it was.
 class TestLoader {
@@ -28,7 +28,7 @@ class TestLoader {
   bool LoadTest();
 
  private:
-  // Reads entries until the end of the file into the staging table;
+  // Reads entries until the end of the file into the spare table;
   // returns the message code of the first fault, 0 when all were read.
   MessageCode ReadEntries(FileHandle file, std::int64_t size, std::int16_t& count);
 
@@ -37,8 +37,7 @@ class TestLoader {
   StatusLine& statusLine_;
   TestState& state_;
   CountedString<8> boundBaseName_;
-  std::array<TestEntry, kMaxEntries> staging_{};
-  std::uint32_t stagingCrc_ = 0;  // of the bytes read into staging_
+  std::uint32_t readCrc_ = 0;  // of the bytes read into the spare table
 };
 
 }  // namespace quill

@@ -36,7 +36,7 @@ void TestRun::Practise() {
   // kind.
   AnswersRecord answers;
   while (std::int16_t number = rounds.Next(shuffle)) {
-    const TestEntry& entry = state_.entryTable[static_cast<std::size_t>(number - 1)];
+    const TestEntry& entry = state_.entryTable()[static_cast<std::size_t>(number - 1)];
     const bool firstTime = rounds.firstTime();
     if (firstTime) ++askedCount;
     std::uint8_t answer = AskEntry(entry);

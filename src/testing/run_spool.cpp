@@ -98,7 +98,9 @@ void RunSpool::MergePending(int waitMs) {
       SpoolName name;
       while (files_.SpoolNext(name)) {
         result = MergeEntry(name, scoreLog, answersLog);
-        if (result == io::kShortRead) continue;  // not an entry: left for the teacher to see
+        // Not an entry, or a score with no score log to take it: left
+        // where it is, for the teacher to see, and the rest go on.
+        if (result == io::kShortRead || result == io::kFileNotFound) continue;
         if (result != io::kOk) break;
         ++merged;
       }
@@ -119,6 +121,10 @@ IoResult RunSpool::MergeEntry(const SpoolName& name, FileHandle scoreLog, FileHa
   SpoolEntry entry;
   IoResult result = files_.Read(file, bytes);
   if (result == io::kOk && !entry.Read(bytes)) result = io::kShortRead;
+  // A score log gone meanwhile: the score waits for the teacher to make
+  // it again rather than being lost. (No answers log means the teacher
+  // keeps none: that part is dropped, as a direct append drops it.)
+  if (result == io::kOk && entry.hasScore && scoreLog < 0) result = io::kFileNotFound;
   if (result == io::kOk && entry.hasScore && scoreLog >= 0)
     result = Place(scoreLog, entry.score, entry.scoreMark, file, SpoolEntry::kScoreMarkOffset);
   if (result == io::kOk && entry.hasAnswers && answersLog >= 0)

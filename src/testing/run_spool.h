@@ -89,8 +89,9 @@ class RunSpool {
   void MergePending(int waitMs);
 
  private:
-  // One entry into the logs whose handles are given (-1: no such log, and
-  // that part of the entry is dropped, as an append to it would be).
+  // One entry into the logs whose handles are given (-1: no such log). An
+  // answers part without its log is dropped, as an append to it would be;
+  // a score part without its log leaves the entry where it is (2).
   IoResult MergeEntry(const SpoolName& name, FileHandle scoreLog, FileHandle answersLog);
   // One record of an open entry into its log, at its mark.
   IoResult Place(FileHandle log, std::span<const std::uint8_t> record, std::int64_t& mark, FileHandle entry,

@@ -6,9 +6,10 @@
 namespace quill {
 
 namespace {
+// Texts held in the table, not pointed to, so that it needs no relocation.
 struct RatingBand {
   int lowest;
-  std::string_view rating;
+  char rating[21];
 };
 
 constexpr std::array<RatingBand, 6> kRatingBands = {{
@@ -41,8 +42,8 @@ CountedString<4> CountText(int count) {
 
 CountedString<20> RatingFor(int wholePercentage) {
   for (const RatingBand& band : kRatingBands)
-    if (wholePercentage >= band.lowest) return CountedString<20>(band.rating);
-  return CountedString<20>(kRatingBands.back().rating);
+    if (wholePercentage >= band.lowest) return CountedString<20>(std::string_view(band.rating));
+  return CountedString<20>(std::string_view(kRatingBands.back().rating));
 }
 
 }  // namespace quill

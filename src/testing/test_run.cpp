@@ -66,7 +66,7 @@ void TestRun::RunTest() {
   KeptRun kept;
   process_.HoldEnd();
   for (int i = 1; i <= state_.entryCount; ++i) {
-    const TestEntry& entry = state_.entryTable[static_cast<std::size_t>(state_.questionOrder[i - 1] - 1)];
+    const TestEntry& entry = state_.entryTable()[static_cast<std::size_t>(state_.questionOrder[i - 1] - 1)];
     ++askedCount;
     std::uint8_t answer = AskEntry(entry);
     if (answer == 0) {

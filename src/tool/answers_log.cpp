@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <ctime>
 
 #include "common/crc32.h"
 #include "tool/cp437.h"
@@ -148,10 +150,33 @@ std::optional<TakenTest> FindTakenTest(const std::string& folder, std::string_vi
 
 int KeyOf(const TestEntry& entry) { return entry.answer.length() == 1 ? ChoiceOfKey(entry.answer[0]) : 0; }
 
-std::string ShownTime(std::string_view finished) {
+void LearnTimeZone() { tzset(); }
+
+std::string ShownTime(std::string_view finished, bool local) {
   std::string text(finished.substr(0, 19));
   if (text.size() > 10 && text[10] == 'T') text[10] = ' ';
-  return text;
+  if (!local) return text;
+  std::tm when{};
+  int year, month, day, hour, minute, second;
+  char zulu = 0;
+  std::string stored(finished);
+  if (std::sscanf(stored.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &year, &month, &day, &hour, &minute, &second,
+                  &zulu) != 7 ||
+      zulu != 'Z' || stored.size() != AnswersRecord::kFinishedLength)
+    return text + " UTC";
+  when.tm_year = year - 1900;
+  when.tm_mon = month - 1;
+  when.tm_mday = day;
+  when.tm_hour = hour;
+  when.tm_min = minute;
+  when.tm_sec = second;
+  std::time_t moment = timegm(&when);
+  std::tm shown{};
+  char out[64];
+  if (moment == -1 || localtime_r(&moment, &shown) == nullptr ||
+      std::strftime(out, sizeof out, "%Y-%m-%d %H:%M:%S %Z", &shown) == 0)
+    return text + " UTC";
+  return out;
 }
 
 std::string KindText(RunKind kind) {

@@ -101,8 +101,15 @@ int KeyOf(const TestEntry& entry);
 // The choice a key code picks, 1 to 4, or 0.
 inline int ChoiceOfKey(std::uint8_t key) { return key >= '1' && key <= '4' ? key - '0' : 0; }
 
-// The finish time for a person: "2026-03-14 09:26:53".
-std::string ShownTime(std::string_view finished);
+// The finish time for a person: "2026-03-14 09:26:53" as stored (UTC), or
+// with `local`, in the local time zone (TZ, else the system's) followed by
+// the zone's name: "2026-03-14 10:26:53 CET". A time that is not a date and
+// time as the program writes it is shown as stored, with "UTC". The zone
+// is the one of the last LearnTimeZone.
+std::string ShownTime(std::string_view finished, bool local = false);
+// Takes TZ as it is now, once per command: looking for each time would
+// read the system's zone file for each.
+void LearnTimeZone();
 // "test", "practice", "abandoned", or the kind's number for one this tool
 // does not know.
 std::string KindText(RunKind kind);

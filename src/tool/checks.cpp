@@ -140,6 +140,7 @@ void CheckAnswersRecord(std::string_view record, const std::string& where,
   if (asked > AnswersRecord::kMaxQuestions)
     problems.push_back(where + std::to_string(asked) + " questions asked (at most 50)");
   if (right > asked) problems.push_back(where + "more right (" + std::to_string(right) + ") than asked");
+  std::uint64_t seen = 0;
   for (std::size_t i = 0; i < std::min<std::size_t>(asked, AnswersRecord::kMaxQuestions); ++i) {
     auto entry = static_cast<std::uint8_t>(record[AnswersRecord::kAnswersOffset + 2 * i]);
     auto key = static_cast<std::uint8_t>(record[AnswersRecord::kAnswersOffset + 2 * i + 1]);
@@ -148,6 +149,13 @@ void CheckAnswersRecord(std::string_view record, const std::string& where,
                          " and key code " + std::to_string(key));
       break;
     }
+    // The program asks each entry once.
+    if ((seen >> (entry - 1) & 1) != 0) {
+      problems.push_back(where + "question " + std::to_string(i + 1) + " asks entry " +
+                         std::to_string(entry) + " again");
+      break;
+    }
+    seen |= std::uint64_t{1} << (entry - 1);
   }
 }
 

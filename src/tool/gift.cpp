@@ -92,8 +92,6 @@ std::size_t Find(const Chars& c, std::size_t from, std::size_t end, char byte) {
 
 bool HasText(const Chars& c, std::size_t from, std::size_t end) { return SkipSpace(c, from, end) < end; }
 
-// The text of the bytes, its lines joined with one space, without the
-// blanks around it.
 // The text without blanks at either end. A no-break space there is a blank
 // like the others: the format has no way to write one there.
 SourceText WithoutBlanksAround(SourceText text) {
@@ -112,6 +110,8 @@ SourceText WithoutBlanksAround(SourceText text) {
   }
 }
 
+// The text of the bytes, its lines joined with one space, without the
+// blanks around it.
 SourceText TextOf(const Chars& c, std::size_t begin, std::size_t end, SourcePos start) {
   SourceText text;
   text.start = begin < c.size() ? c[begin].pos : start;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <initializer_list>
 #include <optional>
 
 #include "tool/cp437.h"
@@ -186,7 +188,10 @@ PlainText PlainFromHtml(const SourceText& html, std::string_view what) {
         Kind kind = tag->comment ? Kind::kInline : KindOf(tag->name);
         // One such fault a text is enough: a table is many tags.
         if (kind == Kind::kUnshowable && result.faults.empty()) {
-          std::string written(text.substr(i, std::min<std::size_t>(tag->length, 24)));
+          // The tag as written, or its name when its attributes run long.
+          constexpr std::size_t kShown = 24;
+          std::string written =
+              tag->length <= kShown ? std::string(text.substr(i, tag->length)) : "<" + tag->name + " ...>";
           result.faults.push_back({pos, "HTML tag " + written + " in " + std::string(what) +
                                             " cannot be shown as text; a test shows plain text only"});
         }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "testfile/test_state.h"
+#include "tool/printable.h"
 
 namespace quill::tool {
 namespace {
@@ -178,7 +179,7 @@ TestStats ItemAnalysis::Result() const {
     if (item.asked > 0) {
       flags.almostAllRight = item.facility >= kAlmostAll;
       flags.almostAllWrong = item.facility <= kAlmostNone;
-      flags.negativeDiscrimination = item.discrimination && *item.discrimination < 0;
+      flags.negativeDiscrimination = item.discrimination && ClearlyNegative(*item.discrimination, item.asked);
       for (int choice = 1; choice <= 4 && item.asked >= kRunsToJudgeDistractors; ++choice)
         if (choice != item.key && item.picks[static_cast<std::size_t>(choice - 1)] == 0)
           flags.unpickedDistractors.push_back(choice);
@@ -204,6 +205,84 @@ TestStats ItemAnalysis::Result() const {
       stats.kr20 = static_cast<double>(k) / static_cast<double>(k - 1) * (1 - sumPq / variance);
   }
   return stats;
+}
+
+bool ClearlyNegative(double discrimination, int asked) {
+  return asked > 0 && discrimination < -std::max(0.1, 2 / std::sqrt(static_cast<double>(asked)));
+}
+
+namespace {
+
+// Why the record contradicts a test of these keys (0 for an entry with no
+// key), or none.
+std::optional<std::string> ContradictionOfKeys(const AnswersRecord& record, std::span<const int> keys) {
+  const std::size_t k = keys.size();
+  if (record.askedCount != k)
+    return "asks " + std::to_string(record.askedCount) + " questions of a test of " + std::to_string(k);
+  std::uint64_t seen = 0;
+  int right = 0;
+  auto question = [](std::size_t i) { return "question " + std::to_string(i + 1); };
+  for (std::size_t i = 0; i < record.askedCount; ++i) {
+    const AnsweredQuestion& answer = record.answers[i];
+    if (answer.entry < 1 || answer.entry > k)
+      return question(i) + " is entry " + std::to_string(answer.entry) + ", beyond the test's " +
+             std::to_string(k);
+    std::uint64_t bit = std::uint64_t{1} << (answer.entry - 1);
+    if ((seen & bit) != 0) return question(i) + " asks entry " + std::to_string(answer.entry) + " again";
+    seen |= bit;
+    int chosen = ChoiceOfKey(answer.key);
+    if (chosen == 0) return question(i) + " has key code " + std::to_string(answer.key) + ", not 1 to 4";
+    right += chosen == keys[answer.entry - 1u];
+  }
+  if (right != record.rightCount)
+    return "says " + std::to_string(record.rightCount) + " right where its answers give " +
+           std::to_string(right);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> Contradiction(const AnswersRecord& record, std::span<const TestEntry> entries) {
+  std::vector<int> keys;
+  for (const TestEntry& entry : entries) keys.push_back(KeyOf(entry));
+  return ContradictionOfKeys(record, keys);
+}
+
+std::optional<std::string> ItemAnalysis::AddRecord(const AnswersRecord& record) {
+  // One look at each answer: sound, as the program writes them, it is
+  // counted at once; anything else is told by the slow way.
+  const std::size_t k = keys_.size();
+  if (record.askedCount != k) return ContradictionOfKeys(record, keys_);
+  std::array<std::uint8_t, AnswersRecord::kMaxQuestions> entry, choice;
+  std::uint64_t seen = 0;
+  int total = 0;
+  for (std::size_t i = 0; i < k; ++i) {
+    const std::size_t e = record.answers[i].entry - 1u;
+    const unsigned c = static_cast<unsigned>(record.answers[i].key - '1');
+    const std::uint64_t bit = std::uint64_t{1} << (e & 63);
+    if (e >= k || c >= 4 || (seen & bit) != 0) return ContradictionOfKeys(record, keys_);
+    seen |= bit;
+    entry[i] = static_cast<std::uint8_t>(e);
+    choice[i] = static_cast<std::uint8_t>(c + 1);
+    total += static_cast<int>(c + 1) == keys_[e];
+  }
+  if (total != record.rightCount) return ContradictionOfKeys(record, keys_);
+  ++runsAt_[static_cast<std::size_t>(total)];
+  for (std::size_t i = 0; i < k; ++i) ++tally_[At(entry[i], choice[i], total)];
+  return std::nullopt;
+}
+
+void RefusedRuns::Note(const SourcedRun& run, const std::string& why) {
+  if (++count_ <= kTold)
+    told_ += Printable(run.origin.path) + ": record " + std::to_string(run.number) + " contradicts itself (" +
+             why + "); it is left out of the analysis\n";
+}
+
+void RefusedRuns::Tell(std::ostream& err) const {
+  err << told_;
+  if (count_ > kTold)
+    err << "quilltool: and " << count_ - kTold << (count_ - kTold == 1 ? " more record" : " more records")
+        << " like it\n";
 }
 
 TestStats AnalyseTest(std::span<const TestEntry> entries, std::span<const LoggedRun* const> runs) {

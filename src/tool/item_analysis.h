@@ -3,20 +3,22 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "testfile/test_entry.h"
 #include "tool/answers_log.h"
+#include "tool/run_source.h"
 
 namespace quill::tool {
 
 // What a teacher should look at in a question.
 struct ItemFlags {
-  bool almostAllRight = false;  // facility of 0.9 or more
-  bool almostAllWrong = false;  // facility of 0.1 or less
-  bool negativeDiscrimination = false;
+  bool almostAllRight = false;           // facility of 0.9 or more
+  bool almostAllWrong = false;           // facility of 0.1 or less
+  bool negativeDiscrimination = false;   // clearly negative: see kNegativeDiscrimination
   std::vector<int> unpickedDistractors;  // wrong choices nobody picked in 10 runs or more, 1 to 4
   int keyRejectedFor = 0;                // the choice the best students preferred to the key, or 0
   bool noKey = false;                    // the entry's answer names no choice: every key is wrong
@@ -30,6 +32,11 @@ struct ItemFlags {
   // Sentences for a person, one per flag.
   std::vector<std::string> Long() const;
 };
+
+// A discrimination is flagged negative below -0.1 and below -2/sqrt(n), n
+// the runs that asked the question: about twice what chance alone gives a
+// question that has nothing to do with the rest, so that noise is no flag.
+bool ClearlyNegative(double discrimination, int asked);
 
 struct ItemStats {
   int entry = 0;  // 1-based
@@ -66,6 +73,9 @@ class ItemAnalysis {
  public:
   explicit ItemAnalysis(std::span<const TestEntry> entries);
   void Add(std::span<const AnsweredQuestion> answers);
+  // A test run's record, unless it contradicts the test (see
+  // Contradiction): then it is left out and why is told.
+  std::optional<std::string> AddRecord(const AnswersRecord& record);
   TestStats Result() const;
 
  private:
@@ -79,5 +89,28 @@ class ItemAnalysis {
 };
 
 TestStats AnalyseTest(std::span<const TestEntry> entries, std::span<const LoggedRun* const> runs);
+
+// Why a test run's record cannot be what the program wrote for a run of
+// these entries, or none. The program asks every entry once and counts the
+// answers equal to the keys, so a record that asks another number of
+// questions, an entry beyond the test or the same entry twice, gives a key
+// code other than 1 to 4, or another right count, contradicts itself: its
+// figures would be nonsense (a reliability above 1, say).
+std::optional<std::string> Contradiction(const AnswersRecord& record, std::span<const TestEntry> entries);
+
+// Test runs left out of an analysis because their records contradict
+// themselves, told with the log and the record: the first few, then how
+// many more.
+class RefusedRuns {
+ public:
+  void Note(const SourcedRun& run, const std::string& why);
+  std::size_t count() const { return count_; }
+  void Tell(std::ostream& err) const;
+
+ private:
+  static constexpr std::size_t kTold = 20;
+  std::size_t count_ = 0;
+  std::string told_;
+};
 
 }  // namespace quill::tool

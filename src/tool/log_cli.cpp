@@ -29,6 +29,10 @@ void AddDatabase(CLI::App* command, std::optional<std::string>& db, CLI::Option*
       ->excludes(logs);
 }
 
+void AddUtc(CLI::App* command, bool& utc) {
+  command->add_flag("--utc", utc, "Times in UTC, as stored (default: the local time zone, named)");
+}
+
 }  // namespace
 
 LogCommandLine::LogCommandLine(CLI::App& app) {
@@ -45,6 +49,7 @@ LogCommandLine::LogCommandLine(CLI::App& app) {
                        "Only the student of this name (or names containing it)");
   history_->add_option("--test", choice_.filter.test, "Only this test (its base name)");
   AddCsvOptions(history_, format_);
+  AddUtc(history_, format_.utc);
 
   review_ = app.add_subcommand("review", "Show one run question by question, fit to print");
   AddDatabase(review_, db_, AddLogs(review_, logs_, "Answers"));
@@ -52,6 +57,7 @@ LogCommandLine::LogCommandLine(CLI::App& app) {
   review_->add_option("--test", choice_.filter.test, "Only runs of this test");
   review_->add_option("--run", choice_.run, "The student's N-th run (1 the first; default the last)")
       ->check(CLI::PositiveNumber);
+  AddUtc(review_, choice_.utc);
 
   retry_ = app.add_subcommand("retry", "Make a test of the questions a student got wrong");
   AddDatabase(retry_, db_, AddLogs(retry_, logs_, "Answers"));
@@ -62,6 +68,7 @@ LogCommandLine::LogCommandLine(CLI::App& app) {
   retry_->add_option("-o,--output", output_, "The test file to write: 1 to 8 letters or digits and .TST")
       ->required();
   retry_->add_flag("-f,--force", replace_, "Replace the test file if it exists");
+  AddUtc(retry_, choice_.utc);
 
   stats_ = app.add_subcommand("stats", "Item analysis of a test over its runs");
   stats_->add_option("TEST", testPath_, "The test file (.TST); only runs of these very bytes count")
@@ -78,6 +85,7 @@ LogCommandLine::LogCommandLine(CLI::App& app) {
                                   "Folders with an answers log and the tests (default: the current folder); "
                                   "several are merged"));
   report_->add_option("-o,--output", output_, "The HTML file to write")->required();
+  AddUtc(report_, format_.utc);
 }
 
 std::optional<int> LogCommandLine::Run(std::ostream& out, std::ostream& err) const {
@@ -87,7 +95,7 @@ std::optional<int> LogCommandLine::Run(std::ostream& out, std::ostream& err) con
   if (review_->parsed()) return Review(logs_, choice_, out, err);
   if (retry_->parsed()) return Retry(logs_, choice_, output_, replace_, out, err);
   if (stats_->parsed()) return Stats(testPath_, logs_, format_, out, err);
-  if (report_->parsed()) return Report(logs_, output_, out, err);
+  if (report_->parsed()) return Report(logs_, output_, out, err, format_.utc);
   return std::nullopt;
 }
 

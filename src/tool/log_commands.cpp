@@ -48,7 +48,9 @@ std::string CrcText(std::uint32_t crc) {
   return text;
 }
 
-std::string RunScore(const LoggedRun& run) { return Trimmed(ScoreText(run.right, run.asked).view()); }
+std::string ScoreOf(const LoggedRun& run) {
+  return run.kind == RunKind::kAbandoned ? "-" : Trimmed(ScoreText(run.right, run.asked).view());
+}
 
 // Writes a report and says whether it all went out.
 int Emit(std::ostream& out, const std::string& text, const ReportFormat& format, bool sound) {
@@ -57,6 +59,9 @@ int Emit(std::ostream& out, const std::string& text, const ReportFormat& format,
   out.flush();
   return out && sound ? kExitOk : kExitBadData;
 }
+
+// The score of an abandoned attempt: none.
+constexpr std::string_view kNoScore = "-";
 
 // Output in pieces, so that a long listing is never held whole.
 class Output {
@@ -87,12 +92,12 @@ class Output {
 // A run's fields as shown in a listing, in strings kept from one run to
 // the next.
 struct RunCells {
-  std::string finished, shownTime, name, test, kind, right, asked, score, rightOfAsked;
+  std::string finished, shownTime, name, test, kind, right, asked, score, rightOfAsked, csvScore;
 
-  void Fill(const AnswersRecord& record) {
+  void Fill(const AnswersRecord& record, bool local) {
     finished.clear();
     AppendShown(finished, record.finishedText());
-    shownTime = ShownTime(finished);
+    shownTime = ShownTime(finished, local);
     name.clear();
     AppendShown(name, StoredName(record));
     test.clear();
@@ -100,8 +105,12 @@ struct RunCells {
     kind = KindText(record.kind);
     right = std::to_string(record.rightCount);
     asked = std::to_string(record.askedCount);
-    score = Trimmed(ScoreText(record.rightCount, record.askedCount).view());
+    // An attempt left before its end was given no score.
+    score = record.kind == RunKind::kAbandoned
+                ? std::string(kNoScore)
+                : Trimmed(ScoreText(record.rightCount, record.askedCount).view());
     rightOfAsked = right + "/" + asked;
+    csvScore = record.kind == RunKind::kAbandoned ? std::string() : score;
   }
 };
 
@@ -132,6 +141,7 @@ struct ChosenRun {
 };
 ChosenRun ChooseRun(RunSource& source, const RunChoice& choice, std::string_view command, std::ostream& err,
                     bool hintNewLog) {
+  LearnTimeZone();
   struct Matching {
     std::size_t count = 0;
     std::set<std::string> names;
@@ -187,8 +197,9 @@ ChosenRun ChooseRun(RunSource& source, const RunChoice& choice, std::string_view
   return chosen;
 }
 
-std::string Describe(const LoggedRun& run) {
-  return run.name + ", " + run.test + ", finished " + ShownTime(run.finished) + " UTC";
+std::string Describe(const LoggedRun& run, bool utc) {
+  return run.name + ", " + run.test + (run.kind == RunKind::kAbandoned ? ", left " : ", finished ") +
+         ShownTime(run.finished, !utc) + (utc ? " UTC" : "");
 }
 
 std::string ChoiceLine(const TestEntry& entry, int choice, int chosen, int key) {
@@ -293,12 +304,16 @@ int Scores(const std::optional<std::string>& path, bool csv, std::ostream& out, 
 
 int History(RunSource& source, const RunFilter& filter, const ReportFormat& format, std::ostream& out,
             std::ostream& err, bool hintNewLog) {
+  LearnTimeZone();
   const bool withSource = source.RunOrigins().size() > 1;
   RunSelector selector(filter);
   RunCells cells;
-  std::vector<TextTable::Column> columns = {
-      {"Finished (UTC)"},         {"Name"}, {"Test"}, {"Kind"}, {"Right", Align::kRight},
-      {"Score", Align::kRight, 6}};
+  std::vector<TextTable::Column> columns = {{format.utc ? "Finished (UTC)" : "Finished"},
+                                            {"Name"},
+                                            {"Test"},
+                                            {"Kind"},
+                                            {"Right", Align::kRight},
+                                            {"Score", Align::kRight, 6}};
   if (withSource) columns.insert(columns.begin(), {"Source"});
   const std::size_t first = withSource ? 1 : 0;
   // The first pass learns whether some name equals the one asked for (then
@@ -339,7 +354,7 @@ int History(RunSource& source, const RunFilter& filter, const ReportFormat& form
           }
         }
         if (format.csv) return;
-        cells.Fill(run.record);
+        cells.Fill(run.record, !format.utc);
         if (match.equal) widen(equalTable, run.origin);
         if (match.contains) widen(containingTable, run.origin);
       },
@@ -357,12 +372,12 @@ int History(RunSource& source, const RunFilter& filter, const ReportFormat& form
     table.Heading(output.text());
   }
   auto list = [&](const AnswersRecord& record, const LogSource& origin) {
-    cells.Fill(record);
+    cells.Fill(record, !format.utc);
     if (format.csv) {
       std::size_t at = 0;
       if (withSource) row[at++] = origin.label;
-      for (const std::string* cell :
-           {&cells.finished, &cells.name, &cells.test, &cells.kind, &cells.right, &cells.asked, &cells.score})
+      for (const std::string* cell : {&cells.finished, &cells.name, &cells.test, &cells.kind, &cells.right,
+                                      &cells.asked, &cells.csvScore})
         row[at++] = *cell;
       AppendReportRecord(output.text(), row);
     } else {
@@ -402,11 +417,15 @@ int Review(RunSource& source, const RunChoice& choice, std::ostream& out, std::o
   if (!chosen.run) return chosen.exitCode;
   const LoggedRun& run = *chosen.run;
 
-  std::string text = Describe(run) + "\n";
+  std::string text = Describe(run, choice.utc) + "\n";
   text += KindText(run.kind) + ", run " + std::to_string(chosen.number) + " of " + std::to_string(chosen.of) +
           (source.RunOrigins().size() > 1 ? ", from " + run.source : "") + "\n";
-  text += std::to_string(run.right) + " of " + std::to_string(run.asked) + " right, score " + RunScore(run) +
-          "\n";
+  if (run.kind == RunKind::kAbandoned)
+    text += "left after " + std::to_string(run.asked) + " answered, " + std::to_string(run.right) +
+            " of them right; no score\n";
+  else
+    text += std::to_string(run.right) + " of " + std::to_string(run.asked) + " right, score " + ScoreOf(run) +
+            "\n";
 
   std::optional<TakenTest> test = source.FindTest(run.folder, run.test, run.testCrc);
   if (!test)
@@ -453,14 +472,14 @@ int Retry(RunSource& source, const RunChoice& choice, const std::string& output,
     if (key == 0 || ChoiceOfKey(answer.key) != key) missed.insert(answer.entry);
   }
   if (missed.empty()) {
-    err << "quilltool retry: " << Describe(run) << ": nothing was wrong; no test written\n";
+    err << "quilltool retry: " << Describe(run, choice.utc) << ": nothing was wrong; no test written\n";
     return kExitBadData;
   }
   std::vector<TestEntry> entries;
   for (int entry : missed) entries.push_back(test->entries[static_cast<std::size_t>(entry - 1)]);
   if (int code = WriteTest(output, entries, replace, err); code != kExitOk) return code;
   out << Printable(output) << ": " << Count(entries.size(), "question", "questions") << " missed in "
-      << Describe(run) << "\n";
+      << Describe(run, choice.utc) << "\n";
   return kExitOk;
 }
 
@@ -490,6 +509,7 @@ int Stats(RunSource& source, const std::string& testPath, const ReportFormat& fo
   testName = testName.substr(0, testName.find('.'));
   RunSelector sameName({std::nullopt, testName});
   ItemAnalysis analysis(entries);
+  RefusedRuns refused;
   PassResult loaded = source.ForEachRun(
       [&](const SourcedRun& run) {
         if (run.record.kind != RunKind::kTest) return;
@@ -497,11 +517,16 @@ int Stats(RunSource& source, const std::string& testPath, const ReportFormat& fo
           if (sameName.TestMatches(run.record)) ++otherVersions;
           return;
         }
+        if (std::optional<std::string> why = analysis.AddRecord(run.record)) {
+          refused.Note(run, *why);
+          return;
+        }
         ++runCount;
-        analysis.Add(std::span(run.record.answers).first(run.record.askedCount));
       },
       err);
   if (!loaded.anyRead) return NoAnswersLog(loaded.missing, err);
+  refused.Tell(err);
+  loaded.sound = loaded.sound && refused.count() == 0;
   TestStats stats = analysis.Result();
 
   auto discrimination = [](const ItemStats& item) {
@@ -586,48 +611,37 @@ int Stats(const std::string& testPath, std::span<const std::string> logs, const 
   return Stats(*OpenLogFiles(ResolveLogs(named, kAnswersLogName), {}), testPath, format, out, err);
 }
 
-int Report(RunSource& source, const std::string& output, std::ostream& out, std::ostream& err) {
+int Report(RunSource& source, const std::string& output, std::ostream& out, std::ostream& err, bool utc) {
+  LearnTimeZone();
   ReportData data;
+  data.utc = utc;
   data.multipleSources = source.RunOrigins().size() > 1;
   for (const LogSource& origin : source.RunOrigins()) data.sources.push_back(origin.label);
-  PassResult loaded = source.ForEachRun(
-      [&](const SourcedRun& run) { data.runs.push_back(DecodeRun(run.record, run.origin, run.number)); },
-      err);
+  ReportCollector collector(data, source);
+  RefusedRuns refused;
+  PassResult loaded = source.ForEachRun([&](const SourcedRun& run) { collector.NoteTest(run); }, err);
   if (!loaded.anyRead) return NoAnswersLog(loaded.missing, err);
-  // One section per test version per folder, in order of the first run.
-  std::map<std::tuple<std::string, std::string, std::uint32_t>, std::size_t> sectionOf;
-  for (const LoggedRun& run : data.runs) {
-    if (!run.IsTest()) continue;
-    auto key = std::make_tuple(run.folder, run.test, run.testCrc);
-    auto [at, added] = sectionOf.try_emplace(key, data.tests.size());
-    if (added) {
-      ReportTest test;
-      test.name = run.test;
-      test.source = run.source;
-      test.crc = run.testCrc;
-      test.file = source.FindTest(run.folder, run.test, run.testCrc);
-      data.tests.push_back(std::move(test));
-    }
-    data.tests[at->second].runs.push_back(&run);
-  }
-  for (ReportTest& test : data.tests)
-    if (test.file) test.stats = AnalyseTest(test.file->entries, test.runs);
+  collector.FindTests();
+  std::ostringstream told;  // the first pass told the faults
+  source.ForEachRun([&](const SourcedRun& run) { collector.Add(run, refused); }, told);
+  refused.Tell(err);
+  collector.Finish();
 
   int error = WriteFileWhole(output, RenderReportHtml(data), true);
   if (error != 0) {
     err << Printable(output) << ": cannot write: " << ErrorText(error) << "\n";
     return kExitBadData;
   }
-  out << Printable(output) << ": " << Count(data.runs.size(), "run", "runs") << " of "
+  out << Printable(output) << ": " << Count(data.runs, "run", "runs") << " of "
       << Count(data.tests.size(), "test", "tests") << "\n";
-  return loaded.sound ? kExitOk : kExitBadData;
+  return loaded.sound && refused.count() == 0 ? kExitOk : kExitBadData;
 }
 
 int Report(std::span<const std::string> folders, const std::string& output, std::ostream& out,
-           std::ostream& err) {
+           std::ostream& err, bool utc) {
   std::vector<std::string> named(folders.begin(), folders.end());
   if (named.empty()) named.push_back(".");
-  return Report(*OpenLogFiles(ResolveLogs(named, kAnswersLogName), {}), output, out, err);
+  return Report(*OpenLogFiles(ResolveLogs(named, kAnswersLogName), {}), output, out, err, utc);
 }
 
 }  // namespace quill::tool

@@ -20,6 +20,7 @@ namespace quill::tool {
 struct ReportFormat {
   bool csv = false;
   bool bom = false;  // a UTF-8 byte order mark before the CSV
+  bool utc = false;  // times as stored, in UTC, not in the local zone
 };
 
 // The score log(s): name, test and score, as a table or CSV.
@@ -40,6 +41,7 @@ int History(RunSource& source, const RunFilter& filter, const ReportFormat& form
 struct RunChoice {
   RunFilter filter;
   std::optional<int> run;
+  bool utc = false;  // times as stored, in UTC, not in the local zone
 };
 
 // One run question by question, with the choice made and the right one.
@@ -64,7 +66,8 @@ int Stats(RunSource& source, const std::string& testPath, const ReportFormat& fo
 // The class report, one HTML file, from the answers logs and tests of the
 // folders (the current folder when none is given).
 int Report(std::span<const std::string> folders, const std::string& output, std::ostream& out,
-           std::ostream& err);
-int Report(RunSource& source, const std::string& output, std::ostream& out, std::ostream& err);
+           std::ostream& err, bool utc = false);
+int Report(RunSource& source, const std::string& output, std::ostream& out, std::ostream& err,
+           bool utc = false);
 
 }  // namespace quill::tool

@@ -32,20 +32,32 @@ std::string FoldedText(std::string_view utf8) {
   return out;
 }
 
-NameMatcher::NameMatcher(std::string_view wanted) : wanted_(FoldedText(wanted)) {
-  // Each code's folded form, as the code of the same folded character
-  // (the smallest one), so that a byte compare is a compare of folded text.
+Cp437Fold::Cp437Fold() {
   std::array<char32_t, 256> folded{};
   for (int b = 0; b < 256; ++b) folded[b] = FoldedCase(UnicodeFromCp437(static_cast<std::uint8_t>(b)));
   for (int b = 0; b < 256; ++b)
     fold_[b] = static_cast<std::uint8_t>(std::find(folded.begin(), folded.end(), folded[b]) - folded.begin());
+}
+
+std::string Cp437Fold::Key(std::string_view name) const {
+  while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  std::string key(name);
+  for (char& c : key) c = static_cast<char>(fold_[static_cast<std::uint8_t>(c)]);
+  return key;
+}
+
+NameMatcher::NameMatcher(std::string_view wanted) : wanted_(FoldedText(wanted)) {
+  // The wanted name as folded codes; a character that no code shows folded
+  // can be in no stored name but one shown with escapes.
   std::string key;
   std::size_t pos = 0;
   while (pos < wanted_.size()) {
     std::optional<char32_t> c = DecodeUtf8(wanted_, pos);
-    auto at = c ? std::find(folded.begin() + 1, folded.end(), *c) : folded.end();
-    if (at == folded.end()) return;  // only a name shown with escapes could hold it
-    key.push_back(static_cast<char>(at - folded.begin()));
+    int code = 1;
+    while (c && code < 256 && FoldedCase(UnicodeFromCp437(static_cast<std::uint8_t>(code))) != *c) ++code;
+    if (!c || code == 256) return;
+    key.push_back(static_cast<char>(fold_[static_cast<std::uint8_t>(code)]));
   }
   key_ = std::move(key);
 }

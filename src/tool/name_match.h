@@ -17,6 +17,21 @@ char32_t FoldedCase(char32_t c);
 // UTF-8 text without blanks at either end, each character folded.
 std::string FoldedText(std::string_view utf8);
 
+// Each code page 437 code's folded form, as a code: the smallest code of
+// the same folded character, so that comparing folded codes compares
+// folded text.
+class Cp437Fold {
+ public:
+  Cp437Fold();
+  std::uint8_t operator[](std::uint8_t code) const { return fold_[code]; }
+  // The name's codes folded, without blanks at either end: a key that two
+  // spellings of a name in different cases share.
+  std::string Key(std::string_view name) const;
+
+ private:
+  std::array<std::uint8_t, 256> fold_{};
+};
+
 // How a name that a teacher gives (--name) matches a student's name as a
 // record holds it: the same without regard to case, or containing it.
 // Names are compared as code page 437 bytes when they can be, without
@@ -34,7 +49,7 @@ class NameMatcher {
  private:
   std::string wanted_;              // folded UTF-8, for names shown with escapes
   std::optional<std::string> key_;  // folded code page 437; none when no stored name can match
-  std::array<std::uint8_t, 256> fold_{};
+  Cp437Fold fold_;
 };
 
 }  // namespace quill::tool

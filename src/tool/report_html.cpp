@@ -43,13 +43,6 @@ std::string Fixed(double value, int digits) {
 
 std::string Num(double value) { return Fixed(value, 1); }
 
-std::string Score(const LoggedRun& run) {
-  std::string text(ScoreText(run.right, run.asked).view());
-  return text.substr(text.find_first_not_of(' '));
-}
-
-double Percent(const LoggedRun& run) { return run.asked > 0 ? 100.0 * run.right / run.asked : 0; }
-
 std::string CrcText(std::uint32_t crc) {
   char text[9];
   std::snprintf(text, sizeof text, "%08X", crc);
@@ -62,9 +55,7 @@ std::string Question(const ReportTest& test, int entry) {
 
 // Columns of runs by score: 0-9 %, 10-19 %, ..., 90-100 %.
 void ScoreDistribution(std::string& html, const ReportTest& test) {
-  std::array<int, 10> bins{};
-  for (const LoggedRun* run : test.runs)
-    bins[std::min<std::size_t>(9, static_cast<std::size_t>(Percent(*run) / 10))]++;
+  const std::array<int, 10>& bins = test.bins;
   int most = std::max(1, *std::max_element(bins.begin(), bins.end()));
   constexpr int kLeft = 30, kBarWidth = 38, kGap = 6, kTop = 12, kHeight = 120;
   const int width = kLeft + 10 * (kBarWidth + kGap) + 10;
@@ -156,24 +147,24 @@ struct Confusion {
   int count = 0;
 };
 
-// Wrong answers of every test, by question and the choice taken instead.
+// Wrong answers of every test, by question and the choice taken instead:
+// how often each wrong choice was picked.
 std::vector<Confusion> MostConfused(const ReportData& data, std::size_t most) {
   std::map<std::pair<std::string, std::string>, Confusion> pairs;
   for (const ReportTest& test : data.tests) {
-    if (!test.file) continue;
-    for (const LoggedRun* run : test.runs)
-      for (const AnsweredQuestion& answer : run->answers) {
-        if (answer.entry < 1 || answer.entry > test.file->entries.size()) continue;
-        const TestEntry& entry = test.file->entries[answer.entry - 1u];
-        int chosen = ChoiceOfKey(answer.key);
-        int key = KeyOf(entry);
-        if (chosen == 0 || chosen == key) continue;
-        Confusion c{Utf8FromCp437(entry.question.view()),
-                    Utf8FromCp437(entry.choices[static_cast<std::size_t>(chosen - 1)].view()),
-                    key ? Utf8FromCp437(entry.choices[static_cast<std::size_t>(key - 1)].view()) : "", 0};
-        Confusion& pair = pairs.try_emplace({c.question, c.chosen}, c).first->second;
-        ++pair.count;
+    if (!test.stats) continue;
+    for (const ItemStats& item : test.stats->items) {
+      const TestEntry& entry = test.file->entries[static_cast<std::size_t>(item.entry - 1)];
+      for (int chosen = 1; chosen <= 4; ++chosen) {
+        int picks = item.picks[static_cast<std::size_t>(chosen - 1)];
+        if (chosen == item.key || picks == 0) continue;
+        Confusion c{
+            Utf8FromCp437(entry.question.view()),
+            Utf8FromCp437(entry.choices[static_cast<std::size_t>(chosen - 1)].view()),
+            item.key ? Utf8FromCp437(entry.choices[static_cast<std::size_t>(item.key - 1)].view()) : "", 0};
+        pairs.try_emplace({c.question, c.chosen}, c).first->second.count += picks;
       }
+    }
   }
   std::vector<Confusion> list;
   for (auto& [key, c] : pairs) list.push_back(c);
@@ -206,51 +197,65 @@ void ConfusedChart(std::string& html, const std::vector<Confusion>& pairs) {
   html += "</svg>\n";
 }
 
-std::string Folded(const std::string& name) {
-  std::string out = name;
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
+std::string Shown(const std::optional<RunScore>& score) {
+  if (!score) return "&ndash;";
+  std::string text(ScoreText(score->right, score->asked).view());
+  return text.substr(text.find_first_not_of(' '));
 }
 
-void StudentTables(std::string& html, const ReportData& data) {
-  // Students by name without regard to case, in order of their first run.
-  std::vector<std::string> order;
-  std::map<std::string, std::vector<const LoggedRun*>> byName;
-  for (const LoggedRun& run : data.runs) {
-    auto [at, added] = byName.try_emplace(Folded(run.name));
-    if (added) order.push_back(at->first);
-    at->second.push_back(&run);
-  }
-  for (const std::string& key : order) {
-    const std::vector<const LoggedRun*>& runs = byName[key];
-    html += "<section class=\"student\"><h3>" + HtmlEscaped(runs.front()->name) + "</h3>\n<table><tr>" +
-            std::string(data.multipleSources ? "<th>Source</th>" : "") +
-            "<th>Test</th><th>Kind</th><th>Runs</th><th>Dates (UTC)</th><th>Best</th><th>Last</th></tr>\n";
-    std::vector<std::tuple<std::string, std::string, RunKind>> groups;
-    for (const LoggedRun* run : runs) {
-      auto group = std::make_tuple(run->source, run->test, run->kind);
-      if (std::find(groups.begin(), groups.end(), group) == groups.end()) groups.push_back(group);
+std::string Number(int n) { return "<td class=n>" + std::to_string(n) + "</td>"; }
+
+std::string Time(const std::string& finished, const ReportData& data) {
+  return "<td>" + HtmlEscaped(ShownTime(finished, !data.utc)) + "</td>";
+}
+
+// The whole class at a glance: a row per student.
+void ClassTable(std::string& html, const ReportData& data) {
+  const std::string zone = data.utc ? " (UTC)" : "";
+  html +=
+      "<table class=\"class\"><tr><th>Student</th><th>Test runs</th><th>Best</th><th>Last</th>"
+      "<th>Practice</th><th>Abandoned</th><th>First run" +
+      zone + "</th><th>Latest" + zone + "</th></tr>\n";
+  for (const ReportStudent& student : data.students)
+    html += "<tr><td>" + HtmlEscaped(student.name) + "</td>" + Number(student.tests) + "<td class=n>" +
+            Shown(student.best) + "</td><td class=n>" + Shown(student.last) + "</td>" +
+            Number(student.practice) + Number(student.abandoned) + Time(student.first(), data) +
+            Time(student.latest(), data) + "</tr>\n";
+  html += "</table>\n";
+}
+
+// The runs by test of each student who took more than one test (or one
+// in more than one folder): how many of each kind, the best and last
+// score, the first and the latest; a row per student and test, however
+// many runs. For the others the class table says it all.
+void StudentTable(std::string& html, const ReportData& data) {
+  const std::string zone = data.utc ? " (UTC)" : "";
+  std::string rows;
+  for (const ReportStudent& student : data.students) {
+    if (student.groups.size() < 2) continue;
+    bool firstRow = true;
+    for (const ReportGroup& group : student.groups) {
+      rows += "<tr><td>" + (firstRow ? HtmlEscaped(student.name) : std::string()) + "</td>" +
+              (data.multipleSources ? "<td>" + HtmlEscaped(group.source) + "</td>" : std::string()) + "<td>" +
+              HtmlEscaped(group.test) + "</td>" + Number(group.tests) + "<td class=n>" + Shown(group.best) +
+              "</td><td class=n>" + Shown(group.last) + "</td>" + Number(group.practice) +
+              Number(group.abandoned) + Time(group.first, data) + Time(group.latest, data) + "</tr>\n";
+      firstRow = false;
     }
-    for (const auto& [source, test, kind] : groups) {
-      std::vector<const LoggedRun*> of;
-      for (const LoggedRun* run : runs)
-        if (run->source == source && run->test == test && run->kind == kind) of.push_back(run);
-      const LoggedRun* best =
-          *std::max_element(of.begin(), of.end(), [](const LoggedRun* a, const LoggedRun* b) {
-            return a->right * std::max(1, b->asked) < b->right * std::max(1, a->asked);
-          });
-      std::string dates;
-      for (const LoggedRun* run : of)
-        dates += (dates.empty() ? "" : "<br>") + HtmlEscaped(ShownTime(run->finished));
-      html += "<tr>" + (data.multipleSources ? "<td>" + HtmlEscaped(source) + "</td>" : std::string()) +
-              "<td>" + HtmlEscaped(test) + "</td><td>" + HtmlEscaped(KindText(kind)) +
-              "</td><td class=\"n\">" + std::to_string(of.size()) + "</td><td>" + dates +
-              "</td><td class=\"n\">" + Score(*best) + "</td><td class=\"n\">" + Score(*of.back()) +
-              "</td></tr>\n";
-    }
-    html += "</table></section>\n";
   }
+  if (rows.empty()) {
+    html +=
+        "<p class=\"note\">Every student took one test in one folder: the class table above says it "
+        "all.</p>\n";
+    return;
+  }
+  html +=
+      "<p class=\"note\">Each student who took more than one test, or one in more than one folder: the runs "
+      "by test.</p>\n<table class=\"students\"><tr><th>Student</th>" +
+      std::string(data.multipleSources ? "<th>Source</th>" : "") +
+      "<th>Test</th><th>Test runs</th><th>Best</th><th>Last</th><th>Practice</th><th>Abandoned</th>"
+      "<th>First run" +
+      zone + "</th><th>Latest" + zone + "</th></tr>\n" + rows + "</table>\n";
 }
 
 }  // namespace
@@ -277,28 +282,38 @@ std::string RenderReportHtml(const ReportData& data) {
       "'unsafe-inline'\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       "<title>Quillmark class report</title>\n<style>";
+  // About what it will take, so that the page is not copied as it grows.
+  std::size_t rows = data.students.size();
+  for (const ReportStudent& student : data.students) rows += student.groups.size();
+  html.reserve(16384 + 200 * rows + 12000 * data.tests.size());
   html += kStyle;
   html += "</style>\n</head>\n<body>\n<h1>Class report</h1>\n";
-  std::size_t testRuns = 0;
-  std::map<std::string, int> students;
-  for (const LoggedRun& run : data.runs) {
-    testRuns += run.IsTest();
-    students[Folded(run.name)]++;
-  }
   std::string sources;
   for (const std::string& source : data.sources)
     sources += (sources.empty() ? "" : ", ") + HtmlEscaped(source);
-  html += "<p class=\"note\">From " + sources + ": " + std::to_string(data.runs.size()) + " runs (" +
-          std::to_string(testRuns) + " tests) of " + std::to_string(students.size()) + " students.</p>\n";
+  html += "<p class=\"note\">From " + sources + ": " + std::to_string(data.runs) + " runs (" +
+          std::to_string(data.testRuns) + " tests) of " + std::to_string(data.students.size()) +
+          " students.</p>\n";
+
+  html += "<h2>Class</h2>\n";
+  if (data.students.empty()) {
+    html += "<p>No one has taken a test yet.</p>\n";
+  } else {
+    html +=
+        "<p class=\"note\">A row per student: test runs (practice and abandoned attempts apart), the best "
+        "and the last score, the first and the latest run of any kind. A student's own runs are one "
+        "<code>quilltool history --name NAME</code> away, "
+        "and each of them question by question one <code>quilltool review --name NAME --run N</code>.</p>\n";
+    ClassTable(html, data);
+  }
 
   html += "<h2>Tests</h2>\n";
   if (data.tests.empty()) html += "<p>No test has been taken yet.</p>\n";
   for (const ReportTest& test : data.tests) {
     html += "<section class=\"test\"><h3>" + HtmlEscaped(test.name) +
             (data.multipleSources ? " <small>(" + HtmlEscaped(test.source) + ")</small>" : "") + "</h3>\n";
-    double mean = 0;
-    for (const LoggedRun* run : test.runs) mean += Percent(*run) / static_cast<double>(test.runs.size());
-    html += "<p>" + std::to_string(test.runs.size()) + " test runs, mean score " + Num(mean) + " %";
+    double mean = test.runs > 0 ? test.percentSum / test.runs : 0;
+    html += "<p>" + std::to_string(test.runs) + " test runs, mean score " + Num(mean) + " %";
     if (test.stats)
       html += ", standard deviation " + Fixed(test.stats->spread, 2) + " questions, KR-20 " +
               (test.stats->kr20 ? Fixed(*test.stats->kr20, 2) : "&ndash;");
@@ -326,8 +341,7 @@ std::string RenderReportHtml(const ReportData& data) {
   }
 
   html += "<h2>Students</h2>\n";
-  StudentTables(html, data);
-  html += "</body>\n</html>\n";
+  if (!data.students.empty()) StudentTable(html, data);
   return html;
 }
 

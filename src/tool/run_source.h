@@ -69,7 +69,8 @@ class RunSource {
   virtual PassResult ForEachScore(const ScoreVisitor& each, std::ostream& err) = 0;
 
   // The test file a run took (see FindTakenTest): by default from the
-  // run's folder; a store that keeps the tests gives its own copy.
+  // run's folder; a store that keeps the tests gives its own copy. Not
+  // called during a pass: a store may be busy giving its records then.
   virtual std::optional<TakenTest> FindTest(const std::string& folder, std::string_view testName,
                                             std::uint32_t crc) {
     return FindTakenTest(folder, testName, crc);

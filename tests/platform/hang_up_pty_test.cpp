@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "platform/pty_process.h"
@@ -38,9 +40,10 @@ const Ending kEndings[] = {
 // The program in a fresh folder with a test of `entries` questions, that
 // Start takes to its first question.
 struct TestUnderWay {
-  explicit TestUnderWay(int entries) {
+  explicit TestUnderWay(int entries, bool answersLog = false) {
     folder.Write("QUIZ.TST", testing::TestOfAnswersOne(entries));
     folder.Write("QUILL.SCR", "");
+    if (answersLog) folder.Write("QUILL.ANS", "");
     PtyProcess::Options options;
     options.folder = folder.path();
     process.emplace(options);
@@ -193,6 +196,53 @@ TEST(HangUpOnAPty, AKillDuringTheWarningOrTheRatingsPauseLeavesOneWholeRecord) {
     ASSERT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL);
     ExpectOneRecord(run.folder, c.what);
   }
+}
+
+// Another process holding the score log's lock for ever (stopped, say):
+// with the spool folder of a class folder, the built program finishes its
+// test without a word and the rating shows at once; its run waits in the
+// spool, and the next run, once the holder is gone, moves both runs into
+// both logs, each once.
+TEST(HangUpOnAPty, ALockHeldForEverCostsTheNextStudentNoRecord) {
+  TestUnderWay first(1, true);
+  testing::TempFolder& folder = first.folder;
+  ASSERT_EQ(mkdir(folder.PathOf("QUILL.SPL").c_str(), 0770), 0);
+  std::optional<testing::LockHolder> holder(std::in_place, folder.PathOf("QUILL.SCR"));
+  ASSERT_TRUE(holder->held);
+  kill(holder->pid, SIGSTOP);
+  ASSERT_NO_FATAL_FAILURE(first.Start());
+  first.process->Send("1");
+  ASSERT_TRUE(first.Shows("SUPER WORD SCHOLAR.")) << first.process->screen().Dump();
+  first.process->Run(2500ms);  // the rating's pause, then the menu
+  EXPECT_EQ(first.process->screen().Dump().find("locked"), std::string::npos)
+      << first.process->screen().Dump();
+  first.process->Send("ee");
+  std::optional<int> status = first.process->WaitExit(kStep);
+  ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << first.process->screen().Dump();
+  EXPECT_EQ(folder.Read("QUILL.SCR"), "") << "not yet in the log";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.PathOf("QUILL.SPL")),
+                          std::filesystem::directory_iterator()),
+            1)
+      << "kept in the spool";
+
+  holder.reset();  // killed
+  PtyProcess::Options options;
+  options.folder = folder.path();
+  PtyProcess next(options);
+  ASSERT_TRUE(next.WaitForText("Quillmark Editor -- no errors detected.", kStep));
+  next.Send("\r\rquiz\rtt");
+  ASSERT_TRUE(next.WaitForText("Type in your full name:", kStep)) << next.screen().Dump();
+  next.Send("bo\r1");
+  ASSERT_TRUE(next.WaitForText("SUPER WORD SCHOLAR.", kStep)) << next.screen().Dump();
+  const std::string scores = folder.Read("QUILL.SCR");
+  const std::string answers = folder.Read("QUILL.ANS");
+  ASSERT_EQ(scores.size(), 124u);
+  ASSERT_EQ(answers.size(), 384u);
+  EXPECT_EQ(scores.substr(1, 7), "ann lee");
+  EXPECT_EQ(scores.substr(63, 2), "bo");
+  EXPECT_EQ(answers.substr(7, 7), "ann lee");
+  EXPECT_EQ(answers.substr(192 + 7, 2), "bo");
+  EXPECT_TRUE(std::filesystem::is_empty(folder.PathOf("QUILL.SPL")));
 }
 
 }  // namespace

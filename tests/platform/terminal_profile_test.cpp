@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/host/terminfo.h"
@@ -175,6 +178,39 @@ TEST(Terminfo, SearchesFoldersInOrder) {
   EXPECT_EQ(LookUpTerminfoColours("quillmac", {root.string()}), 88);
   EXPECT_FALSE(LookUpTerminfoColours("missing", {root.string()}));
   EXPECT_FALSE(LookUpTerminfoColours("../q/quillterm", {root.string()}));
+}
+
+// An entry is read as far as its first 4 KiB, whatever the length of its
+// names: the facts of a file are those of its first 4 KiB.
+TEST(Terminfo, AnEntryIsReadAsFarAsItsFirst4KiB) {
+  namespace fs = std::filesystem;
+  const testing::TempFolder folder;
+  const fs::path root = folder.path();
+  fs::create_directories(root / "l");
+  for (int longer : {0, 480, 580, 3980, 4080}) {
+    SCOPED_TRACE(longer);
+    std::vector<unsigned char> entry = Entry(false, 15, 16, 20);
+    const int names = entry[2] + longer;  // an even count: the numbers stay on an even offset
+    entry.insert(entry.begin() + 12, static_cast<std::size_t>(longer), 'x');
+    entry[2] = static_cast<unsigned char>(names & 0xFF);
+    entry[3] = static_cast<unsigned char>(names >> 8);
+    std::ofstream(root / "l" / "long", std::ios::binary)
+        .write(reinterpret_cast<const char*>(entry.data()), static_cast<std::streamsize>(entry.size()));
+    const std::optional<TerminfoFacts> expected =
+        ReadTerminfo(std::span(entry.data(), std::min<std::size_t>(entry.size(), 4096)));
+    const std::optional<TerminfoFacts> facts = LookUpTerminfo("long", {root.string()});
+    ASSERT_EQ(facts.has_value(), expected.has_value());
+    if (longer <= 580) {
+      ASSERT_TRUE(facts);
+      EXPECT_EQ(facts->colours, 16);
+      EXPECT_TRUE(facts->cursorAddressing);
+    }
+    if (facts) {
+      EXPECT_EQ(facts->colours, expected->colours);
+      EXPECT_EQ(facts->cursorAddressing, expected->cursorAddressing);
+      EXPECT_EQ(facts->backColourErase, expected->backColourErase);
+    }
+  }
 }
 
 // Whether erasing fills with the current background decides whether the

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "support/joined.h"
 #include "support/program_fixture.h"
@@ -87,11 +89,11 @@ TEST(LoadTest, SizesOfTheFile) {
     EXPECT_EQ(s.entryCount, c.entries);
     EXPECT_EQ(s.testBaseName, c.loaded ? "ALGEBRA1" : "");
     if (c.entries > 0) {
-      EXPECT_EQ(s.entryTable[0].question, "Q1");
-      EXPECT_EQ(s.entryTable[static_cast<std::size_t>(c.entries - 1)].question,
+      EXPECT_EQ(s.entryTable()[0].question, "Q1");
+      EXPECT_EQ(s.entryTable()[static_cast<std::size_t>(c.entries - 1)].question,
                 testing::Joined({"Q", std::to_string(c.entries)}));
-      EXPECT_EQ(s.entryTable[0].choices[2], "three");
-      EXPECT_EQ(s.entryTable[0].answer, "1");
+      EXPECT_EQ(s.entryTable()[0].choices[2], "three");
+      EXPECT_EQ(s.entryTable()[0].answer, "1");
     }
   }
 }
@@ -126,9 +128,9 @@ TEST_F(OpenTest, AFailedOpenLeavesTheEarlierTestWhole) {
     EXPECT_EQ(p.platform.KeysLeft(), 0u);
     EXPECT_TRUE(state.testLoaded);
     EXPECT_EQ(state.entryCount, 2);
-    EXPECT_EQ(state.entryTable[0].question, "first");
-    EXPECT_EQ(state.entryTable[1].question, "second");
-    EXPECT_EQ(state.entryTable[1].answer, "3");
+    EXPECT_EQ(state.entryTable()[0].question, "first");
+    EXPECT_EQ(state.entryTable()[1].question, "second");
+    EXPECT_EQ(state.entryTable()[1].answer, "3");
     EXPECT_EQ(state.testBaseName, "WORDS");
   }
   // Leaving the picker without a name keeps it too.
@@ -138,6 +140,33 @@ TEST_F(OpenTest, AFailedOpenLeavesTheEarlierTestWhole) {
     EXPECT_EQ(p.platform.KeysLeft(), 0u);
     EXPECT_TRUE(state.testLoaded);
     EXPECT_EQ(state.testBaseName, "WORDS");
+  }
+}
+
+// Each load reads into the table the loaded test is not in: loads one after
+// another, with failures between them, always leave the last good one.
+TEST_F(OpenTest, LoadsOneAfterAnotherKeepTheirOwnEntries) {
+  p.folder.Write("ONE.TST", EntryBytes("one", {"a", "b", "c", "d"}, "1"));
+  p.folder.Write("TWO.TST", EntryBytes("two a", {"a", "b", "c", "d"}, "2") +
+                                EntryBytes("two b", {"e", "f", "g", "h"}, "3"));
+  p.folder.Write("PART.TST", EntryBytes("part", {"a", "b", "c", "d"}, "4") + "xyz");
+  const struct {
+    std::string_view name, escapes;
+    std::string_view base;
+    std::vector<std::string_view> questions;
+  } steps[] = {{"one", "", "ONE", {"one"}},
+               {"two", "", "TWO", {"two a", "two b"}},
+               {"part", "\x1b", "TWO", {"two a", "two b"}},
+               {"one", "", "ONE", {"one"}},
+               {"part", "\x1b", "ONE", {"one"}},
+               {"two", "", "TWO", {"two a", "two b"}}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    EXPECT_EQ(Open(step.name, step.escapes), 0);
+    EXPECT_EQ(state.testBaseName, step.base);
+    ASSERT_EQ(state.entryCount, static_cast<std::int16_t>(step.questions.size()));
+    for (std::size_t i = 0; i < step.questions.size(); ++i)
+      EXPECT_EQ(state.entryTable()[i].question, step.questions[i]);
   }
 }
 
@@ -157,7 +186,7 @@ TEST_F(OpenTest, ADamagedLengthByteIsTakenAsTheFieldsCapacity) {
   p.folder.Write("BAD.TST", bytes);
   ASSERT_EQ(Open("bad"), 0);
   ASSERT_TRUE(state.testLoaded);
-  const TestEntry& e = state.entryTable[0];
+  const TestEntry& e = state.entryTable()[0];
   EXPECT_EQ(e.question, std::string(74, 'q'));
   ASSERT_EQ(e.choices[0].length(), 25u);
   EXPECT_EQ(e.choices[0].at(1), 'a');

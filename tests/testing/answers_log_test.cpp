@@ -99,7 +99,7 @@ TEST(AnswersLog, TheProgramWritesTheRecordThatTheToolReadsBack) {
 
   std::ostringstream out, err;
   std::vector<std::string> logs = {p.folder.path()};
-  ASSERT_EQ(tool::History(logs, {}, {}, out, err), tool::kExitOk) << err.str();
+  ASSERT_EQ(tool::History(logs, {}, {.utc = true}, out, err), tool::kExitOk) << err.str();
   EXPECT_EQ(out.str(),
             "Finished (UTC)       Name     Test  Kind  Right   Score\n"
             "2026-03-14 09:26:52  ann lee  T     test    2/3   66.67\n");

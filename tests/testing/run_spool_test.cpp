@@ -217,6 +217,19 @@ TEST(RunSpool, EveryEntryReachesEachLogOnceWhereverAMergeWasCutShort) {
        {"earlier", "earlier two", "new"},
        {}},
   };
+  // The score log gone: every entry with a score waits for it.
+  {
+    ScriptedProgram p;
+    ASSERT_EQ(mkdir(p.folder.PathOf("QUILL.SPL").c_str(), 0770), 0);
+    p.folder.Write("QUILL.SPL/0000000000000002-00000001.RUN", EntryBytes("new", false));
+    RunSpool spool(p.platform.platform().files, p.platform);
+    spool.MergePending(0);
+    EXPECT_EQ(SpoolNames(p.folder), std::vector<std::string>{"0000000000000002-00000001.RUN"});
+    p.folder.Write("QUILL.SCR", "");
+    spool.MergePending(0);
+    EXPECT_TRUE(SpoolNames(p.folder).empty());
+    EXPECT_EQ(p.folder.Read("QUILL.SCR"), ScoreBytes("new"));
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScriptedProgram p;

@@ -3,11 +3,13 @@
 // lost, also when copies are killed in the middle of their work.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
@@ -24,6 +26,8 @@ using testing::TempFolder;
 
 constexpr int kCopies = 16;
 constexpr int kAppends = 100;
+// A run through the spool flushes five times where an append flushes once.
+constexpr int kRuns = 25;
 
 // Each record names its copy and its place in that copy's appends, in the
 // name and again in the score, so a record made of two appends shows.
@@ -39,13 +43,30 @@ std::string ScoreOf(int copy, int append) {
 }
 
 // A copy of the program in a child process making `kAppends` appends; its
-// exit code is the number of appends that failed.
-pid_t StartCopy(const std::string& folder, int copy) {
+// exit code is the number of appends that failed. Through the run's logs,
+// it keeps each run as a finished test does (by the spool where the folder
+// has one), with an answers record beside the score.
+pid_t StartCopy(const std::string& folder, int copy, bool asRuns = false) {
   pid_t child = fork();
   if (child != 0) return child;
   int failed = 0;
   try {
     testing::ProgramInFolder q(folder);
+    if (asRuns) {
+      ScoreRecord r;
+      r.testName.Assign("LOAD");
+      r.kind.Assign(kTestScoreKind);
+      AnswersRecord answers;
+      answers.testName.Assign("LOAD");
+      for (int i = 0; i < kRuns; ++i) {
+        r.name.Assign(NameOf(copy, i));
+        r.score.Assign(ScoreOf(copy, i));
+        answers.name = r.name;
+        KeptRun kept = q.program.testRun.runLogs.Keep(&r, answers);
+        if (kept.score.append != io::kOk || kept.score.close != io::kOk || kept.answers != io::kOk) ++failed;
+      }
+      _exit(failed);
+    }
     // A copy that finds the log locked waits in real time, as on the host.
     q.platform.onPause = [](int ms) { usleep(static_cast<useconds_t>(ms) * 1000); };
     ScoreRecord r;
@@ -128,6 +149,36 @@ TEST(ScoreLogLoad, SixteenCopiesOfAHundredAppendsLeaveEveryRecordWhole) {
       "load: %d copies x %d appends: %zu whole records, %zu torn bytes, %zu faults, %.2f s (%.0f "
       "appends/s)\n",
       kCopies, kAppends, log.wholeRecords, log.tornBytes, log.faults.size(), seconds,
+      static_cast<double>(log.wholeRecords) / seconds);
+}
+
+// The same sixteen copies keeping runs as a class folder has them, through
+// the spool: every run in both logs exactly once, in each copy's order,
+// and the spool left empty.
+TEST(ScoreLogLoad, SixteenCopiesOfTwentyFiveRunsThroughTheSpoolLeaveBothLogsWhole) {
+  TempFolder folder;
+  folder.Write("QUILL.SCR", "");
+  folder.Write("QUILL.ANS", "");
+  ASSERT_EQ(mkdir(folder.PathOf("QUILL.SPL").c_str(), 0770), 0);
+  auto start = std::chrono::steady_clock::now();
+  std::vector<pid_t> children;
+  for (int copy = 0; copy < kCopies; ++copy) children.push_back(StartCopy(folder.path(), copy, true));
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "runs failed: " << WEXITSTATUS(status);
+  }
+  double seconds = SecondsSince(start);
+  LogContents log = ReadLog(folder.Read("QUILL.SCR"));
+  EXPECT_EQ(log.wholeRecords, std::size_t{kCopies * kRuns});
+  EXPECT_EQ(log.tornBytes, 0u);
+  EXPECT_TRUE(log.faults.empty()) << log.faults.front();
+  for (int copy = 0; copy < kCopies; ++copy) EXPECT_EQ(log.appendsOf[copy], kRuns) << "copy " << copy;
+  EXPECT_EQ(folder.Read("QUILL.ANS").size(), std::size_t{192 * kCopies * kRuns});
+  EXPECT_TRUE(std::filesystem::is_empty(folder.PathOf("QUILL.SPL")));
+  std::printf(
+      "load through the spool: %d copies x %d runs: %zu whole records, %zu faults, %.2f s (%.0f runs/s)\n",
+      kCopies, kRuns, log.wholeRecords, log.faults.size(), seconds,
       static_cast<double>(log.wholeRecords) / seconds);
 }
 

@@ -114,3 +114,26 @@ TEST(ItemAnalysis, FiguresOfSmallClasses) {
 
 }  // namespace
 }  // namespace quill::tool
+
+namespace quill::tool {
+namespace {
+
+// "neg" only when clearly negative: below -0.1 and below twice the spread
+// that chance alone gives (2 / sqrt(runs)), so the -0.00 and -0.02 of
+// random answers are no flag while a wrong key in a small class still is.
+TEST(ItemAnalysis, NegativeDiscriminationOnlyWhenClear) {
+  struct Case {
+    double discrimination;
+    int asked;
+    bool flagged;
+  };
+  for (Case c : {Case{-0.004, 300, false}, Case{-0.02, 40, false}, Case{-0.09, 100000, false},
+                 Case{-0.11, 100000, true}, Case{-0.3, 25, false}, Case{-0.45, 25, true}, Case{-0.91, 5, true},
+                 Case{-0.85, 5, false}, Case{0.5, 100, false}}) {
+    SCOPED_TRACE(std::to_string(c.discrimination) + " over " + std::to_string(c.asked));
+    EXPECT_EQ(ClearlyNegative(c.discrimination, c.asked), c.flagged);
+  }
+}
+
+}  // namespace
+}  // namespace quill::tool

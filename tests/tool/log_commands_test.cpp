@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <sstream>
 
 #include "answers_fixture.h"
@@ -38,7 +40,8 @@ TEST_F(LogCommandsTest, HistoryListsEveryRunWithItsTime) {
                folder.Read("QUILL.ANS") + AnswersBytes("ann lee", "ENGLISH", "2026-03-03T08:00:00Z",
                                                        CrcOf(ClassFixture::Test()), "1421",
                                                        ClassFixture::kAnswers, RunKind::kPractice));
-  ASSERT_EQ(History(Logs(), {std::string("ANN LEE"), std::nullopt}, {}, out, err), kExitOk) << err.str();
+  ASSERT_EQ(History(Logs(), {std::string("ANN LEE"), std::nullopt}, {.utc = true}, out, err), kExitOk)
+      << err.str();
   EXPECT_EQ(out.str(),
             "Finished (UTC)       Name     Test     Kind      Right   Score\n"
             "2026-03-02 09:10:00  Ann Lee  ENGLISH  test        3/4   75.00\n"
@@ -186,6 +189,143 @@ TEST_F(LogCommandsTest, RetryMakesATestOfTheMissedQuestions) {
   EXPECT_EQ(Retry(Logs(), {{std::string("eve fox"), std::string("ENGLISH")}, std::nullopt},
                   folder.PathOf("EVE-1.TST"), false, out, err),
             kExitBadUsage);
+}
+
+// Times in the zone of TZ, named, summer time included; --utc as stored.
+TEST_F(LogCommandsTest, TimesAreLocalAndNamedOrInUtc) {
+  folder.Write("QUILL.ANS", folder.Read("QUILL.ANS") +
+                                AnswersBytes("Ann Lee", "ENGLISH", "2026-07-01T12:00:00Z",
+                                             CrcOf(ClassFixture::Test()), "1431", ClassFixture::kAnswers));
+  const char* before = std::getenv("TZ");
+  std::string saved = before ? before : "";
+  setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+  ASSERT_EQ(History(Logs(), {std::string("ann lee"), std::nullopt}, {}, out, err), kExitOk) << err.str();
+  EXPECT_EQ(out.str(),
+            "Finished                  Name     Test     Kind  Right   Score\n"
+            "2026-03-02 10:10:00 CET   Ann Lee  ENGLISH  test    3/4   75.00\n"
+            "2026-07-01 14:00:00 CEST  Ann Lee  ENGLISH  test    4/4  100.00\n");
+  Clear();
+  ASSERT_EQ(Review(Logs(), {{std::string("Dee Eng"), std::nullopt}, std::nullopt}, out, err), kExitOk);
+  EXPECT_TRUE(out.str().starts_with("Dee Eng, ENGLISH, finished 2026-03-02 10:13:00 CET\n")) << out.str();
+  Clear();
+  ASSERT_EQ(Review(Logs(), {{std::string("Dee Eng"), std::nullopt}, std::nullopt, true}, out, err), kExitOk);
+  EXPECT_TRUE(out.str().starts_with("Dee Eng, ENGLISH, finished 2026-03-02 09:13:00 UTC\n")) << out.str();
+  Clear();
+  ASSERT_EQ(History(Logs(), {std::string("ann lee"), std::nullopt}, {.csv = true}, out, err), kExitOk);
+  EXPECT_NE(out.str().find("\n2026-07-01T12:00:00Z,Ann Lee,"), std::string::npos)
+      << "CSV keeps the stored time";
+  if (before)
+    setenv("TZ", saved.c_str(), 1);
+  else
+    unsetenv("TZ");
+}
+
+// A test left during a question: listed per student with its answers so
+// far and no score, never counted in the item analysis.
+TEST_F(LogCommandsTest, AnAbandonedAttemptIsShownButNotCounted) {
+  const std::string crc = std::to_string(CrcOf(ClassFixture::Test()));
+  ASSERT_EQ(Stats(folder.PathOf("ENGLISH.TST"), {}, {}, out, err), kExitOk) << err.str();
+  const std::string before = out.str();
+  folder.Write("QUILL.ANS",
+               folder.Read("QUILL.ANS") + AnswersBytes("Eve Fox", "ENGLISH", "2026-03-02T09:20:00Z",
+                                                       CrcOf(ClassFixture::Test()), "14",
+                                                       ClassFixture::kAnswers, RunKind::kAbandoned));
+  Clear();
+  ASSERT_EQ(Stats(folder.PathOf("ENGLISH.TST"), {}, {}, out, err), kExitOk) << err.str();
+  EXPECT_EQ(out.str(), before);
+  Clear();
+  ASSERT_EQ(History(Logs(), {std::string("eve"), std::nullopt}, {.utc = true}, out, err), kExitOk);
+  EXPECT_EQ(out.str(),
+            "Finished (UTC)       Name     Test     Kind       Right   Score\n"
+            "2026-03-02 09:14:00  Eve Fox  ENGLISH  test         1/4   25.00\n"
+            "2026-03-02 09:20:00  Eve Fox  ENGLISH  abandoned    2/2       -\n");
+  Clear();
+  ASSERT_EQ(History(Logs(), {std::string("eve"), std::nullopt}, {.csv = true}, out, err), kExitOk);
+  EXPECT_NE(out.str().find(",Eve Fox,ENGLISH,abandoned,2,2,\n"), std::string::npos) << out.str();
+  Clear();
+  ASSERT_EQ(Review(Logs(), {{std::string("eve"), std::nullopt}, std::nullopt, true}, out, err), kExitOk);
+  EXPECT_TRUE(
+      out.str().starts_with("Eve Fox, ENGLISH, left 2026-03-02 09:20:00 UTC\n"
+                            "abandoned, run 2 of 2\n"
+                            "left after 2 answered, 2 of them right; no score\n"))
+      << out.str();
+}
+
+// Every --name matches in any case, accented letters too, in the code
+// page's letters as stored.
+TEST_F(LogCommandsTest, NamesMatchInAnyCaseWithAccents) {
+  folder.Write("QUILL.ANS", folder.Read("QUILL.ANS") +
+                                AnswersBytes("N\xA3\xA4"
+                                             "ez \x80"
+                                             "elik",
+                                             "ENGLISH", "2026-03-03T08:00:00Z", CrcOf(ClassFixture::Test()),
+                                             "1431", ClassFixture::kAnswers) +
+                                AnswersBytes("\x9A"
+                                             "BER",
+                                             "ENGLISH", "2026-03-03T08:01:00Z", CrcOf(ClassFixture::Test()),
+                                             "1431", ClassFixture::kAnswers));
+  for (std::string name : {"NÚÑEZ", "núñez çelik", "ÇELİK", "ÜBER", "über"}) {
+    SCOPED_TRACE(name);
+    Clear();
+    int code = History(Logs(), {name, std::nullopt}, {.csv = true}, out, err);
+    const std::string listed = out.str();
+    // A dotted capital I is no letter of the code page: no name holds it.
+    const long rows = name == "ÇELİK" ? 0 : 1;
+    ASSERT_EQ(code, kExitOk) << err.str();
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 1 + rows) << listed;
+  }
+  Clear();
+  ASSERT_EQ(Review(Logs(), {{std::string("NÚÑEZ ÇELIK"), std::nullopt}, std::nullopt}, out, err), kExitOk)
+      << err.str();
+  EXPECT_TRUE(out.str().starts_with("Núñez Çelik, ENGLISH")) << out.str();
+}
+
+// A record that contradicts itself or the test it names is refused with
+// the log and the record: these runs each answer half of a 12-question
+// test, which once gave a KR-20 of 12/11 = 1.09.
+TEST(StatsRefuse, RecordsThatContradictThemselves) {
+  TempFolder folder;
+  std::string test;
+  for (int i = 1; i <= 12; ++i)
+    test += quill::testing::EntryBytes(std::string("Q").append(std::to_string(i)), {"a", "b", "c", "d"}, "1");
+  folder.Write("HALF.TST", test);
+  const std::uint32_t crc = CrcOf(test);
+  const std::string keys(12, '1');
+  std::string log;
+  for (int i = 0; i < 3; ++i) {
+    log += AnswersBytes("Top " + std::to_string(i), "HALF", "2026-03-02T09:00:00Z", crc, "111111", keys,
+                        RunKind::kTest, "123456");
+    log += AnswersBytes("Low " + std::to_string(i), "HALF", "2026-03-02T09:01:00Z", crc, "222222", keys,
+                        RunKind::kTest, "789:;<");
+  }
+  std::string twice = AnswersBytes("Twice", "HALF", "2026-03-02T09:02:00Z", crc, "111111111111", keys,
+                                   RunKind::kTest, "12345678:;<=");
+  twice[AnswersRecord::kAnswersOffset + 2 * 11] = 1;  // question 12 is entry 1 again
+  std::string lying = AnswersBytes("Lying", "HALF", "2026-03-02T09:03:00Z", crc, "111111111111", keys,
+                                   RunKind::kTest, "123456789:;<");
+  lying[AnswersRecord::kRightOffset] = 3;
+  std::string sound = AnswersBytes("Sound", "HALF", "2026-03-02T09:04:00Z", crc, "111111111111", keys,
+                                   RunKind::kTest, "123456789:;<");
+  folder.Write("QUILL.ANS", log + twice + lying + sound);
+  std::ostringstream out, err;
+  EXPECT_EQ(Stats(folder.PathOf("HALF.TST"), {}, {}, out, err), kExitBadData);
+  const std::string path = folder.PathOf("QUILL.ANS");
+  EXPECT_NE(err.str().find(path + ": record 1 contradicts itself (asks 6 questions of a test of 12); it is "
+                                  "left out of the analysis\n"),
+            std::string::npos)
+      << err.str();
+  EXPECT_NE(err.str().find(path + ": record 7 contradicts itself (question 12 asks entry 1 again)"),
+            std::string::npos);
+  EXPECT_NE(err.str().find(path + ": record 8 contradicts itself (says 3 right where its answers give 12)"),
+            std::string::npos);
+  EXPECT_NE(out.str().find("12 questions, 1 test run\n"), std::string::npos) << out.str();
+  EXPECT_EQ(out.str().find("KR-20 1.09"), std::string::npos);
+
+  std::string paths[] = {path};
+  out.str("");
+  Check(paths, out, err);
+  EXPECT_NE(out.str().find(path + ": record 7: question 12 asks entry 1 again\n"), std::string::npos)
+      << out.str();
 }
 
 TEST(NewAnswersLog, MadeBesideAScoreLogAndNeverReplaced) {

@@ -37,21 +37,21 @@ TEST(ToolMadeTest, LoadsIntoTheProgram) {
   std::array<std::uint8_t, TestEntry::kSize> raw;
   for (int i = 0; i < 10; ++i) {
     ASSERT_EQ(platform.files.Read(handle, raw), io::kOk);
-    state.entryTable[static_cast<std::size_t>(i)].Read(raw);
+    state.entryTable()[static_cast<std::size_t>(i)].Read(raw);
   }
   EXPECT_EQ(platform.files.Close(handle), io::kOk);
 
-  const TestEntry& first = state.entryTable[0];
+  const TestEntry& first = state.entryTable()[0];
   EXPECT_EQ(first.question, std::string_view("What does 'el coraz\xA2n' mean?"));
   EXPECT_EQ(first.choices[0], std::string_view("The heart"));
   EXPECT_EQ(first.answer, std::string_view("1"));
-  const TestEntry& last = state.entryTable[9];
+  const TestEntry& last = state.entryTable()[9];
   EXPECT_EQ(last.question, std::string_view("\xA8"
                                             "C\xA2mo se dice 'thank you' en espa\xA4ol?"));
   EXPECT_EQ(last.choices[3], std::string_view("Perd\xA2n"));
   EXPECT_EQ(last.answer, std::string_view("3"));
   for (int i = 0; i < 10; ++i) {
-    const TestEntry& entry = state.entryTable[static_cast<std::size_t>(i)];
+    const TestEntry& entry = state.entryTable()[static_cast<std::size_t>(i)];
     EXPECT_EQ(entry.answer.length(), 1u);
     EXPECT_GE(entry.answer[0], '1');
     EXPECT_LE(entry.answer[0], '4');

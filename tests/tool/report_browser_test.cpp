@@ -85,7 +85,7 @@ document.getElementById('report').addEventListener('load', () => {
   }
   lines.push('flagged ' + doc.querySelectorAll('rect.flagged').length);
   lines.push('scripts ' + doc.scripts.length);
-  lines.push('students ' + doc.querySelectorAll('section.student').length);
+  lines.push('students ' + (doc.querySelectorAll('table.class tr').length - 1));
   document.getElementById('result').textContent = lines.join('\n');
 });
 </script>

@@ -34,8 +34,8 @@ TEST(RetryTest, OpensAndIsTakenInTheProgram) {
   const TestState& state = p.program.testState;
   ASSERT_TRUE(state.testLoaded);
   ASSERT_EQ(state.entryCount, 2);  // 'terse' and 'vast'
-  EXPECT_EQ(state.entryTable[0].question, std::string_view("What does 'terse' mean?"));
-  EXPECT_EQ(state.entryTable[1].question, std::string_view("What does 'vast' mean?"));
+  EXPECT_EQ(state.entryTable()[0].question, std::string_view("What does 'terse' mean?"));
+  EXPECT_EQ(state.entryTable()[1].question, std::string_view("What does 'vast' mean?"));
 
   // Both right this time, whatever the order.
   p.platform.onKeyRead = [&] {

@@ -54,8 +54,8 @@ TEST(ToolMadeTest, OpensAndIsTakenInTheProgram) {
   ASSERT_TRUE(state.testLoaded);
   ASSERT_EQ(state.entryCount, 4);
   EXPECT_EQ(state.testBaseName, std::string_view("LESSON"));
-  EXPECT_EQ(state.entryTable[1].question, std::string_view("What does 'caf\x82' mean?"));
-  EXPECT_EQ(state.entryTable[3].choices[3], std::string_view("Huge"));
+  EXPECT_EQ(state.entryTable()[1].question, std::string_view("What does 'caf\x82' mean?"));
+  EXPECT_EQ(state.entryTable()[3].choices[3], std::string_view("Huge"));
 
   // The student answers what each question asks, in whatever order it
   // comes, and puts the warning away.

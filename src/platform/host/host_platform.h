@@ -21,8 +21,9 @@ namespace quill {
 // way the process ends puts it back. The group of `privilege`, which must
 // outlive the platform, is held only to list the folder and open its files.
 //
-// Holds the presenter's frame buffer: make one, on the heap, for the
-// process.
+// Holds the presenter's frame buffer: make one for the process, in static
+// storage, where the buffer's pages cost memory only as far as frames fill
+// them.
 class HostPlatform final : public Display, public Process {
  public:
   // `speaker` makes the tones; without one the terminal's bell rings.

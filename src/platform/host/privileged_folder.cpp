@@ -1,5 +1,7 @@
 #include "platform/host/privileged_folder.h"
 
+#include <malloc.h>
+
 namespace quill {
 
 namespace {
@@ -13,6 +15,18 @@ bool SameNoCase(std::string_view a, std::string_view b) {
     if (x != b[i]) return false;
   }
   return true;
+}
+
+// A folder is read through the C library's directory buffer, 32 KiB taken
+// from the heap and freed again: by every step of a listing, and by an open
+// that looks for its name in another case. When a listing ends and after an
+// open, the heap's free pages go back to the system, so that no copy of the
+// program keeps the pages the buffer touched.
+void GiveBackFreePages() { malloc_trim(0); }
+
+bool GiveBackAtEnd(bool found) {
+  if (!found) GiveBackFreePages();
+  return found;
 }
 
 template <typename T>
@@ -31,18 +45,20 @@ bool IsClassFileName(std::string_view name) {
 IoResult PrivilegedFiles::Open(std::string_view name, FileAccess access, FileHandle& handle) {
   if (privilege_.secure() && !IsClassFileName(name)) return io::kFileNotFound;
   GroupPrivilege::Held held = privilege_.Hold();
-  return inner_.Open(name, access, handle);
+  IoResult result = inner_.Open(name, access, handle);
+  GiveBackFreePages();
+  return result;
 }
 
 bool PrivilegedDirectory::FindFirst(std::string_view pattern, SearchRecord& record) {
   if (privilege_.secure() && !SameNoCase(pattern, kTestPattern)) return false;
   GroupPrivilege::Held held = privilege_.Hold();
-  return inner_.FindFirst(pattern, record);
+  return GiveBackAtEnd(inner_.FindFirst(pattern, record));
 }
 
 bool PrivilegedDirectory::FindNext(SearchRecord& record) {
   GroupPrivilege::Held held = privilege_.Hold();
-  return inner_.FindNext(record);
+  return GiveBackAtEnd(inner_.FindNext(record));
 }
 
 PrivilegedFolder::PrivilegedFolder(const std::string& folder, const GroupPrivilege& privilege)

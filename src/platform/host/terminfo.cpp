@@ -48,6 +48,20 @@ std::optional<Layout> LayoutOf(std::span<const unsigned char> entry) {
   return layout;
 }
 
+// An entry is read as far as its first 4 KiB. The facts lie in its first
+// few hundred bytes but for very long names, so a short read comes first and
+// the whole of it only when they lie beyond: at start-up, the page of stack
+// a 4 KiB buffer would touch is then touched by no copy of the program.
+constexpr std::size_t kShortRead = 512;
+constexpr std::size_t kLongestRead = 4096;
+
+// Whether the last fact taken, the cursor addressing, lies beyond these
+// first bytes of a longer entry.
+bool FactsBeyond(std::span<const unsigned char> first) {
+  std::optional<Layout> layout = LayoutOf(first);
+  return layout && layout->StringsAt() + 2 * (kCursorAddressIndex + 1) > first.size();
+}
+
 }  // namespace
 
 std::optional<int> TerminfoColours(std::span<const unsigned char> entry) {
@@ -117,6 +131,19 @@ std::vector<std::string> TerminfoFolders(const char* terminfo, const char* home,
   return folders;
 }
 
+namespace {
+
+// The facts of an entry whose first bytes did not hold them, from its first
+// 4 KiB; from those first bytes should the file no longer read.
+[[gnu::noinline]] std::optional<TerminfoFacts> ReadLongEntry(int fd, std::span<const unsigned char> first) {
+  std::array<unsigned char, kLongestRead> entry{};
+  ssize_t n = pread(fd, entry.data(), entry.size(), 0);
+  if (n < static_cast<ssize_t>(first.size())) return ReadTerminfo(first);
+  return ReadTerminfo(std::span(entry.data(), static_cast<std::size_t>(n)));
+}
+
+}  // namespace
+
 std::optional<TerminfoFacts> LookUpTerminfo(std::string_view term, const std::vector<std::string>& folders) {
   if (term.empty() || term.find('/') != std::string_view::npos) return std::nullopt;
   // Spelled out rather than formatted: printf's machinery is a good part
@@ -130,11 +157,17 @@ std::optional<TerminfoFacts> LookUpTerminfo(std::string_view term, const std::ve
       std::string path = folder + "/" + std::string(sub) + "/" + std::string(term);
       int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
       if (fd < 0) continue;
-      std::array<unsigned char, 4096> entry{};
+      std::array<unsigned char, kShortRead> entry{};
       ssize_t n = read(fd, entry.data(), entry.size());
+      std::optional<TerminfoFacts> facts;
+      if (n > 0) {
+        std::span<const unsigned char> read(entry.data(), static_cast<std::size_t>(n));
+        facts = n == static_cast<ssize_t>(kShortRead) && FactsBeyond(read) ? ReadLongEntry(fd, read)
+                                                                           : ReadTerminfo(read);
+      }
       close(fd);
       if (n <= 0) continue;
-      return ReadTerminfo(std::span(entry.data(), static_cast<std::size_t>(n)));
+      return facts;
     }
   }
   return std::nullopt;

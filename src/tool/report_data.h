@@ -1,0 +1,106 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "tool/answers_log.h"
+#include "tool/item_analysis.h"
+#include "tool/name_match.h"
+#include "tool/run_source.h"
+
+namespace quill::tool {
+
+// What the class report shows, gathered in one pass over the runs: per
+// test version and per student, never per run, so that it is as large as
+// the class and its tests whatever the number of runs.
+
+// A score as right of asked; the best is the highest share, the first of
+// equals.
+struct RunScore {
+  int right = 0;
+  int asked = 0;
+  bool Beats(const RunScore& other) const {
+    return other.right * std::max(1, asked) < right * std::max(1, other.asked);
+  }
+};
+
+// One version of a test in one folder, with its test runs.
+struct ReportTest {
+  std::string name;
+  std::string source;
+  std::uint32_t crc = 0;
+  std::optional<TakenTest> file;   // none when that version is no longer there
+  int runs = 0;                    // test runs, abandoned attempts and practice not counted
+  double percentSum = 0;           // of the runs' scores, for the mean
+  std::array<int, 10> bins{};      // runs by score: 0-9 %, ..., 90-100 %
+  std::optional<TestStats> stats;  // with the file
+};
+
+// A student's runs of one test in one source.
+struct ReportGroup {
+  const LogSource* origin = nullptr;
+  std::string source;
+  std::string test;
+  std::string storedTest;  // as the records hold it
+  int tests = 0, practice = 0, abandoned = 0;
+  std::optional<RunScore> best, last;  // of the test runs
+  std::string first, latest;           // finish times as stored, of every kind
+};
+
+struct ReportStudent {
+  std::string name;  // as in the student's first run
+  int tests = 0, practice = 0, abandoned = 0;
+  std::optional<RunScore> best, last;  // of the test runs, any test
+  std::vector<ReportGroup> groups;     // in order of their first run
+  // Finish times as stored: of the first and the latest run, any kind.
+  const std::string& first() const { return groups.front().first; }
+  const std::string& latest() const { return latest_; }
+  std::string latest_;
+};
+
+struct ReportData {
+  std::vector<std::string> sources;
+  bool multipleSources = false;
+  bool utc = false;  // times in UTC, not the local zone
+  std::size_t runs = 0, testRuns = 0;
+  std::vector<ReportTest> tests;        // in order of their first run
+  std::vector<ReportStudent> students;  // in order of their first run
+};
+
+// Takes the runs one at a time, in two passes: the first (NoteTest) learns
+// which test versions were taken, FindTests then looks for them, between
+// the passes since a source may be busy giving its records during one; the
+// second (Add) takes every run in. A test run whose record contradicts its
+// test is left out of that test's analysis and told to `refused`.
+class ReportCollector {
+ public:
+  // The tests come from the source: a database keeps its own copies.
+  ReportCollector(ReportData& data, RunSource& source) : data_(data), source_(source) {}
+  void NoteTest(const SourcedRun& run);
+  void FindTests();
+  void Add(const SourcedRun& run, RefusedRuns& refused);
+  // The analyses, once every run is in.
+  void Finish();
+
+ private:
+  std::size_t TestOf(const SourcedRun& run);
+
+  ReportData& data_;
+  RunSource& source_;
+  Cp437Fold fold_;
+  // The test versions by folder, stored name and CRC; the last one found.
+  std::map<std::tuple<std::string, std::string, std::uint32_t>, std::size_t> testOf_;
+  std::tuple<const LogSource*, std::string, std::uint32_t> lastTest_;
+  std::size_t lastTestAt_ = 0;
+  std::vector<std::optional<ItemAnalysis>> analyses_;
+  std::vector<std::string> folders_;                        // of each test version
+  std::unordered_map<std::string, std::size_t> studentOf_;  // by the name's folded codes
+};
+
+}  // namespace quill::tool
