@@ -10,6 +10,7 @@
 #include "common/crc32.h"
 #include "tool/cp437.h"
 #include "tool/files.h"
+#include "tool/plain_text.h"
 #include "tool/printable.h"
 #include "tool/stream_table.h"
 #include "tool/test_file_io.h"
@@ -17,18 +18,8 @@
 namespace quill::tool {
 namespace {
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string Folded(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  std::string out(text);
-  for (char& c : out) c = Lower(c);
-  return out;
-}
-
 std::string TestNameOf(std::string_view given) {
-  std::string name = Folded(NameOf(given));
+  std::string name = FoldedAscii(NameOf(given));
   if (name.size() > 4 && name.ends_with(".tst")) name.resize(name.size() - 4);
   return name;
 }
@@ -111,13 +102,13 @@ bool RunSelector::TestMatches(const AnswersRecord& record) const {
   std::string_view stored = record.testName.view();
   if (stored.size() != test_->size()) {
     // Only a name shown with escapes can differ in length from the stored one.
-    return Folded(Printable(Utf8FromCp437(stored))) == *test_;
+    return FoldedAscii(Printable(Utf8FromCp437(stored))) == *test_;
   }
   for (std::size_t i = 0; i < stored.size(); ++i) {
     auto code = static_cast<std::uint8_t>(stored[i]);
     if (code == 0 || code >= 128 || static_cast<std::uint8_t>((*test_)[i]) >= 128)
-      return Folded(Printable(Utf8FromCp437(stored))) == *test_;
-    if (Lower(stored[i]) != (*test_)[i]) return false;
+      return FoldedAscii(Printable(Utf8FromCp437(stored))) == *test_;
+    if (AsciiLower(stored[i]) != (*test_)[i]) return false;
   }
   return true;
 }

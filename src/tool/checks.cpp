@@ -6,14 +6,11 @@
 #include "testing/answers_record.h"
 #include "testing/score_record.h"
 #include "tool/cp437.h"
+#include "tool/plain_text.h"
 #include "tool/test_builder.h"
 
 namespace quill::tool {
 namespace {
-
-std::string Count(std::size_t n, std::string_view one, std::string_view many) {
-  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
-}
 
 // A counted-string field read raw: its length byte as stored, and the
 // characters that byte claims, cut at the field's end.

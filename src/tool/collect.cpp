@@ -21,6 +21,7 @@
 #include "tool/files.h"
 #include "tool/log_file_tail.h"
 #include "tool/name_match.h"
+#include "tool/plain_text.h"
 #include "tool/scores.h"
 #include "tool/test_file_io.h"
 
@@ -30,22 +31,6 @@ namespace {
 // A read takes this much of a log at a time, so that memory stays the same
 // whatever the log's size.
 constexpr std::size_t kChunk = 1 << 20;
-
-std::string Count(std::uint64_t n, std::string_view one, std::string_view many) {
-  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
-}
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// A test's name as the readers compare them: without outer blanks or
-// case (of ASCII letters).
-std::string Key(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  std::string out(text);
-  for (char& c : out) c = Lower(c);
-  return out;
-}
 
 std::string Trimmed(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -113,7 +98,7 @@ void AddRunRows(std::string_view bytes, std::uint64_t firstRecord, std::vector<d
     row.name = run.name;
     row.nameKey = FoldedText(run.name);
     row.test = run.test;
-    row.testKey = Key(run.test);
+    row.testKey = FoldedAscii(run.test);
     row.finished = run.finished;
     row.testCrc = run.testCrc;
     row.asked = run.asked;

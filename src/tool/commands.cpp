@@ -20,6 +20,7 @@
 #include "tool/csv.h"
 #include "tool/files.h"
 #include "tool/gift.h"
+#include "tool/plain_text.h"
 #include "tool/practice_list_check.h"
 #include "tool/printable.h"
 #include "tool/record_file.h"
@@ -50,10 +51,6 @@ std::string Located(const std::string& file, const SourcePos& pos) {
   if (pos.line > 0) text.append(":").append(std::to_string(pos.line));
   if (pos.line > 0 && pos.column > 0) text.append(":").append(std::to_string(pos.column));
   return text;
-}
-
-std::string Count(std::size_t n, std::string_view one, std::string_view many) {
-  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
 // The problems or notes of a source file in the order of the file, the

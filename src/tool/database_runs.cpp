@@ -7,13 +7,12 @@
 #include "tool/db/store.h"
 #include "tool/files.h"
 #include "tool/name_match.h"
+#include "tool/plain_text.h"
 #include "tool/printable.h"
 #include "tool/test_file_io.h"
 
 namespace quill::tool {
 namespace {
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // A test's name as the runs' test_key holds it: ASCII without case, no
 // ".TST", as the readers compare test names.
@@ -22,7 +21,7 @@ std::string TestKeyOf(std::string_view given) {
   while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
   while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
   std::string key(name);
-  for (char& c : key) c = Lower(c);
+  for (char& c : key) c = AsciiLower(c);
   if (key.size() > 4 && key.ends_with(".tst")) key.resize(key.size() - 4);
   return key;
 }

@@ -7,6 +7,7 @@
 
 #include "tool/cp437.h"
 #include "tool/html_text.h"
+#include "tool/plain_text.h"
 #include "tool/source_lines.h"
 
 namespace quill::tool {
@@ -16,12 +17,11 @@ constexpr std::string_view kSpecial = "~=#{}:";
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool StartsIgnoringCase(std::string_view text, std::string_view start) {
   if (text.size() < start.size()) return false;
   for (std::size_t i = 0; i < start.size(); ++i)
-    if (Lower(text[i]) != Lower(start[i])) return false;
+    if (AsciiLower(text[i]) != AsciiLower(start[i])) return false;
   return true;
 }
 
@@ -279,7 +279,7 @@ class AnswerReader {
   bool IsTrueFalse(std::size_t i, std::size_t close) const {
     std::string word;
     std::size_t j = i;
-    for (; j < close && !IsSpace(c_[j].byte) && !Is(c_[j], '#'); ++j) word += Lower(c_[j].byte);
+    for (; j < close && !IsSpace(c_[j].byte) && !Is(c_[j], '#'); ++j) word += AsciiLower(c_[j].byte);
     if (word != "t" && word != "f" && word != "true" && word != "false") return false;
     j = SkipSpace(c_, j, close);
     return j == close || Is(c_[j], '#');

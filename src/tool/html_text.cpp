@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "tool/cp437.h"
+#include "tool/plain_text.h"
 
 namespace quill::tool {
 namespace {
@@ -14,7 +15,6 @@ namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool OneOf(std::string_view name, std::initializer_list<std::string_view> names) {
   return std::find(names.begin(), names.end(), name) != names.end();
@@ -110,7 +110,7 @@ std::optional<Reference> ReferenceAt(std::string_view text, std::size_t i) {
     std::uint32_t value = 0;
     std::size_t digits = 0;
     for (; j < text.size() && digits < 8; ++j, ++digits) {
-      char c = Lower(text[j]);
+      char c = AsciiLower(text[j]);
       int digit = IsDigit(c) ? c - '0' : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
       if (digit < 0) break;
       value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
@@ -144,7 +144,7 @@ std::optional<Tag> TagAt(std::string_view text, std::size_t i) {
   std::string name;
   // A word processor's own elements have a prefix: <o:p>.
   for (; j < text.size() && (IsLetter(text[j]) || IsDigit(text[j]) || text[j] == ':'); ++j)
-    name += Lower(text[j]);
+    name += AsciiLower(text[j]);
   if (j < text.size() && text[j] != '>' && text[j] != '/' && !IsBlank(text[j])) return std::nullopt;
   // The attributes, whose quoted values may hold '>'.
   for (char quote = 0; j < text.size(); ++j) {

@@ -15,6 +15,7 @@
 #include "tool/files.h"
 #include "tool/item_analysis.h"
 #include "tool/log_files.h"
+#include "tool/plain_text.h"
 #include "tool/printable.h"
 #include "tool/report_html.h"
 #include "tool/scores.h"
@@ -26,10 +27,6 @@ namespace quill::tool {
 namespace {
 
 using Align = TextTable::Align;
-
-std::string Count(std::size_t n, std::string_view one, std::string_view many) {
-  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
-}
 
 std::string Trimmed(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);

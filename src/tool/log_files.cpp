@@ -5,15 +5,12 @@
 #include <string>
 
 #include "tool/files.h"
+#include "tool/plain_text.h"
 #include "tool/printable.h"
 #include "tool/record_file.h"
 
 namespace quill::tool {
 namespace {
-
-std::string Count(std::uint64_t n, std::string_view one, std::string_view many) {
-  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
-}
 
 // Consecutive records that are not answers records, told as one line. A
 // log of foreign records alternating with sound ones would need a line per
