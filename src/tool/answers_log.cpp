@@ -16,13 +16,13 @@
 #include "tool/test_file_io.h"
 
 namespace quill::tool {
-namespace {
-
 std::string TestNameOf(std::string_view given) {
   std::string name = FoldedAscii(NameOf(given));
   if (name.size() > 4 && name.ends_with(".tst")) name.resize(name.size() - 4);
   return name;
 }
+
+namespace {
 
 std::vector<std::string> TestNamesIn(const std::string& folder) {
   std::vector<std::string> names;

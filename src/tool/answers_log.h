@@ -96,6 +96,10 @@ std::optional<TakenTest> FindTakenTest(const std::string& folder, std::string_vi
 
 std::uint32_t TestCrcOf(std::string_view bytes);
 
+// A test's name as the readers compare them: the base name of a path,
+// without outer blanks, ".TST" or the case of its ASCII letters.
+std::string TestNameOf(std::string_view given);
+
 // The choice (1 to 4) that an entry's answer names, 0 when it names none.
 int KeyOf(const TestEntry& entry);
 // The choice a key code picks, 1 to 4, or 0.

@@ -7,24 +7,11 @@
 #include "tool/db/store.h"
 #include "tool/files.h"
 #include "tool/name_match.h"
-#include "tool/plain_text.h"
 #include "tool/printable.h"
 #include "tool/test_file_io.h"
 
 namespace quill::tool {
 namespace {
-
-// A test's name as the runs' test_key holds it: ASCII without case, no
-// ".TST", as the readers compare test names.
-std::string TestKeyOf(std::string_view given) {
-  std::string_view name = NameOf(given);
-  while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
-  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-  std::string key(name);
-  for (char& c : key) c = AsciiLower(c);
-  if (key.size() > 4 && key.ends_with(".tst")) key.resize(key.size() - 4);
-  return key;
-}
 
 class DatabaseRuns final : public RunSource {
  public:
@@ -109,7 +96,7 @@ db::Status QueryFor(db::Store& store, const DatabaseQuestion& question, db::RunQ
     std::string wanted = FoldedText(*question.name);
     db::RunQuery equal;
     equal.nameKey = wanted;
-    if (question.test) equal.testKey = TestKeyOf(*question.test);
+    if (question.test) equal.testKey = TestNameOf(*question.test);
     bool any = false;
     db::Status s = store.ForEachRun(equal, [&](const db::StoredRun&) {
       any = true;
@@ -124,7 +111,7 @@ db::Status QueryFor(db::Store& store, const DatabaseQuestion& question, db::RunQ
   if (question.testFile) {
     FileRead file = ReadWholeFile(*question.testFile, kTestLimit);
     // An unreadable test is the command's to report; it then reads nothing.
-    if (file.ok()) query.forTest = db::TestVersions{TestCrcOf(file.bytes), TestKeyOf(*question.testFile)};
+    if (file.ok()) query.forTest = db::TestVersions{TestCrcOf(file.bytes), TestNameOf(*question.testFile)};
   }
   return {};
 }
