@@ -22,8 +22,6 @@ std::string TestNameOf(std::string_view given) {
   return name;
 }
 
-namespace {
-
 std::vector<std::string> TestNamesIn(const std::string& folder) {
   std::vector<std::string> names;
   DIR* dir = opendir(folder.c_str());
@@ -35,7 +33,7 @@ std::vector<std::string> TestNamesIn(const std::string& folder) {
   return names;
 }
 
-}  // namespace
+namespace {}  // namespace
 
 std::string_view StoredName(const AnswersRecord& record) { return WithoutTrailingBlanks(record.name.view()); }
 

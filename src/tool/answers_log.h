@@ -100,6 +100,10 @@ std::uint32_t TestCrcOf(std::string_view bytes);
 // without outer blanks, ".TST" or the case of its ASCII letters.
 std::string TestNameOf(std::string_view given);
 
+// The names of the test files in a folder, in byte order; none when it
+// cannot be listed.
+std::vector<std::string> TestNamesIn(const std::string& folder);
+
 // The choice (1 to 4) that an entry's answer names, 0 when it names none.
 int KeyOf(const TestEntry& entry);
 // The choice a key code picks, 1 to 4, or 0.

@@ -1,6 +1,5 @@
 #include "tool/collect.h"
 
-#include <dirent.h>
 #include <stdlib.h>
 #include <time.h>
 
@@ -54,17 +53,6 @@ std::optional<std::string> LogNameIn(const std::string& folder, std::string_view
   std::sort(found.begin(), found.end());
   if (std::find(found.begin(), found.end(), name) != found.end()) return std::string(name);
   return found.front();
-}
-
-std::vector<std::string> TestNamesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return names;
-  while (dirent* entry = readdir(dir))
-    if (IsTestFileName(entry->d_name)) names.emplace_back(entry->d_name);
-  closedir(dir);
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // The first fault of one record, as check words it, without its number.
