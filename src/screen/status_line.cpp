@@ -35,7 +35,8 @@ void AppendNumber(CountedString<N>& text, int value) {
 
 CountedString<18> StatusLine::FormatDate() {
   Date date = clock_.Today();
-  CountedString<18> text(std::string_view(kMonthNames[(date.month - 1) % 12]));
+  const std::string_view month = kMonthNames[(date.month - 1) % 12];
+  CountedString<18> text(month);
   text.Append(' ');
   AppendNumber(text, date.day);
   text.Append(',');
