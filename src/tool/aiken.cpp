@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "tool/cp437.h"
+#include "tool/cp437_text.h"
 #include "tool/source_lines.h"
 
 namespace quill::tool {
@@ -154,10 +154,10 @@ SourceRead ReadAiken(std::string_view text, OtherKinds others) {
   return result;
 }
 
-std::string WriteAiken(std::span<const TestEntry> entries) {
+std::string WriteAiken(std::span<const QuizEntry> entries) {
   std::string out;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    const TestEntry& entry = entries[i];
+    const QuizEntry& entry = entries[i];
     if (i > 0) out += '\n';
     out += Utf8FromCp437(entry.question.view());
     out += '\n';
@@ -168,8 +168,8 @@ std::string WriteAiken(std::span<const TestEntry> entries) {
       out += '\n';
     }
     out += "ANSWER: ";
-    char digit = entry.answer.empty() ? '?' : static_cast<char>(entry.answer[0]);
-    out += digit >= '1' && digit <= '4' ? static_cast<char>('A' + (digit - '1')) : '?';
+    const int right = entry.RightChoice();
+    out += right != 0 ? static_cast<char>('A' + right - 1) : '?';
     out += '\n';
   }
   return out;

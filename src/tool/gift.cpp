@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "tool/cp437.h"
+#include "tool/cp437_text.h"
 #include "tool/html_text.h"
 #include "tool/plain_text.h"
 #include "tool/source_lines.h"
@@ -450,10 +450,10 @@ SourceRead ReadGift(std::string_view text, OtherKinds others) {
   return result;
 }
 
-std::string WriteGift(std::span<const TestEntry> entries) {
+std::string WriteGift(std::span<const QuizEntry> entries) {
   std::string out;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    const TestEntry& entry = entries[i];
+    const QuizEntry& entry = entries[i];
     if (i > 0) out += '\n';
     std::string question = Utf8FromCp437(entry.question.view());
     std::array<std::string, 4> choices;
@@ -473,10 +473,10 @@ std::string WriteGift(std::span<const TestEntry> entries) {
       gap = std::string::npos;
     std::string_view apart = gap == std::string::npos ? "\n" : " ";
     std::string block = "{";
-    char right = entry.answer.empty() ? '?' : static_cast<char>(entry.answer[0]);
+    const std::size_t right = static_cast<std::size_t>(entry.RightChoice());
     for (std::size_t j = 0; j < choices.size(); ++j) {
       block += j == 0 && gap != std::string::npos ? "" : apart;
-      block += right == static_cast<char>('1' + j) ? '=' : '~';
+      block += right == j + 1 ? '=' : '~';
       // An answer of its own format marker's text gets one that is read
       // in its place.
       if (FormatMarkerAt(choices[j])) block += "[plain]";

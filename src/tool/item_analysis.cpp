@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "testfile/test_state.h"
+#include "quiz/file/quiz_state.h"
 #include "tool/printable.h"
 
 namespace quill::tool {
@@ -58,9 +58,9 @@ std::vector<std::string> ItemFlags::Long() const {
   return out;
 }
 
-ItemAnalysis::ItemAnalysis(std::span<const TestEntry> entries) {
-  for (const TestEntry& entry : entries.first(std::min<std::size_t>(entries.size(), kMaxEntries)))
-    keys_.push_back(KeyOf(entry));
+ItemAnalysis::ItemAnalysis(std::span<const QuizEntry> entries) {
+  for (const QuizEntry& entry : entries.first(std::min<std::size_t>(entries.size(), kMaxEntries)))
+    keys_.push_back(entry.RightChoice());
   runsAt_.assign(keys_.size() + 1, 0);
   tally_.assign(keys_.size() * 5 * (keys_.size() + 1), 0);
 }
@@ -242,9 +242,9 @@ std::optional<std::string> ContradictionOfKeys(const AnswersRecord& record, std:
 
 }  // namespace
 
-std::optional<std::string> Contradiction(const AnswersRecord& record, std::span<const TestEntry> entries) {
+std::optional<std::string> Contradiction(const AnswersRecord& record, std::span<const QuizEntry> entries) {
   std::vector<int> keys;
-  for (const TestEntry& entry : entries) keys.push_back(KeyOf(entry));
+  for (const QuizEntry& entry : entries) keys.push_back(entry.RightChoice());
   return ContradictionOfKeys(record, keys);
 }
 
@@ -258,13 +258,13 @@ std::optional<std::string> ItemAnalysis::AddRecord(const AnswersRecord& record) 
   int total = 0;
   for (std::size_t i = 0; i < k; ++i) {
     const std::size_t e = record.answers[i].entry - 1u;
-    const unsigned c = static_cast<unsigned>(record.answers[i].key - '1');
+    const int c = ChoiceOfKey(record.answers[i].key);
     const std::uint64_t bit = std::uint64_t{1} << (e & 63);
-    if (e >= k || c >= 4 || (seen & bit) != 0) return ContradictionOfKeys(record, keys_);
+    if (e >= k || c == 0 || (seen & bit) != 0) return ContradictionOfKeys(record, keys_);
     seen |= bit;
     entry[i] = static_cast<std::uint8_t>(e);
-    choice[i] = static_cast<std::uint8_t>(c + 1);
-    total += static_cast<int>(c + 1) == keys_[e];
+    choice[i] = static_cast<std::uint8_t>(c);
+    total += c == keys_[e];
   }
   if (total != record.rightCount) return ContradictionOfKeys(record, keys_);
   ++runsAt_[static_cast<std::size_t>(total)];
@@ -285,7 +285,7 @@ void RefusedRuns::Tell(std::ostream& err) const {
         << " like it\n";
 }
 
-TestStats AnalyseTest(std::span<const TestEntry> entries, std::span<const LoggedRun* const> runs) {
+TestStats AnalyseTest(std::span<const QuizEntry> entries, std::span<const LoggedRun* const> runs) {
   ItemAnalysis analysis(entries);
   for (const LoggedRun* run : runs) analysis.Add(run->answers);
   return analysis.Result();
