@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "quiz/file/quiz_entry.h"
 #include "tool/db/schema.h"
 #include "tool/db/sqlite_library.h"
 
@@ -209,7 +210,7 @@ class SqliteStore final : public Store, public SqlSession {
         insertAnswer_.Int(2, static_cast<std::int64_t>(run.record));
         insertAnswer_.Int(3, static_cast<std::int64_t>(q / 2 + 1));
         insertAnswer_.Int(4, static_cast<std::uint8_t>(run.answers[q]));
-        insertAnswer_.Int(5, static_cast<std::uint8_t>(run.answers[q + 1]) - '0');
+        insertAnswer_.Int(5, ChoiceOfKey(static_cast<std::uint8_t>(run.answers[q + 1])));
         rc = insertAnswer_.Step();
         insertAnswer_.Reset();
         if (rc != SQLITE_DONE) return Check(rc);
