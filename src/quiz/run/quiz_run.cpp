@@ -160,8 +160,8 @@ bool QuizRun::ShowVerdict(const QuizEntry& entry, std::uint8_t answer) {
 }
 
 bool QuizRun::IsRight(const QuizEntry& entry, std::uint8_t answer) {
-  const char keyText[] = {static_cast<char>(answer)};
-  return entry.answer == std::string_view(keyText, 1);
+  const int chosen = ChoiceOfKey(answer);
+  return chosen != 0 && chosen == entry.RightChoice();
 }
 
 std::uint8_t QuizRun::ReadAnswer() {
