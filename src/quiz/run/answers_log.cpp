@@ -19,7 +19,7 @@ void AnswersLog::Report(IoResult result) {
 
 IoResult AnswersLog::Write(const AnswersRecord& record) {
   FileHandle file = -1;
-  IoResult result = files_.Open(kFileName, FileAccess::kReadWrite, file);
+  IoResult result = files_.Open(kAnswersLogName, FileAccess::kReadWrite, file);
   if (result == io::kFileNotFound) return io::kOk;  // the teacher keeps no answers log
   if (result == io::kOk) {
     std::array<std::uint8_t, AnswersRecord::kSize> bytes{};
@@ -32,7 +32,7 @@ IoResult AnswersLog::Write(const AnswersRecord& record) {
 
 IoResult AnswersLog::CheckRoom() {
   FileHandle file = -1;
-  if (files_.Open(kFileName, FileAccess::kReadWrite, file) != io::kOk) return io::kOk;
+  if (files_.Open(kAnswersLogName, FileAccess::kReadWrite, file) != io::kOk) return io::kOk;
   IoResult room = quill::CheckRoom(files_, file, AnswersRecord::kSize);
   files_.Close(file);
   return room;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "messages/messages.h"
+#include "platform/class_file_names.h"
 #include "platform/platform.h"
 #include "quiz/run/answers_record.h"
 
@@ -11,8 +12,6 @@ namespace quill {
 // is the score log's (AppendRecord).
 class AnswersLog {
  public:
-  static constexpr std::string_view kFileName = "QUILL.ANS";
-
   AnswersLog(Files& files, Console& console, Messages& messages)
       : files_(files), console_(console), messages_(messages) {}
 

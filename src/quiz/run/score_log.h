@@ -1,6 +1,7 @@
 #pragma once
 
 #include "messages/messages.h"
+#include "platform/class_file_names.h"
 #include "platform/platform.h"
 #include "quiz/run/record_append.h"
 #include "quiz/run/score_record.h"
@@ -13,7 +14,6 @@ namespace quill {
 // means the record is not written and the student is told (33).
 class ScoreLog {
  public:
-  static constexpr std::string_view kFileName = "QUILL.SCR";
   static constexpr int kLockWaitMs = quill::kLockWaitMs;
 
   ScoreLog(Files& files, Console& console, Messages& messages)
