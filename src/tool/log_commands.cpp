@@ -524,7 +524,7 @@ int Stats(RunSource& source, const std::string& testPath, const ReportFormat& fo
   if (!loaded.anyRead) return NoAnswersLog(loaded.missing, err);
   refused.Tell(err);
   loaded.sound = loaded.sound && refused.count() == 0;
-  TestStats stats = analysis.Result();
+  QuizStats stats = analysis.Result();
 
   auto discrimination = [](const ItemStats& item) {
     return item.discrimination ? Fixed(*item.discrimination, 2) : std::string("-");

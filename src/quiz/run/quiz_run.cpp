@@ -28,7 +28,8 @@ void QuizRun::RunTest() {
   }
   // No student answers a whole test for a score that cannot be kept; a
   // practice keeps no score.
-  if (kind_ == RunKind::kTest && messages_.ReportMessage(runLogs.CheckWritable())) return;
+  if (kind_ == RunKind::kTest && messages_.Report(Error::At(ErrorSite::kLogsCheck, runLogs.CheckWritable())))
+    return;
   shuffle.ShuffleOrder(state_);
   signIn.SignIn();
   CountedString<25> firstName(FirstWord(state_.studentName));  // cut to 25

@@ -37,7 +37,7 @@ class ScoreLogTest : public ::testing::Test {
   ScriptedProgram p;
   ScoreLog& log = p.program.quizRun.scoreLog;
   ScoreRecord record;
-  IoResult result = -1;
+  IoResult result{-1};  // none yet
 };
 
 TEST_F(ScoreLogTest, TheRecordFieldByField) {
@@ -105,7 +105,7 @@ TEST(ScoreLog, AReadOnlyLogIsRefusedWithAccessDenied) {
   int result = testing::RunUnprivileged([&] {
     testing::ProgramInFolder q(folder.path());
     ScoreRecord record;
-    IoResult result = 0;
+    IoResult result = io::kOk;
     if (q.Drive([&] { result = q.program.quizRun.scoreLog.Append(record); }) != -1) return 1;
     if (MessageShown(q.platform) != "File access denied") return 2;
     q.platform.Type("\x1b");
