@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/class_file_names.h"
+
 namespace quill::tool {
 
 // The class folder: the program installed set-group-ID to a group of its
@@ -24,9 +26,8 @@ inline constexpr mode_t kClassFolderMode = 02751;
 inline constexpr mode_t kClassQuizMode = 0640;
 inline constexpr mode_t kClassLogMode = 0660;
 inline constexpr mode_t kClassSpoolMode = 02770;
-inline constexpr const char* kSpoolFolderName = "QUILL.SPL";
 
-enum class ClassFileKind { kTest, kLog, kOther };
+enum class ClassFileKind { kQuiz, kLog, kOther };
 
 // The names in an open folder but "." and "..", sorted; none when it
 // cannot be listed, with the errno in `error` when one is given (0 when

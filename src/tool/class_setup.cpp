@@ -22,7 +22,7 @@
 namespace quill::tool {
 namespace {
 
-constexpr const char* kLogNames[] = {"QUILL.SCR", "QUILL.ANS"};
+constexpr const char* kLogNames[] = {kScoreLogName, kAnswersLogName};
 
 std::string Octal(mode_t mode) {
   char text[8];
@@ -241,7 +241,7 @@ int ClassSetup(const ClassSetupRequest& request, std::ostream& out, std::ostream
       others.push_back(name);
       continue;
     }
-    setup.File(name, kind == ClassFileKind::kTest ? kClassQuizMode : kClassLogMode);
+    setup.File(name, kind == ClassFileKind::kQuiz ? kClassQuizMode : kClassLogMode);
   }
   for (const std::string& name : others) out << Printable(name) << ": not the program's; left as it is\n";
 

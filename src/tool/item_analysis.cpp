@@ -4,7 +4,7 @@
 #include <bit>
 #include <cmath>
 
-#include "quiz/file/quiz_state.h"
+#include "quiz/file/quiz_entry.h"
 #include "tool/printable.h"
 
 namespace quill::tool {
@@ -60,7 +60,7 @@ std::vector<std::string> ItemFlags::Long() const {
 }
 
 ItemAnalysis::ItemAnalysis(std::span<const QuizEntry> entries) {
-  for (const QuizEntry& entry : entries.first(std::min<std::size_t>(entries.size(), kMaxEntries)))
+  for (const QuizEntry& entry : entries.first(std::min<std::size_t>(entries.size(), kMaxQuizEntries)))
     keys_.push_back(entry.RightChoice());
   for (std::size_t e = 0; e < keys_.size(); ++e) keyOfEntry_[e + 1] = static_cast<std::uint8_t>(keys_[e]);
   runsAt_.assign(keys_.size() + 1, 0);

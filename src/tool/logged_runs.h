@@ -9,13 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/class_file_names.h"
 #include "quiz/file/quiz_entry.h"
 #include "quiz/run/answers_record.h"
 #include "tool/name_match.h"
 
 namespace quill::tool {
-
-inline constexpr std::string_view kAnswersLogName = "QUILL.ANS";
 
 // One finished run of the answers log, as text for a person (UTF-8): the
 // name without its padding, the test's base name, the finish time as
@@ -77,7 +76,7 @@ class RunSelector {
   NameMatcher::Match NameMatches(const AnswersRecord& record) const;
 
  private:
-  std::optional<std::string> test_;
+  std::optional<std::string> quiz_;
   std::optional<NameMatcher> name_;
 };
 
