@@ -216,50 +216,48 @@ std::string ChoiceLine(const QuizEntry& entry, int choice, int chosen, int key) 
 
 }  // namespace
 
-int Scores(RunSource& source, const ReportFormat& format, std::ostream& out, std::ostream& err,
-           bool hintNewLog) {
+namespace {
+
+// The score log(s) as CSV, a row per record as it is read.
+int ScoresCsv(RunSource& source, Output& output, std::ostream& err, bool hintNewLog) {
   const bool withSource = source.ScoreOrigins().size() > 1;
+  std::vector<std::string> header = {"name", "test", "score"};
+  if (withSource) header.insert(header.begin(), "source");
+  AppendReportRecord(output.text(), header);
   // The cells of a record, in strings kept from one record to the next.
-  std::string name, test, score;
-  auto fill = [&](const SourcedScore& line) {
-    name.clear();
-    std::string_view stored = line.record.name.view();
-    while (!stored.empty() && stored.back() == ' ') stored.remove_suffix(1);
-    AppendShown(name, stored);
-    test.clear();
-    AppendShown(test, line.record.testName.view());
-    score.clear();
-    AppendShown(score, line.record.score.view());
-  };
-  Output output(out, format);
-  PassResult pass;
-  if (format.csv) {
-    std::vector<std::string> header = {"name", "test", "score"};
-    if (withSource) header.insert(header.begin(), "source");
-    AppendReportRecord(output.text(), header);
-    std::vector<std::string> row(header.size());
-    pass = source.ForEachScore(
-        [&](const SourcedScore& line) {
-          fill(line);
-          std::size_t at = 0;
-          if (withSource) row[at++] = line.origin.label;
-          row[at++] = name;
-          row[at++] = test;
-          row[at] = Trimmed(score);
-          AppendReportRecord(output.text(), row);
-          output.Spill();
-        },
-        err);
-    if (!pass.anyRead) return NoScoreLog(pass, hintNewLog, err);
-    return output.Finish(pass.sound);
-  }
+  std::string name, quiz, score;
+  std::vector<std::string> row(header.size());
+  PassResult pass = source.ForEachScore(
+      [&](const SourcedScore& line) {
+        name.clear();
+        AppendShown(name, WithoutTrailingBlanks(line.record.name.view()));
+        quiz.clear();
+        AppendShown(quiz, line.record.testName.view());
+        score.clear();
+        AppendShown(score, line.record.score.view());
+        std::size_t at = 0;
+        if (withSource) row[at++] = line.origin.label;
+        row[at++] = name;
+        row[at++] = quiz;
+        row[at] = Trimmed(score);
+        AppendReportRecord(output.text(), row);
+        output.Spill();
+      },
+      err);
+  if (!pass.anyRead) return NoScoreLog(pass, hintNewLog, err);
+  return output.Finish(pass.sound);
+}
+
+// The score log(s) as a table: the widths first, from the records' bytes;
+// then the rows straight from them.
+int ScoresTable(RunSource& source, Output& output, std::ostream& err, bool hintNewLog) {
+  const bool withSource = source.ScoreOrigins().size() > 1;
   std::vector<TextTable::Column> columns = {{"Name"}, {"Test"}, {"Score", Align::kRight, 6}};
   if (withSource) columns.insert(columns.begin(), {"Source"});
   StreamTable table(std::move(columns));
   const std::size_t first = withSource ? 1 : 0;
   auto storedName = [](const ScoreRecord& record) { return WithoutTrailingBlanks(record.name.view()); };
-  // The widths first, from the records' bytes; then the rows straight from them.
-  pass = source.ForEachScore(
+  PassResult pass = source.ForEachScore(
       [&](const SourcedScore& line) {
         if (withSource) table.Widen(0, CharacterCount(line.origin.label));
         table.Widen(first, ShownWidth(storedName(line.record)));
@@ -285,6 +283,15 @@ int Scores(RunSource& source, const ReportFormat& format, std::ostream& out, std
       },
       unused);
   return output.Finish(pass.sound);
+}
+
+}  // namespace
+
+int Scores(RunSource& source, const ReportFormat& format, std::ostream& out, std::ostream& err,
+           bool hintNewLog) {
+  Output output(out, format);
+  return format.csv ? ScoresCsv(source, output, err, hintNewLog)
+                    : ScoresTable(source, output, err, hintNewLog);
 }
 
 int Scores(std::span<const std::string> logs, const ReportFormat& format, std::ostream& out,
