@@ -153,6 +153,7 @@ class Collector {
   }
 
   bool sound() const { return sound_; }
+  std::uint64_t added() const { return added_; }
 
  private:
   bool Failed(const db::Status& status, std::string_view what) {
@@ -195,10 +196,8 @@ class Collector {
     std::string label = folder == "." ? logName : JoinPath(folder, logName);
     LogFileTail file;
     if (int error = file.Open(JoinPath(folder, logName), recordSize); error != 0) {
-      err_ << label << ": cannot read: "
-           << (error == ENODEV   ? std::string("not a regular file")
-               : error == EAGAIN ? std::string("another program holds it locked; try again")
-                                 : ErrorText(error))
+      err_ << label
+           << ": cannot read: " << (error == ENODEV ? std::string("not a regular file") : ErrorText(error))
            << "\n";
       sound_ = false;
       return true;
@@ -270,6 +269,7 @@ class Collector {
     if (hooks_.at) hooks_.at("before-commit", taken_);
     ++taken_;
     if (db::Status s = store_.Commit(); !s.ok()) return Failed(s, label);
+    added_ += added;
     out_ << label << ": " << Count(added, "record", "records") << " added (" << stored.records << " in all)";
     if (file.size() != file.wholeSize())
       out_ << "; a torn last record of " << Count(file.size() - file.wholeSize(), "byte", "bytes")
@@ -296,6 +296,7 @@ class Collector {
   std::ostream& err_;
   const CollectHooks& hooks_;
   std::size_t taken_ = 0;
+  std::uint64_t added_ = 0;  // records, in all logs
   bool sound_ = true;
 };
 
@@ -309,8 +310,11 @@ int Collect(std::span<const std::string> folders, const std::string& target, std
     return kExitBadData;
   }
   Collector collector(*opened.store, out, err, hooks);
+  bool reachable = true;
   for (const std::string& folder : folders)
-    if (!collector.Folder(folder)) break;
+    if (!(reachable = collector.Folder(folder))) break;
+  // What was collected stands: upkeep that fails costs the readers speed.
+  if (reachable && collector.added() > 0) opened.store->Tidy();
   return collector.sound() ? kExitOk : kExitBadData;
 }
 

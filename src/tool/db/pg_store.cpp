@@ -2,9 +2,8 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cstdlib>
-
-#include "tool/db/schema.h"
 
 namespace quill::tool::db {
 namespace {
@@ -92,53 +91,36 @@ void AppendCopyBytes(std::string& out, std::string_view bytes) {
   }
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return 0;
+// A field of COPY's binary format: an integer, big-endian in its 2, 4 or
+// 8 bytes.
+std::int64_t IntOfBinary(std::string_view field) {
+  std::uint64_t value = 0;
+  for (char c : field) value = value << 8 | static_cast<unsigned char>(c);
+  // Sign-extended from the field's width.
+  if (!field.empty() && field.size() < 8 && (static_cast<unsigned char>(field[0]) & 0x80) != 0)
+    value |= ~std::uint64_t{0} << (8 * field.size());
+  return static_cast<std::int64_t>(value);
 }
 
-// Splits one line of COPY's text output into its fields, unescaped.
-void SplitCopyLine(std::string_view line, std::vector<std::string>& fields) {
-  std::size_t n = 0;
-  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-  auto next = [&]() -> std::string& {
-    if (n == fields.size()) fields.emplace_back();
-    fields[n].clear();
-    return fields[n++];
-  };
-  std::string* field = &next();
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    char c = line[i];
-    if (c == '\t') {
-      field = &next();
-    } else if (c == '\\' && i + 1 < line.size()) {
-      char e = line[++i];
-      switch (e) {
-        case 't': *field += '\t'; break;
-        case 'n': *field += '\n'; break;
-        case 'r': *field += '\r'; break;
-        case 'b': *field += '\b'; break;
-        case 'f': *field += '\f'; break;
-        case 'v': *field += '\v'; break;
-        default: *field += e;
-      }
-    } else {
-      *field += c;
-    }
+// The fields of one row of COPY's binary format (a 16-bit count, then each
+// field's 32-bit length and bytes; NULL, of length -1, as empty), or false
+// for the trailer or a row cut short.
+bool SplitBinaryRow(std::string_view row, std::vector<std::string_view>& fields) {
+  fields.clear();
+  if (row.size() < 2) return false;
+  int count = static_cast<int>(IntOfBinary(row.substr(0, 2)));
+  std::size_t at = 2;
+  for (int i = 0; i < count; ++i) {
+    if (row.size() - at < 4) return false;
+    std::int64_t length = IntOfBinary(row.substr(at, 4));
+    at += 4;
+    if (length < 0) length = 0;
+    if (row.size() - at < static_cast<std::size_t>(length)) return false;
+    fields.push_back(row.substr(at, static_cast<std::size_t>(length)));
+    at += static_cast<std::size_t>(length);
   }
-  fields.resize(n);
+  return count >= 0;
 }
-
-void BytesFromHex(std::string_view text, std::string& out) {
-  out.clear();
-  if (text.starts_with("\\x")) text.remove_prefix(2);
-  for (std::size_t i = 0; i + 1 < text.size(); i += 2)
-    out += static_cast<char>(HexValue(text[i]) * 16 + HexValue(text[i + 1]));
-}
-
-std::int64_t IntOf(const std::string& text) { return std::strtoll(text.c_str(), nullptr, 10); }
 
 constexpr std::string_view kSourceColumns =
     "id, path, generation, folder, log_name, log_kind, device, inode, offset_reached, records, head, tail, "
@@ -165,7 +147,7 @@ void ReadSource(const Result& r, int row, SourceRow& out) {
 
 void IgnoreNotice(void*, const char*) {}
 
-class PgStore final : public Store, public SqlSession {
+class PgStore final : public Store {
  public:
   PgStore(PGconn* conn, std::string target)
       : conn_(conn), target_(std::move(target)), shown_(ShownTarget(target_)) {}
@@ -185,6 +167,12 @@ class PgStore final : public Store, public SqlSession {
   }
 
   Status Begin() override { return Exec("BEGIN"); }
+  // One migration at a time, held by the server until the commit.
+  Status BeginAlone() override {
+    if (Status s = Begin(); !s.ok()) return s;
+    std::optional<std::string> ignored;
+    return QueryValue("SELECT pg_advisory_xact_lock(7745163)", ignored);
+  }
   Status Commit() override {
     Status s = Exec("COMMIT");
     if (!s.ok()) Rollback();
@@ -193,6 +181,10 @@ class PgStore final : public Store, public SqlSession {
   void Rollback() override {
     if (PQtransactionStatus(conn_) != PQTRANS_IDLE) Result(PQexec(conn_, "ROLLBACK"));
   }
+  // An index-only scan reads the heap for every page not yet marked all
+  // visible; VACUUM marks them (only those added since the last), and
+  // ANALYZE gives the planner the new rows' counts.
+  Status Tidy() override { return Exec("VACUUM (ANALYZE) runs"); }
 
   Status ClaimSource(SourceRow& row, bool nextGeneration) override {
     SourceRow found;
@@ -350,77 +342,83 @@ class PgStore final : public Store, public SqlSession {
   }
 
   Status ForEachRun(const RunQuery& query, const std::function<bool(const StoredRun&)>& each) override {
-    std::string columns =
-        query.bytesOnly ? "source_id, record, finished, record_bytes" : std::string(kRunColumns);
+    std::string columns = query.bytesOnly ? "source_id, record, record_bytes" : std::string(kRunColumns);
     std::string where = " FROM runs WHERE true";
     if (query.nameKey) where += " AND name_key = " + Literal(*query.nameKey);
     if (query.nameContains) where += " AND strpos(name_key, " + Literal(*query.nameContains) + ") > 0";
     if (query.testCrc) where += " AND test_crc = " + std::to_string(*query.testCrc);
     if (query.kind) where += " AND kind = " + std::to_string(*query.kind);
     if (query.testKey) where += " AND test_key = " + Literal(*query.testKey);
-    // A test's runs by CRC in the index's order, merged with the few of its
-    // name and another CRC.
-    std::string sql = "COPY (SELECT " + columns + where;
+    std::string sql = "SELECT " + columns + where;
     if (query.forTest) {
+      // A test's runs by CRC, read in order from the index that holds
+      // them; merged with those of its name and another CRC, if any,
+      // which the server then sorts in with them. Each of those is found
+      // by a range of CRC in the index of names, so that neither the check
+      // nor the read passes over every run of the name.
       std::string crc = std::to_string(query.forTest->crc);
-      sql += " AND test_crc = " + crc + " UNION ALL SELECT " + columns + where +
-             " AND test_key = " + Literal(query.forTest->testKey) + " AND test_crc <> " + crc;
+      std::string name = where + " AND test_key = " + Literal(query.forTest->testKey);
+      std::optional<std::string> any;
+      if (Status s = QueryValue("SELECT coalesce((SELECT test_crc" + name + " AND test_crc < " + crc +
+                                    " ORDER BY test_crc DESC LIMIT 1), (SELECT test_crc" + name +
+                                    " AND test_crc > " + crc + " ORDER BY test_crc LIMIT 1))",
+                                any);
+          !s.ok())
+        return s;
+      sql += " AND test_crc = " + crc;
+      if (any && !any->empty()) {
+        // The union's order by a column of its own.
+        std::string inner = query.bytesOnly ? columns + ", finished" : columns;
+        sql = "SELECT " + columns + " FROM (SELECT " + inner + where + " AND test_crc = " + crc +
+              " UNION ALL SELECT " + inner + name + " AND test_crc < " + crc + " UNION ALL SELECT " + inner +
+              name + " AND test_crc > " + crc + ") AS versions";
+      }
     }
-    sql += " ORDER BY finished, source_id, record) TO STDOUT";
+    sql = "COPY (" + sql + " ORDER BY finished, source_id, record) TO STDOUT (FORMAT binary)";
     StoredRun run;
-    return CopyOut(sql, [&](const std::vector<std::string>& f) {
+    return CopyOut(sql, [&](std::span<const std::string_view> f) {
       if (query.bytesOnly) {
-        if (f.size() != 4) return true;
-        run.sourceId = IntOf(f[0]);
-        run.record = static_cast<std::uint64_t>(IntOf(f[1]));
-        run.finished = f[2];
-        BytesFromHex(f[3], run.bytes);
+        if (f.size() != 3) return true;
+        run.sourceId = IntOfBinary(f[0]);
+        run.record = static_cast<std::uint64_t>(IntOfBinary(f[1]));
+        run.bytes = f[2];
         return each(run);
       }
       if (f.size() != 16) return true;
-      run.sourceId = IntOf(f[0]);
-      run.record = static_cast<std::uint64_t>(IntOf(f[1]));
-      run.kind = static_cast<int>(IntOf(f[2]));
+      run.sourceId = IntOfBinary(f[0]);
+      run.record = static_cast<std::uint64_t>(IntOfBinary(f[1]));
+      run.kind = static_cast<int>(IntOfBinary(f[2]));
       run.kindText = f[3];
-      run.version = static_cast<int>(IntOf(f[4]));
+      run.version = static_cast<int>(IntOfBinary(f[4]));
       run.name = f[5];
       run.nameKey = f[6];
       run.test = f[7];
       run.testKey = f[8];
       run.finished = f[9];
-      run.testCrc = static_cast<std::uint32_t>(IntOf(f[10]));
-      run.asked = static_cast<int>(IntOf(f[11]));
-      run.right = static_cast<int>(IntOf(f[12]));
+      run.testCrc = static_cast<std::uint32_t>(IntOfBinary(f[10]));
+      run.asked = static_cast<int>(IntOfBinary(f[11]));
+      run.right = static_cast<int>(IntOfBinary(f[12]));
       run.score = f[13];
-      BytesFromHex(f[14], run.answers);
-      BytesFromHex(f[15], run.bytes);
+      run.answers = f[14];
+      run.bytes = f[15];
       return each(run);
     });
-  }
-
-  Status CountOtherVersions(std::string_view testKey, std::uint32_t crc, std::uint64_t& count) override {
-    Result r(Params().Text(testKey).Int(crc).Run(
-        conn_, "SELECT count(*) FROM runs WHERE test_key = $1 AND kind = 0 AND test_crc <> $2"));
-    if (!r.ok()) return Failed(r);
-    count = static_cast<std::uint64_t>(r.IntAt(0, 0));
-    return {};
   }
 
   Status ForEachScore(const std::function<bool(std::int64_t, const ScoreRow&)>& each) override {
     ScoreRow row;
     return CopyOut(
         "COPY (SELECT source_id, record, name, test, kind, score, record_bytes FROM scores ORDER BY "
-        "source_id, "
-        "record) TO STDOUT",
-        [&](const std::vector<std::string>& f) {
+        "source_id, record) TO STDOUT (FORMAT binary)",
+        [&](std::span<const std::string_view> f) {
           if (f.size() != 7) return true;
-          row.record = static_cast<std::uint64_t>(IntOf(f[1]));
+          row.record = static_cast<std::uint64_t>(IntOfBinary(f[1]));
           row.name = f[2];
           row.test = f[3];
           row.kind = f[4];
           row.score = f[5];
-          BytesFromHex(f[6], row.bytes);
-          return each(IntOf(f[0]), row);
+          row.bytes = f[6];
+          return each(IntOfBinary(f[0]), row);
         });
   }
 
@@ -503,20 +501,31 @@ class PgStore final : public Store, public SqlSession {
     return status;
   }
 
-  Status CopyOut(const std::string& sql, const std::function<bool(const std::vector<std::string>&)>& each) {
+  // The rows of a COPY ... TO STDOUT (FORMAT binary), each split into its
+  // fields, until `each` says stop (the rest is then drained unread).
+  Status CopyOut(const std::string& sql, const std::function<bool(std::span<const std::string_view>)>& each) {
     Result start(PQexec(conn_, sql.c_str()));
     if (start.status() != PGRES_COPY_OUT) return Failed(start);
-    std::vector<std::string> fields;
-    bool more = true;
+    // The header: the signature, 32 bits of flags, and an extension area
+    // of the length given, before the first row's data.
+    constexpr std::string_view kSignature("PGCOPY\n\377\r\n\0", 11);
+    std::vector<std::string_view> fields;
+    bool more = true, first = true;
     for (;;) {
-      char* line = nullptr;
-      int n = PQgetCopyData(conn_, &line, 0);
+      char* data = nullptr;
+      int n = PQgetCopyData(conn_, &data, 0);
       if (n < 0) break;
-      if (more) {
-        SplitCopyLine({line, static_cast<std::size_t>(n)}, fields);
-        more = each(fields);
+      std::string_view row(data, static_cast<std::size_t>(n));
+      if (first) {
+        first = false;
+        if (!row.starts_with(kSignature) || row.size() < 19)
+          more = false;
+        else
+          row.remove_prefix(
+              std::min(row.size(), 19 + static_cast<std::size_t>(IntOfBinary(row.substr(15, 4)))));
       }
-      PQfreemem(line);
+      if (more && !row.empty() && SplitBinaryRow(row, fields)) more = each(fields);
+      PQfreemem(data);
     }
     return Drained();
   }
@@ -539,7 +548,7 @@ std::string OneLine(std::string_view message) {
   return line.empty() ? std::string("the server gave no reason") : std::string(line);
 }
 
-Opened OpenPostgres(const std::string& connection) {
+Opened ConnectPostgres(const std::string& connection) {
   Opened opened;
   std::string shown = ShownTarget(connection);
   PGconn* conn = PQconnectdb(connection.c_str());
@@ -555,25 +564,7 @@ Opened OpenPostgres(const std::string& connection) {
   // The server's notices ("relation exists, skipping") are not the
   // teacher's business.
   PQsetNoticeProcessor(conn, IgnoreNotice, nullptr);
-  auto store = std::make_unique<PgStore>(conn, connection);
-  if (Status s = store->Begin(); !s.ok()) {
-    opened.status = s;
-    return opened;
-  }
-  // One migration at a time, held by the server until this commit.
-  std::optional<std::string> ignored;
-  Status s = store->QueryValue("SELECT pg_advisory_xact_lock(7745163)", ignored);
-  if (s.ok()) s = Migrate(*store, Engine::kPostgres, shown);
-  if (!s.ok()) {
-    store->Rollback();
-    opened.status = s;
-    return opened;
-  }
-  if (Status c = store->Commit(); !c.ok()) {
-    opened.status = c;
-    return opened;
-  }
-  opened.store = std::move(store);
+  opened.store = std::make_unique<PgStore>(conn, connection);
   return opened;
 }
 

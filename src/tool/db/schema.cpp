@@ -98,6 +98,14 @@ constexpr std::string_view kCoveringIndex[] = {
     "CREATE INDEX runs_by_test ON runs (test_crc, finished, source_id, record, record_bytes)",
 };
 
+// Version 4: a test's runs of its name and another CRC found from the
+// index by ranges of CRC on either side of the test's own, without a pass
+// over every run of the name.
+constexpr std::string_view kTestNameIndex[] = {
+    "DROP INDEX runs_by_test_name",
+    "CREATE INDEX runs_by_test_name ON runs (test_key, test_crc, kind)",
+};
+
 std::string Spelled(std::string_view text, Engine engine) {
   const bool sqlite = engine == Engine::kSqlite;
   std::string out;
@@ -129,10 +137,12 @@ std::vector<std::string> SchemaStep(Engine engine, int to) {
     for (std::string_view index : kIndexes) statements.emplace_back(index);
   if (to == 3)
     for (std::string_view statement : kCoveringIndex) statements.emplace_back(statement);
+  if (to == 4)
+    for (std::string_view statement : kTestNameIndex) statements.emplace_back(statement);
   return statements;
 }
 
-Status Migrate(SqlSession& sql, Engine engine, std::string_view shown, int upTo) {
+Status Migrate(Store& sql, Engine engine, std::string_view shown, int upTo) {
   if (Status s = sql.Exec("CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)");
       !s.ok())
     return s;

@@ -3,8 +3,6 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
-#include "tool/db/schema.h"
-
 namespace quill::tool::db {
 namespace {
 
@@ -75,7 +73,7 @@ void ReadSource(const Statement& s, SourceRow& row) {
   s.TextAt(12, row.collected);
 }
 
-class SqliteStore final : public Store, public SqlSession {
+class SqliteStore final : public Store {
  public:
   SqliteStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
   ~SqliteStore() override {
@@ -99,6 +97,8 @@ class SqliteStore final : public Store, public SqlSession {
   }
 
   Status Begin() override { return Exec("BEGIN IMMEDIATE"); }
+  // BEGIN IMMEDIATE already holds the file against every other writer.
+  Status BeginAlone() override { return Begin(); }
   Status Commit() override {
     Status s = Exec("COMMIT");
     if (!s.ok()) Rollback();
@@ -107,6 +107,8 @@ class SqliteStore final : public Store, public SqlSession {
   void Rollback() override {
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   }
+  // SQLite's planner takes the indexes by their columns alone.
+  Status Tidy() override { return {}; }
 
   Status ClaimSource(SourceRow& row, bool nextGeneration) override {
     if (Status s = Prepared(claim_, "SELECT " + std::string(kSourceColumns) +
@@ -290,8 +292,7 @@ class SqliteStore final : public Store, public SqlSession {
   }
 
   Status ForEachRun(const RunQuery& query, const std::function<bool(const StoredRun&)>& each) override {
-    std::string columns =
-        query.bytesOnly ? "source_id, record, finished, record_bytes" : std::string(kRunColumns);
+    std::string columns = query.bytesOnly ? "source_id, record, record_bytes" : std::string(kRunColumns);
     std::string where = " FROM runs WHERE 1";
     if (query.nameKey) where += " AND name_key = ?1";
     if (query.nameContains) where += " AND instr(name_key, ?2) > 0";
@@ -299,7 +300,8 @@ class SqliteStore final : public Store, public SqlSession {
     if (query.kind) where += " AND kind = ?4";
     if (query.testKey) where += " AND test_key = ?5";
     // A test's runs by CRC in the index's order, merged with the few of its
-    // name and another CRC.
+    // name and another CRC; the union's order by a column of its own.
+    if (query.forTest && query.bytesOnly) columns += ", finished";
     std::string sql = "SELECT " + columns + where;
     if (query.forTest)
       sql +=
@@ -322,8 +324,7 @@ class SqliteStore final : public Store, public SqlSession {
       run.sourceId = s.IntAt(0);
       run.record = static_cast<std::uint64_t>(s.IntAt(1));
       if (query.bytesOnly) {
-        s.TextAt(2, run.finished);
-        s.TextAt(3, run.bytes);
+        s.TextAt(2, run.bytes);
         if (!each(run)) return {};
         continue;
       }
@@ -344,20 +345,6 @@ class SqliteStore final : public Store, public SqlSession {
       if (!each(run)) return {};
     }
     return rc == SQLITE_DONE ? Status{} : Check(rc);
-  }
-
-  Status CountOtherVersions(std::string_view testKey, std::uint32_t crc, std::uint64_t& count) override {
-    Statement s;
-    if (Status st = Check(
-            s.Prepare(db_, "SELECT count(*) FROM runs WHERE test_key = ?1 AND kind = 0 AND test_crc <> ?2"));
-        !st.ok())
-      return st;
-    s.Text(1, testKey);
-    s.Int(2, crc);
-    int rc = s.Step();
-    if (rc != SQLITE_ROW) return Check(rc);
-    count = static_cast<std::uint64_t>(s.IntAt(0));
-    return {};
   }
 
   Status ForEachScore(const std::function<bool(std::int64_t, const ScoreRow&)>& each) override {
@@ -430,7 +417,7 @@ class SqliteStore final : public Store, public SqlSession {
 
 }  // namespace
 
-Opened OpenSqlite(const std::string& path, bool create) {
+Opened ConnectSqlite(const std::string& path, bool create) {
   Opened opened;
   struct stat st;
   if (!create && stat(path.c_str(), &st) != 0) {
@@ -466,19 +453,6 @@ Opened OpenSqlite(const std::string& path, bool create) {
     rc = sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
     opened.status = {path + ": " + sqlite3_errmsg(db)};
-    return opened;
-  }
-  if (Status s = store->Begin(); !s.ok()) {
-    opened.status = s;
-    return opened;
-  }
-  if (Status s = Migrate(*store, Engine::kSqlite, path); !s.ok()) {
-    store->Rollback();
-    opened.status = s;
-    return opened;
-  }
-  if (Status s = store->Commit(); !s.ok()) {
-    opened.status = s;
     return opened;
   }
   opened.store = std::move(store);

@@ -102,14 +102,21 @@ struct RunQuery {
   std::optional<std::uint32_t> testCrc;
   std::optional<TestVersions> forTest;
   std::optional<int> kind;
-  // Only the source, the record's number, the time and the record's bytes:
-  // what a reader needs, read from the indexes where they hold them.
+  // Only the source, the record's number and the record's bytes: what a
+  // reader needs, read from the indexes where they hold them.
   bool bytesOnly = false;
 };
 
 class Store {
  public:
   virtual ~Store() = default;
+
+  // The schema's own: a statement run as it is; the first column of the
+  // first row, none when there is no row; and a transaction that holds the
+  // database alone, so that two tools never migrate it at once.
+  virtual Status Exec(std::string_view sql) = 0;
+  virtual Status QueryValue(std::string_view sql, std::optional<std::string>& value) = 0;
+  virtual Status BeginAlone() = 0;
 
   // One source is one transaction: Begin, ClaimSource, the Adds,
   // SaveSource, Commit; Rollback leaves the database as before Begin.
@@ -125,27 +132,29 @@ class Store {
   virtual Status AddTest(const TestRow& test, bool& added) = 0;
   virtual Status Commit() = 0;
   virtual void Rollback() = 0;
+  // Outside a transaction, after a collect that added runs: the engine's
+  // upkeep that lets the readers go by the indexes alone (statistics for
+  // the planner, pages marked as seen by all).
+  virtual Status Tidy() = 0;
 
   // Every source, in order of first collection.
   virtual Status Sources(std::vector<SourceRow>& sources) = 0;
   // Each run that the query picks, in order, until `each` says stop.
   virtual Status ForEachRun(const RunQuery& query, const std::function<bool(const StoredRun&)>& each) = 0;
-  // Test runs of the test's name (a key) of another CRC than this one.
-  virtual Status CountOtherVersions(std::string_view testKey, std::uint32_t crc, std::uint64_t& count) = 0;
   // Each score record, by source (first collected first), then record.
   virtual Status ForEachScore(const std::function<bool(std::int64_t source, const ScoreRow&)>& each) = 0;
-  // A stored test of that CRC: of that name (without regard to case) if
-  // there is one, else any; `found` empty when there is none.
   // How many rows a table holds: one of sources, tests, test_entries,
   // runs, answers or scores.
   virtual Status CountRows(std::string_view table, std::uint64_t& count) = 0;
+  // A stored test of that CRC: of that name (without regard to case) if
+  // there is one, else any; `found` empty when there is none.
   virtual Status FindTest(std::uint32_t crc, std::string_view name, std::optional<TestRow>& found) = 0;
 };
 
 // Whether the name is one of the tables above.
 bool IsTableName(std::string_view table);
 
-// Why a database cannot be opened, with the exit code it earns.
+// A database opened, or why it cannot be.
 struct Opened {
   std::unique_ptr<Store> store;
   Status status;
@@ -155,5 +164,10 @@ struct Opened {
 // missing SQLite file is made only when `create`. A database of a newer
 // schema is refused, naming both versions.
 Opened Open(const Target& target, bool create);
+
+// The step of Open that every engine shares: the schema brought up to this
+// tool's version in one transaction that holds the database alone, rolled
+// back on any failure. `shown` names the database in a message.
+Opened OpenMigrated(std::unique_ptr<Store> store, Engine engine, std::string_view shown);
 
 }  // namespace quill::tool::db
