@@ -19,21 +19,21 @@
 #include <vector>
 
 #include "common/crc32.h"
-#include "testing/answers_record.h"
-#include "testing/score_record.h"
-#include "testing/scoring.h"
+#include "quiz/run/answers_record.h"
+#include "quiz/run/score_record.h"
+#include "quiz/run/scoring.h"
 #include "tool/db/store.h"
-#include "tool/test_file_io.h"
+#include "tool/quiz_file_io.h"
 
 namespace {
 
 using quill::AnswersRecord;
+using quill::QuizEntry;
 using quill::ScoreRecord;
-using quill::TestEntry;
 
 struct Test {
   std::string name;
-  std::vector<TestEntry> entries;
+  std::vector<QuizEntry> entries;
   std::string bytes;
   std::uint32_t crc = 0;
 };
@@ -42,14 +42,14 @@ Test MakeTest(const std::string& name, std::mt19937_64& random) {
   Test test;
   test.name = name;
   for (int q = 0; q < 20; ++q) {
-    TestEntry entry;
+    QuizEntry entry;
     entry.question.Assign("What does word " + std::to_string(q + 1) + " of " + name + " mean?");
     for (int c = 0; c < 4; ++c)
       entry.choices[static_cast<std::size_t>(c)].Assign("meaning " + std::to_string(c + 1));
     entry.answer.Assign(std::string(1, static_cast<char>('1' + random() % 4)));
     test.entries.push_back(entry);
   }
-  test.bytes = quill::tool::EncodeTestFile(test.entries);
+  test.bytes = quill::tool::EncodeQuizFile(test.entries);
   test.crc = quill::Crc32({reinterpret_cast<const std::uint8_t*>(test.bytes.data()), test.bytes.size()});
   return test;
 }

@@ -20,21 +20,21 @@
 #include <vector>
 
 #include "common/crc32.h"
-#include "testing/answers_record.h"
-#include "testing/score_record.h"
-#include "testing/scoring.h"
-#include "tool/test_file_io.h"
+#include "quiz/run/answers_record.h"
+#include "quiz/run/score_record.h"
+#include "quiz/run/scoring.h"
+#include "tool/quiz_file_io.h"
 
 namespace {
 
 using quill::AnswersRecord;
+using quill::QuizEntry;
 using quill::RunKind;
 using quill::ScoreRecord;
-using quill::TestEntry;
 
 struct Test {
   std::string name;
-  std::vector<TestEntry> entries;
+  std::vector<QuizEntry> entries;
   std::string bytes;
   std::uint32_t crc = 0;
 };
@@ -43,7 +43,7 @@ Test MakeTest(const std::string& name, int questions, std::mt19937_64& random, i
   Test test;
   test.name = name;
   for (int q = 0; q < questions; ++q) {
-    TestEntry entry;
+    QuizEntry entry;
     entry.question.Assign("What does word " + std::to_string(q + 1) + " of " + name + " mean?");
     for (int c = 0; c < 4; ++c)
       entry.choices[static_cast<std::size_t>(c)].Assign("meaning " + std::to_string(c + 1));
@@ -52,7 +52,7 @@ Test MakeTest(const std::string& name, int questions, std::mt19937_64& random, i
     entry.answer.Assign(std::string(1, static_cast<char>('0' + key)));
     test.entries.push_back(entry);
   }
-  test.bytes = quill::tool::EncodeTestFile(test.entries);
+  test.bytes = quill::tool::EncodeQuizFile(test.entries);
   test.crc = quill::Crc32({reinterpret_cast<const std::uint8_t*>(test.bytes.data()), test.bytes.size()});
   return test;
 }
@@ -140,7 +140,7 @@ AnswersRecord TakeRun(const std::string& name, const Test& test, double ability,
   std::uniform_real_distribution<double> chance(0, 1);
   record.askedCount = static_cast<std::uint8_t>(order.size());
   for (std::size_t i = 0; i < order.size(); ++i) {
-    const TestEntry& entry = test.entries[static_cast<std::size_t>(order[i] - 1)];
+    const QuizEntry& entry = test.entries[static_cast<std::size_t>(order[i] - 1)];
     int key = entry.answer[0] - '0';
     double difficulty = 0.15 + 0.7 * ((order[i] * 37) % 11) / 10.0;
     int choice = chance(random) < ability * (1.2 - difficulty) ? key : static_cast<int>(random() % 4) + 1;
@@ -173,7 +173,7 @@ int Class(const std::string& folder, long runs) {
   Test english = MakeTest("ENGLISH", 20, random, 4);
   Test englishFixed = english;
   englishFixed.entries[4] = MakeTest("ENGLISH", 20, random).entries[4];
-  englishFixed.bytes = quill::tool::EncodeTestFile(englishFixed.entries);
+  englishFixed.bytes = quill::tool::EncodeQuizFile(englishFixed.entries);
   englishFixed.crc = quill::Crc32(
       {reinterpret_cast<const std::uint8_t*>(englishFixed.bytes.data()), englishFixed.bytes.size()});
   Test french = MakeTest("FRENCH", 10, random);

@@ -9,7 +9,7 @@
 # the formats of the test files and the records but nothing of the
 # program's screen, menu or shell, which in turn cannot reach the tool; the
 # tool's database stores (tool/db) know nothing of its commands.
-set(QUILL_LAYERS common platform platform/host screen messages menu testfile testing shell tool/db tool)
+set(QUILL_LAYERS common platform platform/host screen messages menu quiz/file quiz/run shell tool/db tool)
 
 set(QUILL_LAYER_USES_common "")
 set(QUILL_LAYER_USES_platform common)
@@ -17,8 +17,8 @@ set(QUILL_LAYER_USES_platform/host common platform)
 set(QUILL_LAYER_USES_screen common platform)
 set(QUILL_LAYER_USES_messages common platform screen)
 set(QUILL_LAYER_USES_menu common platform screen messages)
-set(QUILL_LAYER_USES_testfile common platform screen messages menu)
-set(QUILL_LAYER_USES_testing common platform screen messages menu testfile)
-set(QUILL_LAYER_USES_shell common platform platform/host screen messages menu testfile testing)
-set(QUILL_LAYER_USES_tool/db common platform testfile testing)
-set(QUILL_LAYER_USES_tool common platform testfile testing tool/db)
+set(QUILL_LAYER_USES_quiz/file common platform screen messages menu)
+set(QUILL_LAYER_USES_quiz/run common platform screen messages menu quiz/file)
+set(QUILL_LAYER_USES_shell common platform platform/host screen messages menu quiz/file quiz/run)
+set(QUILL_LAYER_USES_tool/db common platform quiz/file quiz/run)
+set(QUILL_LAYER_USES_tool common platform quiz/file quiz/run tool/db)

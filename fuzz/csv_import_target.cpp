@@ -5,7 +5,7 @@
 
 #include "fuzz/import_checks.h"
 #include "tool/csv.h"
-#include "tool/test_csv.h"
+#include "tool/quiz_csv.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -13,9 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // writes, and read again as its header tells.
   for (char separator : {',', ';', '\t'})
     quill::fuzz::CheckImport(
-        text, [](std::string_view t) { return quill::tool::ReadTestCsv(t); },
-        [separator](std::span<const quill::TestEntry> entries) {
-          return quill::tool::WriteTestCsv(entries, separator);
+        text, [](std::string_view t) { return quill::tool::ReadQuizCsv(t); },
+        [separator](std::span<const quill::QuizEntry> entries) {
+          return quill::tool::WriteQuizCsv(entries, separator);
         });
 
   // The plain reader, on either separator: a field's places are one per

@@ -6,15 +6,15 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "testfile/test_entry.h"
+#include "quiz/file/quiz_entry.h"
 #include "tool/checks.h"
+#include "tool/quiz_builder.h"
+#include "tool/quiz_file_io.h"
 #include "tool/source_text.h"
-#include "tool/test_builder.h"
-#include "tool/test_file_io.h"
 
 namespace quill::fuzz {
 
-using WriteText = std::function<std::string(std::span<const TestEntry>)>;
+using WriteText = std::function<std::string(std::span<const QuizEntry>)>;
 using ReadText = std::function<tool::SourceRead(std::string_view)>;
 
 // What an importer made of a text: a test is made only from a text without
@@ -26,21 +26,21 @@ inline void CheckImport(std::string_view text, const ReadText& read, const Write
   for (const auto* list : {&source.problems, &source.notes})
     for (const tool::Problem& problem : *list)
       FUZZ_CHECK(problem.pos.line >= 0 && problem.pos.column >= 0 && !problem.message.empty());
-  tool::BuiltTest built = tool::BuildTest(source.questions);
+  tool::BuiltQuiz built = tool::BuildQuiz(source.questions);
   if (!source.problems.empty() || !built.problems.empty()) return;
 
-  FUZZ_CHECK(!built.entries.empty() && built.entries.size() <= tool::kMaxTestEntries);
-  const std::string bytes = tool::EncodeTestFile(built.entries);
-  FUZZ_CHECK(bytes.size() == built.entries.size() * TestEntry::kSize);
-  tool::CheckResult check = tool::CheckTestBytes(bytes);
+  FUZZ_CHECK(!built.entries.empty() && built.entries.size() <= tool::kMaxQuizEntries);
+  const std::string bytes = tool::EncodeQuizFile(built.entries);
+  FUZZ_CHECK(bytes.size() == built.entries.size() * QuizEntry::kSize);
+  tool::CheckResult check = tool::CheckQuizBytes(bytes);
   FUZZ_CHECK(check.problems.empty() && check.count == built.entries.size());
-  FUZZ_CHECK(tool::EncodeTestFile(tool::DecodeTestFile(bytes)) == bytes);
+  FUZZ_CHECK(tool::EncodeQuizFile(tool::DecodeQuizFile(bytes)) == bytes);
 
   tool::SourceRead again = read(write(built.entries));
   FUZZ_CHECK(again.problems.empty());
-  tool::BuiltTest rebuilt = tool::BuildTest(again.questions);
+  tool::BuiltQuiz rebuilt = tool::BuildQuiz(again.questions);
   FUZZ_CHECK(rebuilt.problems.empty());
-  FUZZ_CHECK(tool::EncodeTestFile(rebuilt.entries) == bytes);
+  FUZZ_CHECK(tool::EncodeQuizFile(rebuilt.entries) == bytes);
 }
 
 }  // namespace quill::fuzz

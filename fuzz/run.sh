@@ -58,7 +58,7 @@ trap 'rm -rf "$work"' EXIT
 
 max_len_of() {
   case $1 in
-    test_file) echo 10000 ;;  # 50 entries of 181 bytes and some over
+    quiz_file) echo 10000 ;;  # 50 entries of 181 bytes and some over
     *) echo 4096 ;;
   esac
 }
@@ -72,7 +72,7 @@ fixed_runs_of() {
     gift_import) echo 200000 ;;
     key_decoder) echo 1000000 ;;
     score_log) echo 150000 ;;
-    test_file) echo 15000 ;;
+    quiz_file) echo 15000 ;;
     tool_commands) echo 5000 ;;
     *) echo 20000 ;;
   esac

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_check.h"
-#include "testing/score_record.h"
+#include "quiz/run/score_record.h"
 #include "tool/checks.h"
 #include "tool/csv.h"
 #include "tool/scores.h"

@@ -9,7 +9,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/run_folder.h"
-#include "tool/commands.h"
+#include "tool/teacher_commands.h"
 
 namespace {
 

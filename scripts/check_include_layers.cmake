@@ -29,6 +29,13 @@ set(faults 0)
 set(edges "")
 foreach(source IN LISTS sources)
   get_filename_component(folder "${source}" DIRECTORY)
+  # "test" in a file's name means a test of the code; what the program
+  # gives is a quiz (src/quiz/), so no program file is named test_*.
+  get_filename_component(name "${source}" NAME)
+  if(name MATCHES "^test_")
+    message(SEND_ERROR "${source}: test_ names a test of the code; a program file may not start with it")
+    math(EXPR faults "${faults} + 1")
+  endif()
   layer_of("${folder}" from)
   if(from STREQUAL "")
     message(SEND_ERROR "${source}: folder ${folder} has no place in the layer table")

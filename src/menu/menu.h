@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "menu/commands.h"
 #include "menu/menu_bar.h"
+#include "menu/menu_command.h"
 #include "menu/menu_list.h"
 #include "menu/menu_state.h"
 #include "menu/pull_down.h"

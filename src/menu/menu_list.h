@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "menu/commands.h"
+#include "menu/menu_command.h"
 
 namespace quill {
 

@@ -18,7 +18,7 @@ struct WindowGeometry {
 inline constexpr WindowGeometry kTitleWindow{9, 3, 39, 8};
 inline constexpr WindowGeometry kFilePickerWindow{3, 10, 72, 15};
 inline constexpr WindowGeometry kSignInWindow{10, 8, 60, 7};
-inline constexpr WindowGeometry kTestWindow{1, 5, 78, 15};
+inline constexpr WindowGeometry kQuizWindow{1, 5, 78, 15};
 
 // Framed windows: a double-line box with a blank interior over the page,
 // the cells under it kept in one save area until it closes. At most one is

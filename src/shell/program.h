@@ -1,17 +1,17 @@
 #pragma once
 
-#include "menu/commands.h"
 #include "menu/menu.h"
+#include "menu/menu_command.h"
 #include "messages/messages.h"
 #include "platform/platform.h"
+#include "quiz/file/quiz_files.h"
+#include "quiz/file/quiz_state.h"
+#include "quiz/run/quiz_run.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "screen/status_line.h"
 #include "screen/windows.h"
 #include "shell/shell.h"
-#include "testfile/test_files.h"
-#include "testfile/test_state.h"
-#include "testing/test_run.h"
 
 namespace quill {
 
@@ -32,10 +32,10 @@ class Program final : public CommandTarget {
   StatusLine statusLine;
   Messages messages;
   Windows windows;
-  TestState testState;
+  QuizState quizState;
   Menu menu;
-  TestFiles testFiles;
-  TestRun testRun;
+  QuizFiles quizFiles;
+  QuizRun quizRun;
   Shell shell;
 };
 

@@ -15,8 +15,8 @@ inline constexpr auto kExitPullDownList = PackMenuList("  Exit");
 
 namespace program_command {
 inline Program& Of(CommandTarget& target) { return static_cast<Program&>(target); }
-inline void Open(CommandTarget& target) { Of(target).testFiles.OpenCommand(); }
-inline void Test(CommandTarget& target) { Of(target).testRun.RunTest(); }
+inline void Open(CommandTarget& target) { Of(target).quizFiles.OpenCommand(); }
+inline void Test(CommandTarget& target) { Of(target).quizRun.RunTest(); }
 [[noreturn]] inline void Exit(CommandTarget& target) { Of(target).shell.ExitProgram(); }
 }  // namespace program_command
 

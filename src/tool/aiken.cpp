@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "tool/cp437.h"
+#include "tool/cp437_text.h"
 #include "tool/source_lines.h"
 
 namespace quill::tool {
@@ -154,10 +154,10 @@ SourceRead ReadAiken(std::string_view text, OtherKinds others) {
   return result;
 }
 
-std::string WriteAiken(std::span<const TestEntry> entries) {
+std::string WriteAiken(std::span<const QuizEntry> entries) {
   std::string out;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    const TestEntry& entry = entries[i];
+    const QuizEntry& entry = entries[i];
     if (i > 0) out += '\n';
     out += Utf8FromCp437(entry.question.view());
     out += '\n';

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "testfile/test_entry.h"
+#include "quiz/file/quiz_entry.h"
 #include "tool/source_text.h"
 
 namespace quill::tool {
@@ -27,6 +27,6 @@ SourceRead ReadAiken(std::string_view text, OtherKinds others = OtherKinds::kFau
 
 // The entries of a test as Aiken text, UTF-8, one blank line between
 // questions.
-std::string WriteAiken(std::span<const TestEntry> entries);
+std::string WriteAiken(std::span<const QuizEntry> entries);
 
 }  // namespace quill::tool

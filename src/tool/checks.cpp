@@ -2,12 +2,12 @@
 
 #include <cstdint>
 
-#include "testfile/test_entry.h"
-#include "testing/answers_record.h"
-#include "testing/score_record.h"
-#include "tool/cp437.h"
+#include "quiz/file/quiz_entry.h"
+#include "quiz/run/answers_record.h"
+#include "quiz/run/score_record.h"
+#include "tool/cp437_text.h"
 #include "tool/plain_text.h"
-#include "tool/test_builder.h"
+#include "tool/quiz_builder.h"
 
 namespace quill::tool {
 namespace {
@@ -79,24 +79,24 @@ CheckResult CheckRecords(std::string_view bytes, std::size_t size, CheckOne chec
 
 }  // namespace
 
-CheckResult CheckTestBytes(std::string_view bytes) {
+CheckResult CheckQuizBytes(std::string_view bytes) {
   CheckResult result;
-  constexpr std::size_t kSize = TestEntry::kSize;
+  constexpr std::size_t kSize = QuizEntry::kSize;
   result.count = bytes.size() / kSize;
   if (bytes.size() % kSize != 0) result.problems.push_back(TornTail(bytes.size(), kSize, "entry"));
   if (result.count == 0 && bytes.size() % kSize == 0)
     result.problems.push_back("no entries; a test needs at least one question");
-  if (result.count > kMaxTestEntries)
+  if (result.count > kMaxQuizEntries)
     result.problems.push_back(Count(result.count, "entry", "entries") + "; a test holds at most " +
-                              std::to_string(kMaxTestEntries));
+                              std::to_string(kMaxQuizEntries));
   for (std::size_t k = 0; k < result.count; ++k) {
     std::string_view entry = bytes.substr(k * kSize, kSize);
     std::string where = "entry " + std::to_string(k + 1) + ": ";
-    CheckField(FieldAt(entry, TestEntry::kQuestionOffset, 74), "question", 1, 74, where, result.problems);
+    CheckField(FieldAt(entry, QuizEntry::kQuestionOffset, 74), "question", 1, 74, where, result.problems);
     for (std::size_t j = 0; j < 4; ++j)
-      CheckField(FieldAt(entry, TestEntry::kChoiceOffset + TestEntry::kChoiceStride * j, 25),
+      CheckField(FieldAt(entry, QuizEntry::kChoiceOffset + QuizEntry::kChoiceStride * j, 25),
                  "choice " + std::to_string(j + 1), 1, 25, where, result.problems);
-    RawField answer = FieldAt(entry, TestEntry::kAnswerOffset, 1);
+    RawField answer = FieldAt(entry, QuizEntry::kAnswerOffset, 1);
     if (answer.length != 1) {
       result.problems.push_back(where + "answer length " + std::to_string(answer.length) + " (must be 1)");
     } else if (answer.chars[0] < '1' || answer.chars[0] > '4') {

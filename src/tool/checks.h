@@ -19,7 +19,7 @@ struct CheckResult {
 // A test file as the program reads it: whole entries, at most 50, each
 // with a question and four choices that fit their fields and are not
 // empty, text without control codes, and the answer "1" to "4".
-CheckResult CheckTestBytes(std::string_view bytes);
+CheckResult CheckQuizBytes(std::string_view bytes);
 
 // A score log: whole records, each with a name of length 40, a test name of
 // 1 to 8, the kind "TST*" and a score of length 6.

@@ -21,7 +21,7 @@ namespace quill::tool {
 //   QUILL.SPL  02770  the spool: finished runs waiting for the logs; the
 //                     group (the program) writes it, no one else enters
 inline constexpr mode_t kClassFolderMode = 02751;
-inline constexpr mode_t kClassTestMode = 0640;
+inline constexpr mode_t kClassQuizMode = 0640;
 inline constexpr mode_t kClassLogMode = 0660;
 inline constexpr mode_t kClassSpoolMode = 02770;
 inline constexpr const char* kSpoolFolderName = "QUILL.SPL";

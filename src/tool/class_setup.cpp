@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "tool/class_layout.h"
-#include "tool/commands.h"
 #include "tool/files.h"
 #include "tool/folder_walk.h"
 #include "tool/printable.h"
+#include "tool/teacher_commands.h"
 
 namespace quill::tool {
 namespace {
@@ -241,7 +241,7 @@ int ClassSetup(const ClassSetupRequest& request, std::ostream& out, std::ostream
       others.push_back(name);
       continue;
     }
-    setup.File(name, kind == ClassFileKind::kTest ? kClassTestMode : kClassLogMode);
+    setup.File(name, kind == ClassFileKind::kTest ? kClassQuizMode : kClassLogMode);
   }
   for (const std::string& name : others) out << Printable(name) << ": not the program's; left as it is\n";
 

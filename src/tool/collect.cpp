@@ -9,20 +9,20 @@
 #include <memory>
 #include <vector>
 
-#include "testing/answers_record.h"
-#include "testing/score_record.h"
-#include "testing/scoring.h"
-#include "tool/answers_log.h"
+#include "quiz/run/answers_record.h"
+#include "quiz/run/score_record.h"
+#include "quiz/run/scoring.h"
 #include "tool/checks.h"
-#include "tool/commands.h"
-#include "tool/cp437.h"
+#include "tool/cp437_text.h"
 #include "tool/db/store.h"
 #include "tool/files.h"
 #include "tool/log_file_tail.h"
+#include "tool/logged_runs.h"
 #include "tool/name_match.h"
 #include "tool/plain_text.h"
+#include "tool/quiz_file_io.h"
 #include "tool/scores.h"
-#include "tool/test_file_io.h"
+#include "tool/teacher_commands.h"
 
 namespace quill::tool {
 namespace {
@@ -166,16 +166,16 @@ class Collector {
 
   // The folder's tests, in one transaction of their own.
   bool Tests(const std::string& folder) {
-    std::vector<std::string> names = TestNamesIn(folder);
+    std::vector<std::string> names = QuizNamesIn(folder);
     if (names.empty()) return true;
     if (db::Status s = store_.Begin(); !s.ok()) return Failed(s, "the tests of " + folder);
     std::size_t added = 0;
     for (const std::string& name : names) {
       std::string path = JoinPath(folder, name);
-      FileRead read = ReadWholeFile(path, kTestLimit);
-      if (!read.ok() || read.bytes.empty() || read.bytes.size() % TestEntry::kSize != 0) continue;
-      db::TestRow test{TestCrcOf(read.bytes), name, std::move(read.bytes), {}};
-      for (const TestEntry& entry : DecodeTestFile(test.bytes)) {
+      FileRead read = ReadWholeFile(path, kQuizLimit);
+      if (!read.ok() || read.bytes.empty() || read.bytes.size() % QuizEntry::kSize != 0) continue;
+      db::TestRow test{QuizCrcOf(read.bytes), name, std::move(read.bytes), {}};
+      for (const QuizEntry& entry : DecodeQuizFile(test.bytes)) {
         db::EntryRow& row = test.entries.emplace_back();
         row.question = Utf8FromCp437(entry.question.view());
         for (std::size_t c = 0; c < 4; ++c) row.choices[c] = Utf8FromCp437(entry.choices[c].view());

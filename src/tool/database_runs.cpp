@@ -8,7 +8,7 @@
 #include "tool/files.h"
 #include "tool/name_match.h"
 #include "tool/printable.h"
-#include "tool/test_file_io.h"
+#include "tool/quiz_file_io.h"
 
 namespace quill::tool {
 namespace {
@@ -57,12 +57,12 @@ class DatabaseRuns final : public RunSource {
     return Told(status, err);
   }
 
-  std::optional<TakenTest> FindTest(const std::string& folder, std::string_view testName,
+  std::optional<TakenQuiz> FindTest(const std::string& folder, std::string_view testName,
                                     std::uint32_t crc) override {
     std::optional<db::TestRow> found;
     if (!store_->FindTest(crc, testName, found).ok() || !found) return std::nullopt;
-    TakenTest test{JoinPath(folder, found->name), std::move(found->bytes), {}};
-    test.entries = DecodeTestFile(test.bytes);
+    TakenQuiz test{JoinPath(folder, found->name), std::move(found->bytes), {}};
+    test.entries = DecodeQuizFile(test.bytes);
     return test;
   }
 
@@ -96,7 +96,7 @@ db::Status QueryFor(db::Store& store, const DatabaseQuestion& question, db::RunQ
     std::string wanted = FoldedText(*question.name);
     db::RunQuery equal;
     equal.nameKey = wanted;
-    if (question.test) equal.testKey = TestNameOf(*question.test);
+    if (question.test) equal.testKey = QuizNameOf(*question.test);
     bool any = false;
     db::Status s = store.ForEachRun(equal, [&](const db::StoredRun&) {
       any = true;
@@ -109,9 +109,9 @@ db::Status QueryFor(db::Store& store, const DatabaseQuestion& question, db::RunQ
       query.nameContains = wanted;
   }
   if (question.testFile) {
-    FileRead file = ReadWholeFile(*question.testFile, kTestLimit);
+    FileRead file = ReadWholeFile(*question.testFile, kQuizLimit);
     // An unreadable test is the command's to report; it then reads nothing.
-    if (file.ok()) query.forTest = db::TestVersions{TestCrcOf(file.bytes), TestNameOf(*question.testFile)};
+    if (file.ok()) query.forTest = db::TestVersions{QuizCrcOf(file.bytes), QuizNameOf(*question.testFile)};
   }
   return {};
 }

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "tool/cp437.h"
+#include "tool/cp437_text.h"
 #include "tool/html_text.h"
 #include "tool/plain_text.h"
 #include "tool/source_lines.h"
@@ -450,10 +450,10 @@ SourceRead ReadGift(std::string_view text, OtherKinds others) {
   return result;
 }
 
-std::string WriteGift(std::span<const TestEntry> entries) {
+std::string WriteGift(std::span<const QuizEntry> entries) {
   std::string out;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    const TestEntry& entry = entries[i];
+    const QuizEntry& entry = entries[i];
     if (i > 0) out += '\n';
     std::string question = Utf8FromCp437(entry.question.view());
     std::array<std::string, 4> choices;

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "common/gap_marker.h"
-#include "testfile/test_entry.h"
+#include "quiz/file/quiz_entry.h"
 #include "tool/source_text.h"
 
 namespace quill::tool {
@@ -49,6 +49,6 @@ SourceRead ReadGift(std::string_view text, OtherKinds others = OtherKinds::kFaul
 // its answers in the gap's place (after the question when the gap ends
 // it, since braces at the end make no gap), and a question whose texts
 // would read as HTML or start with a format marker is marked [plain].
-std::string WriteGift(std::span<const TestEntry> entries);
+std::string WriteGift(std::span<const QuizEntry> entries);
 
 }  // namespace quill::tool

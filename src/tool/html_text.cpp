@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <optional>
 
-#include "tool/cp437.h"
+#include "tool/cp437_text.h"
 #include "tool/plain_text.h"
 
 namespace quill::tool {

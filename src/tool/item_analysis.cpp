@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "testfile/test_state.h"
+#include "quiz/file/quiz_state.h"
 #include "tool/printable.h"
 
 namespace quill::tool {
@@ -58,8 +58,8 @@ std::vector<std::string> ItemFlags::Long() const {
   return out;
 }
 
-ItemAnalysis::ItemAnalysis(std::span<const TestEntry> entries) {
-  for (const TestEntry& entry : entries.first(std::min<std::size_t>(entries.size(), kMaxEntries)))
+ItemAnalysis::ItemAnalysis(std::span<const QuizEntry> entries) {
+  for (const QuizEntry& entry : entries.first(std::min<std::size_t>(entries.size(), kMaxEntries)))
     keys_.push_back(KeyOf(entry));
   runsAt_.assign(keys_.size() + 1, 0);
   tally_.assign(keys_.size() * 5 * (keys_.size() + 1), 0);
@@ -242,9 +242,9 @@ std::optional<std::string> ContradictionOfKeys(const AnswersRecord& record, std:
 
 }  // namespace
 
-std::optional<std::string> Contradiction(const AnswersRecord& record, std::span<const TestEntry> entries) {
+std::optional<std::string> Contradiction(const AnswersRecord& record, std::span<const QuizEntry> entries) {
   std::vector<int> keys;
-  for (const TestEntry& entry : entries) keys.push_back(KeyOf(entry));
+  for (const QuizEntry& entry : entries) keys.push_back(KeyOf(entry));
   return ContradictionOfKeys(record, keys);
 }
 
@@ -285,7 +285,7 @@ void RefusedRuns::Tell(std::ostream& err) const {
         << " like it\n";
 }
 
-TestStats AnalyseTest(std::span<const TestEntry> entries, std::span<const LoggedRun* const> runs) {
+TestStats AnalyseTest(std::span<const QuizEntry> entries, std::span<const LoggedRun* const> runs) {
   ItemAnalysis analysis(entries);
   for (const LoggedRun* run : runs) analysis.Add(run->answers);
   return analysis.Result();

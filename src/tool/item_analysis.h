@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "testfile/test_entry.h"
-#include "tool/answers_log.h"
+#include "quiz/file/quiz_entry.h"
+#include "tool/logged_runs.h"
 #include "tool/run_source.h"
 
 namespace quill::tool {
@@ -71,7 +71,7 @@ struct TestStats {
 // that the figures do not depend on the order of the runs.
 class ItemAnalysis {
  public:
-  explicit ItemAnalysis(std::span<const TestEntry> entries);
+  explicit ItemAnalysis(std::span<const QuizEntry> entries);
   void Add(std::span<const AnsweredQuestion> answers);
   // A test run's record, unless it contradicts the test (see
   // Contradiction): then it is left out and why is told.
@@ -88,7 +88,7 @@ class ItemAnalysis {
   std::vector<std::int64_t> tally_;   // runs by [question][choice taken, 0 for none][total score]
 };
 
-TestStats AnalyseTest(std::span<const TestEntry> entries, std::span<const LoggedRun* const> runs);
+TestStats AnalyseTest(std::span<const QuizEntry> entries, std::span<const LoggedRun* const> runs);
 
 // Why a test run's record cannot be what the program wrote for a run of
 // these entries, or none. The program asks every entry once and counts the
@@ -96,7 +96,7 @@ TestStats AnalyseTest(std::span<const TestEntry> entries, std::span<const Logged
 // questions, an entry beyond the test or the same entry twice, gives a key
 // code other than 1 to 4, or another right count, contradicts itself: its
 // figures would be nonsense (a reliability above 1, say).
-std::optional<std::string> Contradiction(const AnswersRecord& record, std::span<const TestEntry> entries);
+std::optional<std::string> Contradiction(const AnswersRecord& record, std::span<const QuizEntry> entries);
 
 // Test runs left out of an analysis because their records contradict
 // themselves, told with the log and the record: the first few, then how

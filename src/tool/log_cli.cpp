@@ -2,8 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include "tool/commands.h"
 #include "tool/database_runs.h"
+#include "tool/teacher_commands.h"
 
 namespace quill::tool {
 namespace {

@@ -8,19 +8,19 @@
 #include <set>
 #include <sstream>
 
-#include "testing/scoring.h"
-#include "tool/commands.h"
-#include "tool/cp437.h"
+#include "quiz/run/scoring.h"
+#include "tool/cp437_text.h"
 #include "tool/csv.h"
 #include "tool/files.h"
 #include "tool/item_analysis.h"
 #include "tool/log_files.h"
 #include "tool/plain_text.h"
 #include "tool/printable.h"
+#include "tool/quiz_file_io.h"
 #include "tool/report_html.h"
 #include "tool/scores.h"
 #include "tool/stream_table.h"
-#include "tool/test_file_io.h"
+#include "tool/teacher_commands.h"
 #include "tool/text_table.h"
 
 namespace quill::tool {
@@ -155,7 +155,7 @@ ChosenRun ChooseRun(RunSource& source, const RunChoice& choice, std::string_view
   };
   PassResult pass = source.ForEachRun(
       [&](const SourcedRun& run) {
-        if (!selector.TestMatches(run.record)) return;
+        if (!selector.QuizMatches(run.record)) return;
         NameMatcher::Match match = selector.NameMatches(run.record);
         if (match.equal) take(equal, run);
         if (match.contains) take(containing, run);
@@ -199,7 +199,7 @@ std::string Describe(const LoggedRun& run, bool utc) {
          ShownTime(run.finished, !utc) + (utc ? " UTC" : "");
 }
 
-std::string ChoiceLine(const TestEntry& entry, int choice, int chosen, int key) {
+std::string ChoiceLine(const QuizEntry& entry, int choice, int chosen, int key) {
   std::string text = Utf8FromCp437(entry.choices[static_cast<std::size_t>(choice - 1)].view());
   std::string line = std::string(choice == chosen ? "  > "
                                  : choice == key  ? "  * "
@@ -337,7 +337,7 @@ int History(RunSource& source, const RunFilter& filter, const ReportFormat& form
   };
   PassResult pass = source.ForEachRun(
       [&](const SourcedRun& run) {
-        if (!selector.TestMatches(run.record)) return;
+        if (!selector.QuizMatches(run.record)) return;
         NameMatcher::Match match = selector.NameMatches(run.record);
         if (!(match.equal || match.contains)) return;
         anyEqual = anyEqual || match.equal;
@@ -395,7 +395,7 @@ int History(RunSource& source, const RunFilter& filter, const ReportFormat& form
   std::ostringstream told;  // the first pass told the faults
   source.ForEachRun(
       [&](const SourcedRun& run) {
-        if (!selector.TestMatches(run.record)) return;
+        if (!selector.QuizMatches(run.record)) return;
         NameMatcher::Match match = selector.NameMatches(run.record);
         if (anyEqual ? match.equal : match.contains) list(run.record, run.origin);
       },
@@ -424,7 +424,7 @@ int Review(RunSource& source, const RunChoice& choice, std::ostream& out, std::o
     text += std::to_string(run.right) + " of " + std::to_string(run.asked) + " right, score " + ScoreOf(run) +
             "\n";
 
-  std::optional<TakenTest> test = source.FindTest(run.folder, run.test, run.testCrc);
+  std::optional<TakenQuiz> test = source.FindTest(run.folder, run.test, run.testCrc);
   if (!test)
     text += "\nThe test as taken (" + run.test + ".TST with CRC-32 " + CrcText(run.testCrc) + ") is not in " +
             Printable(run.folder) + " any more; the questions are shown by entry number.\n";
@@ -437,7 +437,7 @@ int Review(RunSource& source, const RunChoice& choice, std::ostream& out, std::o
               std::to_string(chosenChoice) + "\n";
       continue;
     }
-    const TestEntry& entry = test->entries[answer.entry - 1u];
+    const QuizEntry& entry = test->entries[answer.entry - 1u];
     int key = KeyOf(entry);
     text += heading + (key != 0 && key == chosenChoice ? ": right\n" : ": WRONG\n");
     text += "  " + Utf8FromCp437(entry.question.view()) + "\n";
@@ -456,7 +456,7 @@ int Retry(RunSource& source, const RunChoice& choice, const std::string& output,
   ChosenRun chosen = ChooseRun(source, choice, "retry", err, hintNewLog);
   if (!chosen.run) return chosen.exitCode;
   const LoggedRun& run = *chosen.run;
-  std::optional<TakenTest> test = source.FindTest(run.folder, run.test, run.testCrc);
+  std::optional<TakenQuiz> test = source.FindTest(run.folder, run.test, run.testCrc);
   if (!test) {
     err << "quilltool retry: the test as taken (" << run.test << ".TST with CRC-32 " << CrcText(run.testCrc)
         << ") is not in " << Printable(run.folder) << " any more; no test written\n";
@@ -472,9 +472,9 @@ int Retry(RunSource& source, const RunChoice& choice, const std::string& output,
     err << "quilltool retry: " << Describe(run, choice.utc) << ": nothing was wrong; no test written\n";
     return kExitBadData;
   }
-  std::vector<TestEntry> entries;
+  std::vector<QuizEntry> entries;
   for (int entry : missed) entries.push_back(test->entries[static_cast<std::size_t>(entry - 1)]);
-  if (int code = WriteTest(output, entries, replace, err); code != kExitOk) return code;
+  if (int code = WriteQuiz(output, entries, replace, err); code != kExitOk) return code;
   out << Printable(output) << ": " << Count(entries.size(), "question", "questions") << " missed in "
       << Describe(run, choice.utc) << "\n";
   return kExitOk;
@@ -487,17 +487,17 @@ int Retry(std::span<const std::string> logs, const RunChoice& choice, const std:
 
 int Stats(RunSource& source, const std::string& testPath, const ReportFormat& format, std::ostream& out,
           std::ostream& err) {
-  FileRead file = ReadWholeFile(testPath, kTestLimit);
+  FileRead file = ReadWholeFile(testPath, kQuizLimit);
   if (!file.ok()) {
     err << Printable(testPath) << ": cannot read: " << file.FailureText() << "\n";
     return kExitBadData;
   }
-  if (file.bytes.empty() || file.bytes.size() % TestEntry::kSize != 0) {
+  if (file.bytes.empty() || file.bytes.size() % QuizEntry::kSize != 0) {
     err << Printable(testPath) << ": not a test file of whole 181-byte entries\n";
     return kExitBadData;
   }
-  std::vector<TestEntry> entries = DecodeTestFile(file.bytes);
-  std::uint32_t crc = TestCrcOf(file.bytes);
+  std::vector<QuizEntry> entries = DecodeQuizFile(file.bytes);
+  std::uint32_t crc = QuizCrcOf(file.bytes);
 
   // One pass: the test runs of this version go into the analysis, those of
   // another version of the same name are counted.
@@ -511,7 +511,7 @@ int Stats(RunSource& source, const std::string& testPath, const ReportFormat& fo
       [&](const SourcedRun& run) {
         if (run.record.kind != RunKind::kTest) return;
         if (run.record.testCrc != crc) {
-          if (sameName.TestMatches(run.record)) ++otherVersions;
+          if (sameName.QuizMatches(run.record)) ++otherVersions;
           return;
         }
         if (std::optional<std::string> why = analysis.AddRecord(run.record)) {

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "tool/answers_log.h"
+#include "tool/logged_runs.h"
 #include "tool/run_source.h"
 
 namespace quill::tool {

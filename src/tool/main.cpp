@@ -14,9 +14,9 @@
 #include "common/version.h"
 #include "tool/class_setup.h"
 #include "tool/collect.h"
-#include "tool/commands.h"
 #include "tool/log_cli.h"
 #include "tool/printable.h"
+#include "tool/teacher_commands.h"
 
 namespace {
 

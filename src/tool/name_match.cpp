@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tool/cp437.h"
+#include "tool/cp437_text.h"
 #include "tool/printable.h"
 
 namespace quill::tool {

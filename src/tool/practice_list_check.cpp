@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <string_view>
 
-#include "testing/practice_list.h"
+#include "quiz/run/practice_list.h"
 #include "tool/files.h"
 #include "tool/printable.h"
 

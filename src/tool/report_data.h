@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "tool/answers_log.h"
 #include "tool/item_analysis.h"
+#include "tool/logged_runs.h"
 #include "tool/name_match.h"
 #include "tool/run_source.h"
 
@@ -35,7 +35,7 @@ struct ReportTest {
   std::string name;
   std::string source;
   std::uint32_t crc = 0;
-  std::optional<TakenTest> file;   // none when that version is no longer there
+  std::optional<TakenQuiz> file;   // none when that version is no longer there
   int runs = 0;                    // test runs, abandoned attempts and practice not counted
   double percentSum = 0;           // of the runs' scores, for the mean
   std::array<int, 10> bins{};      // runs by score: 0-9 %, ..., 90-100 %

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <map>
 
-#include "testing/scoring.h"
-#include "tool/cp437.h"
+#include "quiz/run/scoring.h"
+#include "tool/cp437_text.h"
 #include "tool/text_table.h"
 
 namespace quill::tool {
@@ -154,7 +154,7 @@ std::vector<Confusion> MostConfused(const ReportData& data, std::size_t most) {
   for (const ReportTest& test : data.tests) {
     if (!test.stats) continue;
     for (const ItemStats& item : test.stats->items) {
-      const TestEntry& entry = test.file->entries[static_cast<std::size_t>(item.entry - 1)];
+      const QuizEntry& entry = test.file->entries[static_cast<std::size_t>(item.entry - 1)];
       for (int chosen = 1; chosen <= 4; ++chosen) {
         int picks = item.picks[static_cast<std::size_t>(chosen - 1)];
         if (chosen == item.key || picks == 0) continue;

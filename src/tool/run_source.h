@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "testing/answers_record.h"
-#include "testing/score_record.h"
-#include "tool/answers_log.h"
+#include "quiz/run/answers_record.h"
+#include "quiz/run/score_record.h"
+#include "tool/logged_runs.h"
 
 namespace quill::tool {
 
@@ -68,12 +68,12 @@ class RunSource {
   // are told as for ForEachRun.
   virtual PassResult ForEachScore(const ScoreVisitor& each, std::ostream& err) = 0;
 
-  // The test file a run took (see FindTakenTest): by default from the
+  // The test file a run took (see FindTakenQuiz): by default from the
   // run's folder; a store that keeps the tests gives its own copy. Not
   // called during a pass: a store may be busy giving its records then.
-  virtual std::optional<TakenTest> FindTest(const std::string& folder, std::string_view testName,
+  virtual std::optional<TakenQuiz> FindTest(const std::string& folder, std::string_view testName,
                                             std::uint32_t crc) {
-    return FindTakenTest(folder, testName, crc);
+    return FindTakenQuiz(folder, testName, crc);
   }
 };
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "testing/score_record.h"
-#include "tool/cp437.h"
+#include "quiz/run/score_record.h"
+#include "tool/cp437_text.h"
 #include "tool/csv.h"
 #include "tool/printable.h"
 #include "tool/text_table.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "tool/cp437.h"
+#include "tool/cp437_text.h"
 
 namespace quill::tool {
 

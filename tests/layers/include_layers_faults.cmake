@@ -12,14 +12,16 @@ endif()
 set(cases
     "shell/a.cpp|tool/b.h|NO"              # the program cannot reach the tool
     "tool/a.cpp|screen/b.h|NO"             # nor the tool the program's screen
-    "tool/a.cpp|testing/b.h|YES"           # the tool reads the record formats
+    "tool/a.cpp|quiz/run/b.h|YES"          # the tool reads the record formats
     "tool/a.cpp|tool/db/b.h|YES"
     "tool/db/a.cpp|tool/b.h|NO"            # the stores know nothing of the commands
     "menu/x/a.cpp|menu/b.h|YES"            # a folder inside a layer is the layer
     "screen/a.cpp|platform/host/b.h|NO"    # the host only for the program's entry
     "shell/a.cpp|platform/host/b.h|YES"
     "platform/a.cpp|screen/b.h|NO"         # nothing runs back up
-    "testing/a.cpp|testfile/b.h|YES"
+    "quiz/run/a.cpp|quiz/file/b.h|YES"
+    "quiz/run/test_a.cpp|quiz/file/b.h|NO" # test_ names only the code's tests
+    "quiz/file/a.cpp|quiz/run/b.h|NO"
     "unknown/a.cpp|common/b.h|NO")         # every folder has its place
 set(failures 0)
 set(n 0)

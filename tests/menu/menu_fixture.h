@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "menu/commands.h"
 #include "menu/menu.h"
+#include "menu/menu_command.h"
 #include "shell/program_menus.h"
 #include "support/joined.h"
 #include "support/program_fixture.h"

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "quiz/run/score_record.h"
 #include "screen/char_set.h"
 #include "screen/windows.h"
 #include "support/program_fixture.h"
 #include "support/test_data.h"
-#include "testing/score_record.h"
 
 namespace quill {
 namespace {
@@ -95,7 +95,7 @@ bool InEditedField(CursorPos pos) {
 // frame.
 int FramedWindowsOn(const ScriptedPlatform& platform) {
   int shown = 0;
-  for (const WindowGeometry& w : {kTitleWindow, kFilePickerWindow, kSignInWindow, kTestWindow}) {
+  for (const WindowGeometry& w : {kTitleWindow, kFilePickerWindow, kSignInWindow, kQuizWindow}) {
     const int right = w.column + w.width - 1, bottom = w.row + w.height - 1;
     shown += platform.CharAt(w.column, w.row) == frame::kTopLeft &&
              platform.CharAt(right, w.row) == frame::kTopRight &&

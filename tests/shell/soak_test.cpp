@@ -11,9 +11,9 @@
 #include <fstream>
 #include <string>
 
+#include "quiz/run/score_record.h"
 #include "support/program_fixture.h"
 #include "support/test_data.h"
-#include "testing/score_record.h"
 
 namespace quill {
 namespace {

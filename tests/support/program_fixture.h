@@ -41,7 +41,7 @@ struct ScriptedProgram {
     folder.Write(std::string(baseName) + ".TST", bytes);
     platform.Type(baseName);
     platform.Type("\r");
-    return Drive([this] { program.testFiles.OpenCommand(); }) == 0 && program.testState.testLoaded;
+    return Drive([this] { program.quizFiles.OpenCommand(); }) == 0 && program.quizState.testLoaded;
   }
   // The console started and StartUp done, as when the menu first runs.
   void StartUp() {

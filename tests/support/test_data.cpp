@@ -11,11 +11,11 @@ namespace quill::testing {
 
 std::string EntryBytes(std::string_view question, const std::array<std::string_view, 4>& choices,
                        std::string_view answer) {
-  TestEntry entry;
+  QuizEntry entry;
   entry.question.Assign(question);
   for (std::size_t j = 0; j < 4; ++j) entry.choices[j].Assign(choices[j]);
   entry.answer.Assign(answer);
-  std::array<std::uint8_t, TestEntry::kSize> bytes{};
+  std::array<std::uint8_t, QuizEntry::kSize> bytes{};
   entry.Write(bytes);
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }

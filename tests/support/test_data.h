@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/scripted_platform.h"
+#include "quiz/file/quiz_entry.h"
+#include "quiz/run/score_record.h"
 #include "shell/program.h"
-#include "testfile/test_entry.h"
-#include "testing/score_record.h"
 
 namespace quill::testing {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "common/crc32.h"
+#include "quiz/run/answers_record.h"
 #include "support/temp_folder.h"
 #include "support/test_data.h"
-#include "testing/answers_record.h"
 
 namespace quill::testing {
 

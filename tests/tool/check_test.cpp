@@ -9,7 +9,7 @@
 #include "answers_fixture.h"
 #include "support/temp_folder.h"
 #include "tool/checks.h"
-#include "tool/commands.h"
+#include "tool/teacher_commands.h"
 #include "tool_support.h"
 
 namespace quill::tool {
@@ -32,30 +32,30 @@ std::string Times(const std::string& bytes, int n) {
 }
 
 TEST(CheckTest, ASoundTestHasNoProblems) {
-  CheckResult result = CheckTestBytes(
+  CheckResult result = CheckQuizBytes(
       GoodEntry() + EntryBytes(std::string(74, 'q'), {"a", "b", "c", std::string(25, 'd')}, "4"));
   EXPECT_TRUE(result.problems.empty()) << result.problems.front();
   EXPECT_EQ(result.count, 2u);
-  EXPECT_TRUE(CheckTestBytes(Times(GoodEntry(), 50)).problems.empty());
+  EXPECT_TRUE(CheckQuizBytes(Times(GoodEntry(), 50)).problems.empty());
 }
 
 TEST(CheckTest, EachDamageIsNamedWithItsEntry) {
   const std::string good = GoodEntry();
-  const std::size_t choice3 = TestEntry::kChoiceOffset + 2 * TestEntry::kChoiceStride;
+  const std::size_t choice3 = QuizEntry::kChoiceOffset + 2 * QuizEntry::kChoiceStride;
   struct Case {
     std::string bytes;
     std::string problem;
   };
   const Case cases[] = {
-      {good + With(good, TestEntry::kQuestionOffset, 75),
+      {good + With(good, QuizEntry::kQuestionOffset, 75),
        "entry 2: question length 75 is beyond its field of 74"},
-      {With(good, TestEntry::kQuestionOffset, 0), "entry 1: empty question"},
+      {With(good, QuizEntry::kQuestionOffset, 0), "entry 1: empty question"},
       {With(good, choice3, 26), "entry 1: choice 3 length 26 is beyond its field of 25"},
-      {With(good, TestEntry::kChoiceOffset, 0), "entry 1: empty choice 1"},
-      {With(good, TestEntry::kAnswerOffset, 2), "entry 1: answer length 2 (must be 1)"},
-      {With(good, TestEntry::kAnswerOffset, 0), "entry 1: answer length 0 (must be 1)"},
-      {With(good, TestEntry::kAnswerOffset + 1, '5'), "entry 1: answer '5' is not 1 to 4"},
-      {With(good, TestEntry::kQuestionOffset + 3, '\t'),
+      {With(good, QuizEntry::kChoiceOffset, 0), "entry 1: empty choice 1"},
+      {With(good, QuizEntry::kAnswerOffset, 2), "entry 1: answer length 2 (must be 1)"},
+      {With(good, QuizEntry::kAnswerOffset, 0), "entry 1: answer length 0 (must be 1)"},
+      {With(good, QuizEntry::kAnswerOffset + 1, '5'), "entry 1: answer '5' is not 1 to 4"},
+      {With(good, QuizEntry::kQuestionOffset + 3, '\t'),
        "entry 1: question holds control code 9 at character 3"},
       {good + good + std::string(50, 'x'),
        "size 412 bytes is not a multiple of 181: the last entry is torn (50 bytes)"},
@@ -63,7 +63,7 @@ TEST(CheckTest, EachDamageIsNamedWithItsEntry) {
       {"", "no entries; a test needs at least one question"},
   };
   for (const Case& c : cases) {
-    CheckResult result = CheckTestBytes(c.bytes);
+    CheckResult result = CheckQuizBytes(c.bytes);
     ASSERT_EQ(result.problems.size(), 1u) << c.problem;
     EXPECT_EQ(result.problems[0], c.problem);
   }

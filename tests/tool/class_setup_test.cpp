@@ -14,7 +14,7 @@
 #include "support/scratch_accounts.h"
 #include "support/temp_folder.h"
 #include "tool/class_layout.h"
-#include "tool/commands.h"
+#include "tool/teacher_commands.h"
 #include "tool_support.h"
 
 namespace quill::tool {

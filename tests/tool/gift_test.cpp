@@ -5,15 +5,15 @@
 #include <sstream>
 
 #include "support/temp_folder.h"
-#include "tool/commands.h"
-#include "tool/test_builder.h"
-#include "tool/test_file_io.h"
+#include "tool/quiz_builder.h"
+#include "tool/quiz_file_io.h"
+#include "tool/teacher_commands.h"
 
 namespace quill::tool {
 namespace {
 
 struct Built {
-  std::vector<TestEntry> entries;
+  std::vector<QuizEntry> entries;
   std::vector<Problem> problems;
   std::vector<Problem> notes;
 };
@@ -22,7 +22,7 @@ Built FromGift(std::string_view text) {
   SourceRead read = ReadGift(text);
   Built built{{}, read.problems, read.notes};
   if (read.problems.empty()) {
-    BuiltTest test = BuildTest(read.questions);
+    BuiltQuiz test = BuildQuiz(read.questions);
     built.entries = test.entries;
     built.problems = test.problems;
     built.notes.insert(built.notes.end(), test.notes.begin(), test.notes.end());
@@ -144,7 +144,7 @@ TEST(Gift, TakesTheMultipleChoiceFormInItsWrittenForms) {
     Built built = FromGift(c.text);
     ASSERT_EQ(built.problems.size(), 0u) << c.what << "\n" << Describe(built.problems);
     ASSERT_EQ(built.entries.size(), 1u) << c.what;
-    const TestEntry& entry = built.entries[0];
+    const QuizEntry& entry = built.entries[0];
     EXPECT_EQ(entry.question.view(), c.question) << c.what;
     for (std::size_t j = 0; j < 4; ++j) EXPECT_EQ(entry.choices[j].view(), c.choices[j]) << c.what;
     EXPECT_EQ(entry.answer.view(), std::string(1, c.answer)) << c.what;
@@ -258,20 +258,20 @@ TEST(Gift, ComesBackAsItWasWritten) {
   EXPECT_EQ(err.str(), "");
   ASSERT_EQ(Export(folder.PathOf("A.TST"), TextFormat::kGift, text, err), kExitOk);
   EXPECT_EQ(text.str(), kGift);
-  std::vector<TestEntry> entries = DecodeTestFile(folder.Read("A.TST"));
+  std::vector<QuizEntry> entries = DecodeQuizFile(folder.Read("A.TST"));
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[1].question.view(), "I ___?___ happy.");
   EXPECT_EQ(entries[2].question.view(), "{braces}, = ~ # a:b and \\");
   EXPECT_EQ(entries[2].answer.view(), "4");
 
   // A question that would read as a comment keeps its place.
-  TestEntry odd;
+  QuizEntry odd;
   odd.question.Assign("// not a comment");
   for (std::size_t j = 0; j < 4; ++j) odd.choices[j].Assign(std::string(1, static_cast<char>('a' + j)));
   odd.answer.Assign("3");
-  Built back = FromGift(WriteGift(std::span<const TestEntry>(&odd, 1)));
+  Built back = FromGift(WriteGift(std::span<const QuizEntry>(&odd, 1)));
   ASSERT_EQ(back.entries.size(), 1u) << Describe(back.problems);
-  EXPECT_EQ(EncodeTestFile(back.entries), EncodeTestFile(std::span<const TestEntry>(&odd, 1)));
+  EXPECT_EQ(EncodeQuizFile(back.entries), EncodeQuizFile(std::span<const QuizEntry>(&odd, 1)));
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <sstream>
 
 #include "support/temp_folder.h"
-#include "tool/commands.h"
 #include "tool/log_commands.h"
-#include "tool/test_file_io.h"
+#include "tool/quiz_file_io.h"
+#include "tool/teacher_commands.h"
 #include "tool_support.h"
 
 namespace quill::tool {
@@ -92,7 +92,7 @@ TEST(ImportOptions, AMixedBankGivesItsTestQuestionsOnlyWhenAsked) {
                      "quilltool shuffle) gives each question its choices in a new order\n"),
       std::string::npos)
       << taken.err;
-  std::vector<TestEntry> entries = DecodeTestFile(folder.Read("BANK.TST"));
+  std::vector<QuizEntry> entries = DecodeQuizFile(folder.Read("BANK.TST"));
   ASSERT_EQ(entries.size(), 4u);
   EXPECT_EQ(entries[0].question.view(), "What colour is the sky?");
   EXPECT_EQ(entries[2].question.view(), "Caf\x82 talk is candid when it is...");
@@ -113,7 +113,7 @@ TEST(ImportOptions, AMixedBankGivesItsTestQuestionsOnlyWhenAsked) {
                 folder.PathOf("bank.txt") +
                 ":13: note: skipped: a multiple-choice question with more than four choices; a test "
                 "question has four\n");
-  EXPECT_EQ(DecodeTestFile(folder.Read("AIKEN.TST")).size(), 2u);
+  EXPECT_EQ(DecodeQuizFile(folder.Read("AIKEN.TST")).size(), 2u);
 }
 
 TEST(ImportOptions, ShuffleInTheSameStepIsTheShuffleCommand) {
@@ -174,14 +174,14 @@ TEST(ImportOptions, CheckWarnsOfKeysOnOneChoice) {
 
 TEST(ImportOptions, ExportForEuropeanSpreadsheetsQuotesByItsSeparator) {
   TempFolder folder;
-  TestEntry entry;
+  QuizEntry entry;
   entry.question.Assign("Tom; Jerry, or \"both\"?");
   entry.choices[0].Assign("a;b");
   entry.choices[1].Assign("a,b");
   entry.choices[2].Assign("c");
   entry.choices[3].Assign(" d");
   entry.answer.Assign("2");
-  std::string bytes = EncodeTestFile(std::span<const TestEntry>(&entry, 1));
+  std::string bytes = EncodeQuizFile(std::span<const QuizEntry>(&entry, 1));
   folder.Write("T.TST", bytes);
   struct Case {
     char separator;

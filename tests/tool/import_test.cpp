@@ -6,8 +6,8 @@
 
 #include "support/joined.h"
 #include "support/temp_folder.h"
-#include "tool/commands.h"
-#include "tool/test_file_io.h"
+#include "tool/quiz_file_io.h"
+#include "tool/teacher_commands.h"
 #include "tool_support.h"
 
 namespace quill::tool {
@@ -35,7 +35,7 @@ class ImportTest : public ::testing::Test {
     folder.Write(name, text);
     return ImportFile(name, output);
   }
-  std::vector<TestEntry> Entries(std::string_view name) { return DecodeTestFile(folder.Read(name)); }
+  std::vector<QuizEntry> Entries(std::string_view name) { return DecodeQuizFile(folder.Read(name)); }
   std::vector<std::string> FolderNames() {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
@@ -208,7 +208,7 @@ TEST_F(ImportTest, ForgivesWhatLosesNothingWithANote) {
       continue;
     }
     ASSERT_EQ(outcome.code, kExitOk) << c.what << "\n" << outcome.err;
-    std::vector<TestEntry> entries = Entries("OUT.TST");
+    std::vector<QuizEntry> entries = Entries("OUT.TST");
     ASSERT_EQ(entries.size(), 1u) << c.what;
     EXPECT_EQ(entries[0].question.view(), c.question) << c.what;
     EXPECT_EQ(entries[0].choices[1].view(), c.choice2) << c.what;
@@ -236,7 +236,7 @@ TEST_F(ImportTest, TakesCsvTheWaySpreadsheetsWriteIt) {
   };
   for (const Case& c : cases) {
     ASSERT_EQ(ImportText("in.csv", c.text).code, kExitOk) << c.what;
-    std::vector<TestEntry> entries = Entries("OUT.TST");
+    std::vector<QuizEntry> entries = Entries("OUT.TST");
     ASSERT_EQ(entries.size(), 2u) << c.what;
     EXPECT_EQ(entries[0].question, std::string_view("What does 'terse' mean?")) << c.what;
     EXPECT_EQ(entries[0].choices[0], std::string_view("Brief")) << c.what;
@@ -251,15 +251,15 @@ TEST_F(ImportTest, TakesCsvTheWaySpreadsheetsWriteIt) {
   ASSERT_EQ(full.code, kExitOk) << full.err;
   EXPECT_EQ(full.out, folder.PathOf("OUT.TST") + ": 1 question from " + folder.PathOf("in.csv") + "\n");
   std::string bytes = folder.Read("OUT.TST");
-  ASSERT_EQ(bytes.size(), TestEntry::kSize);
-  std::vector<TestEntry> entries = Entries("OUT.TST");
+  ASSERT_EQ(bytes.size(), QuizEntry::kSize);
+  std::vector<QuizEntry> entries = Entries("OUT.TST");
   EXPECT_EQ(entries[0].question.length(), 74u);
   EXPECT_EQ(entries[0].choices[0], std::string_view("say \"hi\", ok"));
   EXPECT_EQ(entries[0].choices[1].length(), 25u);
   EXPECT_EQ(entries[0].choices[2], std::string_view("\xA4"));
   EXPECT_EQ(entries[0].choices[3], std::string_view("caf\x82"));
-  EXPECT_EQ(bytes[TestEntry::kAnswerOffset], 1);
-  EXPECT_EQ(bytes[TestEntry::kAnswerOffset + 1], '3');
+  EXPECT_EQ(bytes[QuizEntry::kAnswerOffset], 1);
+  EXPECT_EQ(bytes[QuizEntry::kAnswerOffset + 1], '3');
 }
 
 TEST_F(ImportTest, TakesAikenWithEitherMarkAnyCaseAndCrlf) {
@@ -272,7 +272,7 @@ TEST_F(ImportTest, TakesAikenWithEitherMarkAnyCaseAndCrlf) {
           "A\r\n")
           .code,
       kExitOk);
-  std::vector<TestEntry> entries = Entries("OUT.TST");
+  std::vector<QuizEntry> entries = Entries("OUT.TST");
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[2].choices[0], std::string_view("Correct"));
   EXPECT_EQ(entries[2].choices[1], std::string_view("Wrong"));

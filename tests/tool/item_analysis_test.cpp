@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "answers_fixture.h"
-#include "tool/answers_log.h"
-#include "tool/test_file_io.h"
+#include "tool/logged_runs.h"
+#include "tool/quiz_file_io.h"
 
 namespace quill::tool {
 namespace {
@@ -83,7 +83,7 @@ TEST(ItemAnalysis, FiguresOfSmallClasses) {
     }
     std::vector<const LoggedRun*> pointers;
     for (const LoggedRun& run : runs) pointers.push_back(&run);
-    std::vector<TestEntry> entries = DecodeTestFile(c.test);
+    std::vector<QuizEntry> entries = DecodeQuizFile(c.test);
     TestStats stats = AnalyseTest(entries, pointers);
 
     EXPECT_EQ(stats.runs, static_cast<int>(c.keys.size()));
@@ -128,8 +128,8 @@ TEST(ItemAnalysis, NegativeDiscriminationOnlyWhenClear) {
     bool flagged;
   };
   for (Case c : {Case{-0.004, 300, false}, Case{-0.02, 40, false}, Case{-0.09, 100000, false},
-                 Case{-0.11, 100000, true}, Case{-0.3, 25, false}, Case{-0.45, 25, true}, Case{-0.91, 5, true},
-                 Case{-0.85, 5, false}, Case{0.5, 100, false}}) {
+                 Case{-0.11, 100000, true}, Case{-0.3, 25, false}, Case{-0.45, 25, true},
+                 Case{-0.91, 5, true}, Case{-0.85, 5, false}, Case{0.5, 100, false}}) {
     SCOPED_TRACE(std::to_string(c.discrimination) + " over " + std::to_string(c.asked));
     EXPECT_EQ(ClearlyNegative(c.discrimination, c.asked), c.flagged);
   }

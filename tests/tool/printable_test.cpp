@@ -11,9 +11,9 @@
 
 #include "support/temp_folder.h"
 #include "tool/class_setup.h"
-#include "tool/commands.h"
-#include "tool/cp437.h"
+#include "tool/cp437_text.h"
 #include "tool/log_commands.h"
+#include "tool/teacher_commands.h"
 #include "tool_support.h"
 
 namespace quill::tool {

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "support/temp_folder.h"
-#include "tool/commands.h"
+#include "tool/teacher_commands.h"
 #include "tool_support.h"
 
 namespace quill::tool {

@@ -12,8 +12,8 @@
 
 #include "answers_fixture.h"
 #include "support/temp_folder.h"
-#include "tool/commands.h"
 #include "tool/log_commands.h"
+#include "tool/teacher_commands.h"
 
 namespace quill {
 namespace {

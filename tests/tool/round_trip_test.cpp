@@ -3,9 +3,9 @@
 #include <sstream>
 
 #include "support/temp_folder.h"
-#include "tool/commands.h"
 #include "tool/files.h"
-#include "tool/test_file_io.h"
+#include "tool/quiz_file_io.h"
+#include "tool/teacher_commands.h"
 #include "tool_support.h"
 
 namespace quill::tool {
@@ -41,7 +41,7 @@ TEST(RoundTrip, SamplesComeBackAsTheyWereWritten) {
                  Case{"FULL50.csv", "FULL50.TST", TextFormat::kCsv, 50}}) {
     TempFolder folder;
     RoundTrip trip = ImportAndExport(folder, c.sample, c.name, c.format);
-    EXPECT_EQ(trip.tst.size(), c.entries * TestEntry::kSize) << c.sample;
+    EXPECT_EQ(trip.tst.size(), c.entries * QuizEntry::kSize) << c.sample;
     EXPECT_EQ(trip.text, ReadWholeFile(SamplePath(c.sample), {1 << 20, "a sample"}).bytes) << c.sample;
   }
 }
@@ -60,7 +60,7 @@ TEST(RoundTrip, CsvAndAikenMakeTheSameTestFile) {
 TEST(RoundTrip, SpanishAccentsAreCodePage437Letters) {
   TempFolder folder;
   RoundTrip trip = ImportAndExport(folder, "SPANISH.txt", "SPANISH.TST", TextFormat::kCsv);
-  std::vector<TestEntry> entries = DecodeTestFile(trip.tst);
+  std::vector<QuizEntry> entries = DecodeQuizFile(trip.tst);
   ASSERT_EQ(entries.size(), 10u);
   EXPECT_EQ(entries[0].question, std::string_view("What does 'el coraz\xA2n' mean?"));
   EXPECT_EQ(entries[9].question.at(1), 0xA8);  // ¿
@@ -111,7 +111,7 @@ TEST(RoundTrip, GiftExportReadsBackAsTheSameTest) {
               kExitOk)
         << c.gift << "\n"
         << err.str();
-    std::vector<TestEntry> entries = DecodeTestFile(folder.Read("A.TST"));
+    std::vector<QuizEntry> entries = DecodeQuizFile(folder.Read("A.TST"));
     ASSERT_EQ(entries.size(), 1u) << c.gift;
     EXPECT_EQ(entries[0].question.view(), c.question) << c.gift;
     ASSERT_EQ(Export(folder.PathOf("A.TST"), TextFormat::kGift, text, err), kExitOk) << err.str();

@@ -17,7 +17,7 @@
 #include "answers_fixture.h"
 #include "support/lock_holder.h"
 #include "support/temp_folder.h"
-#include "tool/commands.h"
+#include "tool/teacher_commands.h"
 #include "tool_support.h"
 
 namespace quill::tool {

@@ -6,7 +6,7 @@ namespace quill {
 
 namespace {
 
-constexpr std::string_view kTestPattern = "*.TST";
+constexpr std::string_view kQuizPattern = "*.TST";
 
 bool SameNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -51,7 +51,7 @@ IoResult PrivilegedFiles::Open(std::string_view name, FileAccess access, FileHan
 }
 
 bool PrivilegedDirectory::FindFirst(std::string_view pattern, SearchRecord& record) {
-  if (privilege_.secure() && !SameNoCase(pattern, kTestPattern)) return false;
+  if (privilege_.secure() && !SameNoCase(pattern, kQuizPattern)) return false;
   GroupPrivilege::Held held = privilege_.Hold();
   return GiveBackAtEnd(inner_.FindFirst(pattern, record));
 }

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "messages/messages.h"
+#include "platform/platform.h"
+#include "quiz/file/file_picker.h"
+#include "quiz/file/quiz_loader.h"
+#include "quiz/file/quiz_state.h"
+#include "screen/keyboard.h"
+#include "screen/screen.h"
+#include "screen/status_line.h"
+#include "screen/windows.h"
+
+namespace quill {
+
+// The Open command: the file picker and the loading of a test.
+class QuizFiles {
+ public:
+  QuizFiles(Platform platform, Screen& screen, Windows& windows, Keyboard& keyboard, StatusLine& statusLine,
+            Messages& messages, QuizState& state)
+      : loader(platform.files, messages, statusLine, state),
+        picker(platform.directory, screen, windows, keyboard, statusLine),
+        state_(state) {}
+
+  void OpenCommand();
+
+  QuizLoader loader;
+  FilePicker picker;
+
+ private:
+  QuizState& state_;
+};
+
+}  // namespace quill

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "common/counted_string.h"
+#include "common/lazy_table.h"
+#include "quiz/file/quiz_entry.h"
+
+namespace quill {
+
+inline constexpr int kMaxEntries = 50;
+
+using EntryTable = LazyTable<QuizEntry, kMaxEntries>;
+
+// The loaded test and what the Open and Test commands share about it.
+struct QuizState {
+  // The loaded test's entries, 1..entryCount at [0..].
+  EntryTable& entryTable() { return tables[loadedTable]; }
+  const EntryTable& entryTable() const { return tables[loadedTable]; }
+  // The table a load reads into, so that the loaded test stays as it was
+  // until a whole file has been read; then the two change places
+  // (TakeSpareTable). One table, not a copy from a second, is written by a
+  // program's first load.
+  EntryTable& spareTable() { return tables[1 - loadedTable]; }
+  void TakeSpareTable() { loadedTable = static_cast<std::uint8_t>(1 - loadedTable); }
+
+  std::array<EntryTable, 2> tables;
+  std::uint8_t loadedTable = 0;
+  std::int16_t entryCount = 0;
+  std::array<std::int16_t, kMaxEntries> questionOrder{};
+  bool testLoaded = false;
+  CountedString<40> studentName;
+  CountedString<8> testBaseName;
+  std::uint32_t testFileCrc = 0;  // CRC-32 of the loaded file's bytes, for the answers log
+};
+
+}  // namespace quill

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "messages/messages.h"
+#include "platform/platform.h"
+#include "quiz/file/quiz_entry.h"
+#include "quiz/file/quiz_state.h"
+#include "quiz/run/answers_log.h"
+#include "quiz/run/run_logs.h"
+#include "quiz/run/score_log.h"
+#include "quiz/run/shuffle.h"
+#include "quiz/run/sign_in.h"
+#include "screen/keyboard.h"
+#include "screen/screen.h"
+#include "screen/status_line.h"
+#include "screen/windows.h"
+
+namespace quill {
+
+// The Test command: sign-in, the questions, the score, the score log and
+// the answers log. Given RunKind::kPractice it gives a practice instead,
+// which shows the right answer after a wrong one, brings the misses back
+// and keeps no score.
+class QuizRun {
+ public:
+  QuizRun(Platform platform, Screen& screen, Windows& windows, Keyboard& keyboard, StatusLine& statusLine,
+          Messages& messages, QuizState& state, RunKind kind = RunKind::kTest)
+      : signIn(screen, windows, keyboard, statusLine, state),
+        shuffle(platform.clock),
+        scoreLog(platform.files, platform.console, messages),
+        answersLog(platform.files, platform.console, messages),
+        runLogs(platform.files, platform.console, scoreLog, answersLog),
+        console_(platform.console),
+        files_(platform.files),
+        clock_(platform.clock),
+        process_(platform.process),
+        screen_(screen),
+        windows_(windows),
+        keyboard_(keyboard),
+        messages_(messages),
+        state_(state),
+        kind_(kind) {}
+
+  void RunTest();
+  RunKind kind() const { return kind_; }
+
+  StudentSignIn signIn;
+  QuestionShuffle shuffle;
+  ScoreLog scoreLog;
+  AnswersLog answersLog;
+  RunLogs runLogs;
+
+ private:
+  // Shows one entry in place of the one before.
+  void ShowEntry(const QuizEntry& entry);
+  // Shows the entry and reads its answer: the answering key, or 0 when Esc
+  // has left the run and closed the window.
+  std::uint8_t AskEntry(const QuizEntry& entry);
+  // The verdict on the answer, with the tones of a wrong one; true if right.
+  bool ShowVerdict(const QuizEntry& entry, std::uint8_t answer);
+  // The entry's answer is the one-character text of the key.
+  static bool IsRight(const QuizEntry& entry, std::uint8_t answer);
+  // The key that answers the question, or 0 for Esc.
+  std::uint8_t ReadAnswer();
+  void ShowScore(int rightCount, int askedCount);
+  // Completes the run's record of answers, already holding the answers, as
+  // of `kind`, and keeps it, with the score record when a test is
+  // finished, in the logs. Shows nothing; the result is for Report. The
+  // caller holds the end of the process meanwhile.
+  KeptRun KeepRun(AnswersRecord& answers, RunKind kind, int rightCount, int askedCount);
+  // Clears the question and shows the rating; returns the whole percentage.
+  int ShowRating(int rightCount, int askedCount);
+
+  // The practice, in the open test window: the questions until each has
+  // been answered right once, then the rating of the first answers.
+  void Practise();
+  // After a wrong answer in practice: the right choice marked until a key
+  // is pressed. False when that key is Esc.
+  bool ShowRightChoice(const QuizEntry& entry);
+  // A choice's line, label and text, marked in the verdict's attribute or
+  // as the question shows it.
+  void DrawChoice(const QuizEntry& entry, int choice, bool marked);
+  // Waits for a key under the prompt; false for Esc.
+  bool WaitForKey();
+
+  Console& console_;
+  Files& files_;
+  Clock& clock_;
+  Process& process_;
+  Screen& screen_;
+  Windows& windows_;
+  Keyboard& keyboard_;
+  Messages& messages_;
+  QuizState& state_;
+  RunKind kind_;
+};
+
+}  // namespace quill

@@ -1,0 +1,461 @@
+#include "tool/teacher_commands.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include "quiz/run/answers_record.h"
+#include "quiz/run/practice_list.h"
+#include "quiz/run/score_record.h"
+#include "tool/aiken.h"
+#include "tool/checks.h"
+#include "tool/choice_shuffle.h"
+#include "tool/class_layout.h"
+#include "tool/class_setup.h"
+#include "tool/csv.h"
+#include "tool/files.h"
+#include "tool/gift.h"
+#include "tool/logged_runs.h"
+#include "tool/plain_text.h"
+#include "tool/practice_list_check.h"
+#include "tool/printable.h"
+#include "tool/quiz_builder.h"
+#include "tool/quiz_csv.h"
+#include "tool/quiz_file_io.h"
+#include "tool/record_file.h"
+#include "tool/scores.h"
+
+namespace quill::tool {
+namespace {
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+std::string ExtensionOf(std::string_view path) {
+  std::string_view name = NameOf(path);
+  std::size_t dot = name.rfind('.');
+  return dot == std::string_view::npos ? std::string() : Lower(name.substr(dot + 1));
+}
+
+std::string Located(const std::string& file, const SourcePos& pos) {
+  std::string text = Printable(file);
+  if (pos.line > 0) text.append(":").append(std::to_string(pos.line));
+  if (pos.line > 0 && pos.column > 0) text.append(":").append(std::to_string(pos.column));
+  return text;
+}
+
+// The problems or notes of a source file in the order of the file, the
+// first `kMaxListedProblems` of them, then how many more there are.
+void ReportProblems(const std::string& file, std::vector<Problem> problems, std::string_view kind,
+                    std::ostream& err) {
+  std::stable_sort(problems.begin(), problems.end(), [](const Problem& a, const Problem& b) {
+    return a.pos.line != b.pos.line ? a.pos.line < b.pos.line : a.pos.column < b.pos.column;
+  });
+  std::size_t listed = std::min(problems.size(), kMaxListedProblems);
+  for (std::size_t i = 0; i < listed; ++i)
+    err << Located(file, problems[i].pos) << ": " << kind << Printable(problems[i].message) << "\n";
+  if (problems.size() > listed) err << Printable(file) << ": and " << problems.size() - listed << " more\n";
+}
+
+SourceRead ReadSource(TextFormat format, std::string_view text, OtherKinds others) {
+  switch (format) {
+    case TextFormat::kCsv: return ReadQuizCsv(text);
+    case TextFormat::kTsv: return ReadQuizCsv(text, '\t');
+    case TextFormat::kAiken: return ReadAiken(text, others);
+    case TextFormat::kGift: return ReadGift(text, others);
+  }
+  return {};
+}
+
+// The warning for a test whose keys pile up on one choice.
+std::string CrowdedKeyText(const CrowdedKey& crowded, std::string_view remedy) {
+  return "choice " + std::to_string(crowded.choice) + " is the right answer in " +
+         std::to_string(crowded.keys) + " of " + std::to_string(crowded.questions) + " questions; " +
+         std::string(remedy) + " gives each question its choices in a new order";
+}
+
+// A name in the output's folder that is the output's name in another case:
+// the program, which ignores case, could open either.
+std::optional<std::string> OtherCaseOf(const std::string& path) {
+  std::string name(NameOf(path));
+  for (const std::string& found : NamesIgnoringCase(FolderOf(path), name))
+    if (found != name) return found;
+  return std::nullopt;
+}
+
+// A test's source text, however it is laid out, has 50 questions of at
+// most 174 characters: 1 MiB is room enough and keeps the tool's memory
+// small.
+constexpr ReadLimit kSourceLimit{1 << 20, "a test's source text"};
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// The entries of a test file that passes `check`; otherwise none, its
+// faults told and then what the command did not do.
+std::optional<std::vector<QuizEntry>> ReadSoundQuiz(std::string_view command, const std::string& path,
+                                                    std::string_view notDone, std::ostream& err) {
+  FileRead file = ReadWholeFile(path, kQuizLimit);
+  if (!file.ok()) {
+    err << Printable(path) << ": cannot read: " << file.FailureText() << "\n";
+    return std::nullopt;
+  }
+  CheckResult check = CheckQuizBytes(file.bytes);
+  if (!check.problems.empty()) {
+    for (const std::string& problem : check.problems)
+      err << Printable(path) << ": " << Printable(problem) << "\n";
+    err << "quilltool " << command << ": " << Printable(path) << " is not a sound test file; " << notDone
+        << "\n";
+    return std::nullopt;
+  }
+  return DecodeQuizFile(file.bytes);
+}
+
+}  // namespace
+
+std::optional<int> RefusedOutput(std::string_view command, const std::string& output, bool replace,
+                                 std::ostream& err) {
+  if (!IsQuizFileName(output)) {
+    err << "quilltool " << command << ": the program cannot open a test named " << Printable(NameOf(output))
+        << "; give 1 to 8 letters or digits and .TST, for example ENGLISH.TST\n";
+    return kExitBadUsage;
+  }
+  if (std::optional<std::string> other = OtherCaseOf(output)) {
+    err << Printable(output) << ": " << Printable(JoinPath(FolderOf(output), *other))
+        << " is there already, a name the program takes for the same; remove or rename it first\n";
+    return kExitBadData;
+  }
+  if (!replace && Exists(output)) {
+    err << Printable(output) << ": already exists and is kept; give --force to replace it\n";
+    return kExitBadData;
+  }
+  return std::nullopt;
+}
+
+int WriteQuiz(const std::string& output, std::span<const QuizEntry> entries, bool replace,
+              std::ostream& err) {
+  int error = WriteQuizFile(output, entries, replace);
+  if (error == EEXIST) {
+    err << Printable(output) << ": already exists and is kept; give --force to replace it\n";
+    return kExitBadData;
+  }
+  if (error == EPERM && replace) {
+    err << Printable(output)
+        << ": cannot give the new test the owner and group of the one it replaces; it is kept "
+        << "(replace it as its owner or as root)\n";
+    return kExitBadData;
+  }
+  if (error != 0) {
+    err << Printable(output) << ": cannot write: " << ErrorText(error) << "\n";
+    return kExitBadData;
+  }
+  return kExitOk;
+}
+
+std::optional<TextFormat> FormatFromExtension(std::string_view path) {
+  std::string extension = ExtensionOf(path);
+  if (extension == "csv") return TextFormat::kCsv;
+  if (extension == "tsv") return TextFormat::kTsv;
+  if (extension == "txt" || extension == "aiken") return TextFormat::kAiken;
+  if (extension == "gift") return TextFormat::kGift;
+  return std::nullopt;
+}
+
+int Import(const ImportRequest& request, std::ostream& out, std::ostream& err) {
+  std::optional<TextFormat> format = request.format ? request.format : FormatFromExtension(request.input);
+  if (!format) {
+    err << "quilltool import: cannot tell the format of " << Printable(request.input)
+        << " from its name; give --format csv, tsv, aiken or gift\n";
+    return kExitBadUsage;
+  }
+  if (std::optional<int> refused = RefusedOutput("import", request.output, request.replace, err))
+    return *refused;
+
+  FileRead input = ReadWholeFile(request.input, kSourceLimit);
+  if (!input.ok()) {
+    err << Printable(request.input) << ": cannot read: " << input.FailureText() << "\n";
+    return kExitBadData;
+  }
+  SourceRead read =
+      ReadSource(*format, input.bytes, request.onlyMultipleChoice ? OtherKinds::kSkip : OtherKinds::kFault);
+  std::vector<Problem> problems = std::move(read.problems);
+  std::vector<Problem> notes = std::move(read.notes);
+  BuiltQuiz built;
+  if (problems.empty() || !read.questions.empty()) {
+    built = BuildQuiz(read.questions);
+    problems.insert(problems.end(), built.problems.begin(), built.problems.end());
+    notes.insert(notes.end(), built.notes.begin(), built.notes.end());
+  }
+  if (!problems.empty()) {
+    ReportProblems(request.input, problems, "", err);
+    err << "quilltool import: " << Count(problems.size(), "problem", "problems") << " in "
+        << Printable(request.input) << "; " << Printable(request.output) << " was not written\n";
+    return kExitBadData;
+  }
+
+  std::optional<std::uint64_t> seed;
+  if (request.shuffle || request.seed) {
+    seed = request.seed.value_or(FreshSeed());
+    built.entries = ShuffleChoices(built.entries, *seed);
+  }
+  if (int code = WriteQuiz(request.output, built.entries, request.replace, err); code != kExitOk) return code;
+  ReportProblems(request.input, notes, "note: ", err);
+  if (std::optional<CrowdedKey> crowded = FindCrowdedKey(built.entries))
+    err << Printable(request.output) << ": warning: "
+        << CrowdedKeyText(*crowded, seed ? "another --seed" : "import --shuffle (or quilltool shuffle)")
+        << "\n";
+  out << Printable(request.output) << ": " << Count(built.entries.size(), "question", "questions") << " from "
+      << Printable(request.input);
+  auto skipped = std::count_if(notes.begin(), notes.end(),
+                               [](const Problem& note) { return note.message.starts_with(kSkippedNote); });
+  if (skipped > 0) out << ", " << skipped << " of other kinds skipped";
+  if (seed) out << ", choices shuffled with --seed " << *seed;
+  out << "\n";
+  return kExitOk;
+}
+
+int Export(const std::string& path, TextFormat format, std::ostream& out, std::ostream& err,
+           const ExportOptions& options) {
+  std::optional<std::vector<QuizEntry>> entries = ReadSoundQuiz("export", path, "nothing exported", err);
+  if (!entries) return kExitBadData;
+  if (options.byteOrderMark) out << kUtf8ByteOrderMark;
+  switch (format) {
+    case TextFormat::kCsv: out << WriteQuizCsv(*entries, options.separator); break;
+    case TextFormat::kTsv: out << WriteQuizCsv(*entries, '\t'); break;
+    case TextFormat::kAiken: out << WriteAiken(*entries); break;
+    case TextFormat::kGift: out << WriteGift(*entries); break;
+  }
+  out.flush();
+  if (!out) {
+    err << "quilltool export: cannot write the text out\n";
+    return kExitBadData;
+  }
+  return kExitOk;
+}
+
+int Shuffle(const ShuffleRequest& request, std::ostream& out, std::ostream& err) {
+  if (std::optional<int> refused = RefusedOutput("shuffle", request.output, request.replace, err))
+    return *refused;
+  std::optional<std::vector<QuizEntry>> original =
+      ReadSoundQuiz("shuffle", request.input, request.output + " was not written", err);
+  if (!original) return kExitBadData;
+  std::uint64_t seed = request.seed.value_or(FreshSeed());
+  std::vector<QuizEntry> entries = ShuffleChoices(*original, seed);
+  if (int code = WriteQuiz(request.output, entries, request.replace, err); code != kExitOk) return code;
+  out << Printable(request.output) << ": " << Count(entries.size(), "question", "questions") << " from "
+      << Printable(request.input) << ", choices shuffled with --seed " << seed << "\n";
+  return kExitOk;
+}
+
+namespace {
+
+// Checks a log a record at a time, so that a log of any size is checked in
+// the same small memory; true when it is faulty. Records that are not
+// answers records one after another (a log's zeros, say) are one line.
+bool CheckLog(const std::string& path, bool isAnswers, std::ostream& out, std::ostream& err) {
+  const std::size_t size = isAnswers ? AnswersRecord::kSize : ScoreRecord::kSize;
+  RecordFile file(size);
+  switch (file.Open(path)) {
+    case RecordFile::Opened::kOk: break;
+    case RecordFile::Opened::kFailed:
+      err << Printable(path) << ": cannot read: " << ErrorText(file.error()) << "\n";
+      return true;
+    case RecordFile::Opened::kNotRegularFile:
+      err << Printable(path) << ": cannot read: not a regular file (a folder, FIFO, device or socket)\n";
+      return true;
+  }
+  const bool torn = file.tornBytes() != 0 && !file.writeInProgress();
+  if (torn)
+    out << Printable(path) << ": " << TornTail(file.records() * size + file.tornBytes(), size, "record")
+        << "\n";
+  std::uint64_t faulty = 0, foreignFrom = 0, foreignTo = 0;
+  auto tellForeign = [&] {
+    if (foreignFrom == 0) return;
+    if (foreignFrom == foreignTo)
+      out << Printable(path) << ": record " << foreignFrom << ": " << kNotAnAnswersRecord << "\n";
+    else
+      out << Printable(path) << ": records " << foreignFrom << " to " << foreignTo << ": "
+          << kNotAnAnswersRecord << "\n";
+    foreignFrom = 0;
+  };
+  std::vector<std::string> problems;
+  while (const std::uint8_t* bytes = file.Next()) {
+    std::string_view record(reinterpret_cast<const char*>(bytes), size);
+    if (isAnswers && !IsAnswersRecord(record)) {
+      ++faulty;
+      if (foreignFrom != 0 && foreignTo + 1 == file.number()) {
+        foreignTo = file.number();
+      } else {
+        tellForeign();
+        foreignFrom = foreignTo = file.number();
+      }
+      continue;
+    }
+    tellForeign();
+    problems.clear();
+    std::string where = "record " + std::to_string(file.number()) + ": ";
+    if (isAnswers)
+      CheckAnswersRecord(record, where, problems);
+    else
+      CheckScoreRecord(record, where, problems);
+    faulty += !problems.empty();
+    for (const std::string& problem : problems) out << Printable(path) << ": " << Printable(problem) << "\n";
+  }
+  tellForeign();
+  if (file.error() != 0) {
+    err << Printable(path) << ": cannot read: " << ErrorText(file.error()) << " after record "
+        << file.number() << "\n";
+    return true;
+  }
+  if (faulty > 0)
+    out << Printable(path) << ": " << Count(file.records(), "record", "records") << ", " << faulty
+        << " of them faulty\n";
+  else if (!torn)
+    out << Printable(path) << ": ok (" << Count(file.records(), "record", "records")
+        << (file.tornBytes() != 0 ? ", and one being written" : "") << ")\n";
+  return torn || faulty > 0;
+}
+
+// Checks one test file or log; true when it is faulty.
+bool CheckFile(const std::string& path, std::ostream& out, std::ostream& err) {
+  std::string extension = ExtensionOf(path);
+  if (!Exists(path)) {
+    err << Printable(path) << ": cannot read: " << ErrorText(errno) << "\n";
+    return true;
+  }
+  bool isTest = extension == "tst";
+  bool isAnswers = extension == "ans";
+  if (!isTest && !isAnswers && extension != "scr") {
+    out << Printable(path) << ": not a test file (.TST), a score log (.SCR) or an answers log (.ANS)\n";
+    return true;
+  }
+  if (!isTest) return CheckLog(path, isAnswers, out, err);
+  FileRead file = ReadWholeFile(path, kQuizLimit);
+  if (!file.ok()) {
+    err << Printable(path) << ": cannot read: " << file.FailureText() << "\n";
+    return true;
+  }
+  CheckResult result = CheckQuizBytes(file.bytes);
+  if (!IsQuizFileName(path))
+    result.problems.insert(result.problems.begin(),
+                           "the program cannot open this name; a test is named with 1 to 8 letters or "
+                           "digits and .TST");
+  for (const std::string& problem : result.problems)
+    out << Printable(path) << ": " << Printable(problem) << "\n";
+  if (result.problems.empty())
+    out << Printable(path) << ": ok (" << Count(result.count, "entry", "entries") << ")\n";
+  if (std::optional<CrowdedKey> crowded =
+          result.problems.empty() ? FindCrowdedKey(DecodeQuizFile(file.bytes)) : std::nullopt)
+    out << Printable(path) << ": warning: " << CrowdedKeyText(*crowded, "quilltool shuffle") << "\n";
+  return !result.problems.empty();
+}
+
+// 0 when the folder can be listed, else the errno.
+int ListError(const std::string& folder) {
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int error = 0;
+  NamesIn(fd, &error);
+  close(fd);
+  return error;
+}
+
+}  // namespace
+
+int Check(std::span<const std::string> paths, std::ostream& out, std::ostream& err) {
+  bool faults = false;
+  for (const std::string& path : paths) {
+    // A folder: its layout, then each test and score log in it. One named
+    // like a test or a log is taken as such, and refused.
+    std::string extension = ExtensionOf(path);
+    if (IsFolder(path) && extension != "tst" && extension != "scr" && extension != "ans") {
+      // A folder that cannot be listed is a fault: its files are not known.
+      int listError = ListError(path);
+      if (listError != 0) {
+        err << Printable(path) << ": cannot list the folder: " << ErrorText(listError) << "\n";
+        faults = true;
+        continue;
+      }
+      for (const std::string& warning : FolderWarnings(path))
+        out << Printable(path) << ": warning: " << Printable(warning) << "\n";
+      for (const std::string& file : ProgramFilesIn(path)) faults = CheckFile(file, out, err) || faults;
+      for (const std::string& list : NamesIgnoringCase(path, kPracticeListName))
+        faults = CheckPracticeList(JoinPath(path, list), out, err) || faults;
+      // A class folder works only with the program set-group-ID to its group.
+      struct stat st;
+      if (stat(path.c_str(), &st) == 0 && (st.st_mode & S_ISGID) != 0)
+        if (group* g = getgrgid(st.st_gid)) CheckInstalledProgram(g->gr_name, out);
+      continue;
+    }
+    faults =
+        (IsPracticeListName(NameOf(path)) ? CheckPracticeList(path, out, err) : CheckFile(path, out, err)) ||
+        faults;
+    for (const std::string& warning : FileWarnings(path))
+      out << Printable(path) << ": warning: " << Printable(warning) << "\n";
+  }
+  return faults ? kExitBadData : kExitOk;
+}
+
+int NewLog(const std::string& folder, bool answers, std::ostream& out, std::ostream& err) {
+  struct stat st;
+  if (stat(folder.c_str(), &st) != 0) {
+    err << Printable(folder) << ": " << ErrorText(errno) << "\n";
+    return kExitBadData;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    err << Printable(folder) << ": not a folder\n";
+    return kExitBadData;
+  }
+  // An answers log is made beside a score log that may be there already.
+  struct Log {
+    std::string_view name;
+    std::string_view what;
+    std::string_view article;
+    bool keep;
+  };
+  std::vector<Log> logs = {{kScoreLogName, "score log", "a", answers}};
+  if (answers) logs.push_back({kAnswersLogName, "answers log", "an", false});
+  for (const Log& log : logs) {
+    std::vector<std::string> existing = NamesIgnoringCase(folder, log.name);
+    if (!existing.empty() && !log.keep) {
+      err << Printable(JoinPath(folder, existing.front())) << ": " << log.article << " " << log.what
+          << " is there already; it is kept\n";
+      return kExitBadData;
+    }
+  }
+  for (const Log& log : logs) {
+    if (log.keep && !NamesIgnoringCase(folder, log.name).empty()) continue;
+    std::string path = JoinPath(folder, log.name);
+    int error = CreateEmptyFile(path);
+    if (error == EEXIST) {
+      err << Printable(path) << ": " << log.article << " " << log.what << " is there already; it is kept\n";
+      return kExitBadData;
+    }
+    if (error != 0) {
+      err << Printable(path) << ": cannot create: " << ErrorText(error) << "\n";
+      return kExitBadData;
+    }
+    out << Printable(path) << ": empty " << log.what << " created\n";
+  }
+  // The spool where the program leaves a finished run that the logs cannot
+  // take at once (another copy holding them stopped, say); kept when there.
+  const std::string spool = JoinPath(folder, kSpoolFolderName);
+  if (mkdir(spool.c_str(), (st.st_mode & S_ISGID) != 0 ? 0770 : 0777) != 0 && errno != EEXIST) {
+    err << Printable(spool) << ": cannot create: " << ErrorText(errno) << "\n";
+    return kExitBadData;
+  }
+  return kExitOk;
+}
+
+}  // namespace quill::tool
