@@ -96,6 +96,7 @@ void AddRunRows(std::string_view bytes, std::uint64_t firstRecord, std::vector<d
     for (const AnsweredQuestion& answer : run.answers) {
       row.answers += static_cast<char>(answer.entry);
       row.answers += static_cast<char>(answer.key);
+      row.choices += static_cast<char>(ChoiceOfKey(answer.key));
     }
   }
 }

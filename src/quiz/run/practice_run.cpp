@@ -17,9 +17,7 @@ namespace {
 
 // The choice that the entry's answer names, 1 to 4, or 0 when it names none.
 int RightChoice(const QuizEntry& entry) {
-  if (entry.answer.length() != 1) return 0;
-  int choice = entry.answer.at(1) - '0';
-  return choice >= 1 && choice <= 4 ? choice : 0;
+  return entry.answer.length() == 1 ? ChoiceOfKey(entry.answer.at(1)) : 0;
 }
 
 }  // namespace

@@ -256,17 +256,22 @@ class PgStore final : public Store {
       AppendCopyBytes(lines, run.answers);
       lines += '\t';
       AppendCopyBytes(lines, run.bytes);
+      lines += '\t';
+      AppendCopyBytes(lines, run.choices);
       lines += '\n';
     }
-    if (Status s = CopyIn("COPY runs_stage (" + std::string(kRunColumns) + ") FROM STDIN", lines); !s.ok())
+    if (Status s = CopyIn("COPY runs_stage (" + std::string(kRunColumns) + ", choices) FROM STDIN", lines);
+        !s.ok())
       return s;
-    Result inserted(PQexec(conn_, "INSERT INTO runs SELECT * FROM runs_stage ON CONFLICT DO NOTHING"));
+    Result inserted(PQexec(conn_, ("INSERT INTO runs (" + std::string(kRunColumns) + ") SELECT " +
+                                   std::string(kRunColumns) + " FROM runs_stage ON CONFLICT DO NOTHING")
+                                      .c_str()));
     if (!inserted.ok()) return Failed(inserted);
     added = std::strtoull(PQcmdTuples(inserted.get()), nullptr, 10);
     if (Status s = Exec("INSERT INTO answers (source_id, record, question_no, entry, choice) "
                         "SELECT s.source_id, s.record, q.n, get_byte(s.answers, 2 * q.n - 2), "
-                        "get_byte(s.answers, 2 * q.n - 1) - 48 "
-                        "FROM runs_stage s CROSS JOIN LATERAL generate_series(1, s.asked) AS q (n) "
+                        "get_byte(s.choices, q.n - 1) "
+                        "FROM runs_stage s CROSS JOIN LATERAL generate_series(1, length(s.choices)) AS q (n) "
                         "ON CONFLICT DO NOTHING");
         !s.ok())
       return s;
@@ -471,8 +476,9 @@ class PgStore final : public Store {
   // The staging tables, this session's own, made at the first source.
   Status Staged() {
     if (staged_) return {};
-    for (std::string_view sql : {"CREATE TEMP TABLE IF NOT EXISTS runs_stage (LIKE runs)",
-                                 "CREATE TEMP TABLE IF NOT EXISTS scores_stage (LIKE scores)"})
+    for (std::string_view sql :
+         {"CREATE TEMP TABLE IF NOT EXISTS runs_stage (LIKE runs, choices BYTEA NOT NULL)",
+          "CREATE TEMP TABLE IF NOT EXISTS scores_stage (LIKE scores)"})
       if (Status s = Exec(sql); !s.ok()) return s;
     staged_ = true;
     return {};

@@ -204,12 +204,12 @@ class SqliteStore final : public Store {
       if (rc != SQLITE_DONE) return Check(rc);
       if (sqlite3_changes(db_) == 0) continue;
       ++added;
-      for (std::size_t q = 0; q + 1 < run.answers.size(); q += 2) {
+      for (std::size_t q = 0; q < run.choices.size() && 2 * q < run.answers.size(); ++q) {
         insertAnswer_.Int(1, source);
         insertAnswer_.Int(2, static_cast<std::int64_t>(run.record));
-        insertAnswer_.Int(3, static_cast<std::int64_t>(q / 2 + 1));
-        insertAnswer_.Int(4, static_cast<std::uint8_t>(run.answers[q]));
-        insertAnswer_.Int(5, static_cast<std::uint8_t>(run.answers[q + 1]) - '0');
+        insertAnswer_.Int(3, static_cast<std::int64_t>(q + 1));
+        insertAnswer_.Int(4, static_cast<std::uint8_t>(run.answers[2 * q]));
+        insertAnswer_.Int(5, static_cast<std::uint8_t>(run.choices[q]));
         rc = insertAnswer_.Step();
         insertAnswer_.Reset();
         if (rc != SQLITE_DONE) return Check(rc);

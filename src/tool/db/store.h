@@ -57,6 +57,7 @@ struct RunRow {
   int right = 0;
   std::string score;    // "75.00"
   std::string answers;  // 2 bytes a question in the order asked: entry number, key code
+  std::string choices;  // 1 byte a question: the choice its key picks (ChoiceOfKey), 0 for none
   std::string bytes;    // the record's 192 bytes as the log holds them
 };
 
