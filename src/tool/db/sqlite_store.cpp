@@ -439,6 +439,10 @@ Opened ConnectSqlite(const std::string& path, bool create) {
   // durability: a crash may lose the last commit, never half of one, and
   // the source's offset is in the same commit.
   sqlite3_busy_timeout(db, 60000);
+  // A new file's pages of 8 KiB: fewer of them for the same rows, each
+  // index's leaves half as many. Set before the first table and before the
+  // write-ahead log, else it is not taken; an existing file keeps its own.
+  if (create) sqlite3_exec(db, "PRAGMA page_size = 8192", nullptr, nullptr, nullptr);
   // The change to the write-ahead log takes the file alone and does not
   // wait for a collector that holds it: tried again for as long.
   for (int tries = 0;; ++tries) {
@@ -448,9 +452,16 @@ Opened ConnectSqlite(const std::string& path, bool create) {
   }
   if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
   // Collecting keeps five indexes of runs up to date: a cache of 64 MiB
-  // holds their working pages. Readers keep the default 2 MiB.
+  // holds their working pages. Readers keep the default 2 MiB. Its pages
+  // go into the database file from the write-ahead log (with a flush to
+  // disk) once the log holds 50,000 of them (400 MiB), not the default
+  // 1,000: a source's commit would otherwise copy and flush each page it
+  // touched, and the next source's the same index pages again. Nothing is
+  // less safe: a power cut may lose the commits since the last copy, each
+  // whole with its source's offset, so the next collect takes them again.
   if (rc == SQLITE_OK && create)
-    rc = sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+    rc = sqlite3_exec(db, "PRAGMA cache_size = -65536; PRAGMA wal_autocheckpoint = 50000", nullptr, nullptr,
+                      nullptr);
   if (rc != SQLITE_OK) {
     opened.status = {path + ": " + sqlite3_errmsg(db)};
     return opened;
