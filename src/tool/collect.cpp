@@ -74,7 +74,9 @@ std::optional<std::string> RecordFault(std::string_view record, db::LogKind kind
   return problem;
 }
 
-void AddRunRows(std::string_view bytes, std::uint64_t firstRecord, std::vector<db::RunRow>& rows) {
+// `latest`: the latest finish time of the log so far, carried on.
+void AddRunRows(std::string_view bytes, std::uint64_t firstRecord, std::string& latest,
+                std::vector<db::RunRow>& rows) {
   AnswersLog log = DecodeAnswersLog(bytes, {}, {});
   for (const LoggedRun& run : log.runs) {
     db::RunRow& row = rows.emplace_back();
@@ -88,6 +90,8 @@ void AddRunRows(std::string_view bytes, std::uint64_t firstRecord, std::vector<d
     row.test = run.test;
     row.testKey = FoldedAscii(run.test);
     row.finished = run.finished;
+    latest = std::max(latest, row.finished);
+    row.mergeTime = latest;
     row.testCrc = run.testCrc;
     row.asked = run.asked;
     row.right = run.right;
@@ -226,6 +230,9 @@ class Collector {
     std::string bytes;
     std::vector<db::RunRow> runs;
     std::vector<db::ScoreRow> scores;
+    std::string latest;
+    if (kind == db::LogKind::kAnswers && offset > 0)
+      if (db::Status s = store_.LastMergeTime(stored.id, latest); !s.ok()) return Failed(s, label);
     while (offset < file.wholeSize()) {
       if (int error = file.Read(offset, kChunk - kChunk % recordSize, bytes); error != 0) {
         store_.Rollback();
@@ -248,7 +255,7 @@ class Collector {
       db::Status s;
       if (kind == db::LogKind::kAnswers) {
         runs.clear();
-        AddRunRows(bytes, first, runs);
+        AddRunRows(bytes, first, latest, runs);
         s = store_.AddRuns(stored.id, runs, n);
       } else {
         scores.clear();

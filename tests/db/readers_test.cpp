@@ -49,9 +49,11 @@ class ReadersTest : public DatabaseTest {
 TEST_P(ReadersTest, EveryReaderGivesFromTheDatabaseWhatItGivesFromTheLogs) {
   District district(root_);
   // Two runs of earlier versions of ENGLISH, of CRCs below and above its
-  // own: stats counts them apart.
+  // own, which stats counts apart; the first after its lab's clock was put
+  // back, before the log's first run, where the logs are read in as a
+  // merge by time.
   std::ofstream(district.LabPath(4) + "/QUILL.ANS", std::ios::binary | std::ios::app)
-      << AnswersBytes("Bo Chan", "english", "2026-03-04T12:30:00Z", 1, "1431", ClassFixture::kAnswers)
+      << AnswersBytes("Bo Chan", "english", "2026-03-04T07:30:00Z", 1, "1431", ClassFixture::kAnswers)
       << AnswersBytes("Cy Diaz", "ENGLISH", "2026-03-04T13:30:00Z", 0xFFFFFFFE, "1431",
                       ClassFixture::kAnswers);
   std::string target = NewTarget();

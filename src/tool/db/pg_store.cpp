@@ -127,7 +127,7 @@ constexpr std::string_view kSourceColumns =
     "collected";
 constexpr std::string_view kRunColumns =
     "source_id, record, kind, kind_text, version, name, name_key, test, test_key, finished, test_crc, asked, "
-    "right_count, score, answers, record_bytes";
+    "right_count, score, answers, record_bytes, merge_time";
 
 void ReadSource(const Result& r, int row, SourceRow& out) {
   out.id = r.IntAt(row, 0);
@@ -235,6 +235,14 @@ class PgStore final : public Store {
     return r.ok() ? Status{} : Failed(r);
   }
 
+  Status LastMergeTime(std::int64_t source, std::string& time) override {
+    Result r(Params().Int(source).Run(
+        conn_, "SELECT merge_time FROM runs WHERE source_id = $1 ORDER BY record DESC LIMIT 1"));
+    if (!r.ok()) return Failed(r);
+    time = r.rows() > 0 ? std::string(r.At(0, 0)) : std::string();
+    return {};
+  }
+
   Status AddRuns(std::int64_t source, std::span<const RunRow> runs, std::uint64_t& added) override {
     added = 0;
     if (runs.empty()) return {};
@@ -256,6 +264,8 @@ class PgStore final : public Store {
       AppendCopyBytes(lines, run.answers);
       lines += '\t';
       AppendCopyBytes(lines, run.bytes);
+      lines += '\t';
+      AppendCopyText(lines, run.mergeTime);
       lines += '\t';
       AppendCopyBytes(lines, run.choices);
       lines += '\n';
@@ -373,13 +383,13 @@ class PgStore final : public Store {
       sql += " AND test_crc = " + crc;
       if (any && !any->empty()) {
         // The union's order by a column of its own.
-        std::string inner = query.bytesOnly ? columns + ", finished" : columns;
+        std::string inner = query.bytesOnly ? columns + ", merge_time" : columns;
         sql = "SELECT " + columns + " FROM (SELECT " + inner + where + " AND test_crc = " + crc +
               " UNION ALL SELECT " + inner + name + " AND test_crc < " + crc + " UNION ALL SELECT " + inner +
               name + " AND test_crc > " + crc + ") AS versions";
       }
     }
-    sql = "COPY (" + sql + " ORDER BY finished, source_id, record) TO STDOUT (FORMAT binary)";
+    sql = "COPY (" + sql + " ORDER BY merge_time, source_id, record) TO STDOUT (FORMAT binary)";
     StoredRun run;
     return CopyOut(sql, [&](std::span<const std::string_view> f) {
       if (query.bytesOnly) {
@@ -389,7 +399,7 @@ class PgStore final : public Store {
         run.bytes = f[2];
         return each(run);
       }
-      if (f.size() != 16) return true;
+      if (f.size() != 17) return true;
       run.sourceId = IntOfBinary(f[0]);
       run.record = static_cast<std::uint64_t>(IntOfBinary(f[1]));
       run.kind = static_cast<int>(IntOfBinary(f[2]));
@@ -406,6 +416,7 @@ class PgStore final : public Store {
       run.score = f[13];
       run.answers = f[14];
       run.bytes = f[15];
+      run.mergeTime = f[16];
       return each(run);
     });
   }

@@ -98,11 +98,24 @@ constexpr std::string_view kCoveringIndex[] = {
     "CREATE INDEX runs_by_test ON runs (test_crc, finished, source_id, record, record_bytes)",
 };
 
-// Version 4: a test's runs of its name and another CRC found from the
-// index by ranges of CRC on either side of the test's own, without a pass
-// over every run of the name.
-constexpr std::string_view kTestNameIndex[] = {
+// Version 4: each run's place in the order the logs are read in, a merge
+// of the logs by time: merge_time is the latest finish time of its log up
+// to it, so that (merge_time, source_id, record) is that order even where
+// a log's clock went back; the indexes in that order. And a test's runs of
+// its name and another CRC found from the index by ranges of CRC on
+// either side of the test's own, without a pass over every run of the name.
+constexpr std::string_view kMergeOrder[] = {
+    "ALTER TABLE runs ADD COLUMN merge_time TEXT NOT NULL DEFAULT ''",
+    "UPDATE runs SET merge_time = w.m FROM (SELECT source_id, record, max(finished) OVER (PARTITION BY "
+    "source_id ORDER BY record) AS m FROM runs) AS w WHERE w.source_id = runs.source_id AND w.record = "
+    "runs.record",
+    "DROP INDEX runs_by_finished",
+    "DROP INDEX runs_by_name",
+    "DROP INDEX runs_by_test",
     "DROP INDEX runs_by_test_name",
+    "CREATE INDEX runs_by_merge_time ON runs (merge_time, source_id, record)",
+    "CREATE INDEX runs_by_name ON runs (name_key, merge_time, source_id, record)",
+    "CREATE INDEX runs_by_test ON runs (test_crc, merge_time, source_id, record, record_bytes)",
     "CREATE INDEX runs_by_test_name ON runs (test_key, test_crc, kind)",
 };
 
@@ -138,7 +151,7 @@ std::vector<std::string> SchemaStep(Engine engine, int to) {
   if (to == 3)
     for (std::string_view statement : kCoveringIndex) statements.emplace_back(statement);
   if (to == 4)
-    for (std::string_view statement : kTestNameIndex) statements.emplace_back(statement);
+    for (std::string_view statement : kMergeOrder) statements.emplace_back(statement);
   return statements;
 }
 

@@ -52,6 +52,9 @@ struct RunRow {
   std::string test;
   std::string testKey;
   std::string finished;
+  // The latest `finished` of its log up to this run: the runs of all logs
+  // in order of (mergeTime, source, record) are a merge of the logs by time.
+  std::string mergeTime;
   std::uint32_t testCrc = 0;
   int asked = 0;
   int right = 0;
@@ -127,6 +130,8 @@ class Store {
   // given, when the path is new or `nextGeneration` is set.
   virtual Status ClaimSource(SourceRow& row, bool nextGeneration) = 0;
   virtual Status SaveSource(const SourceRow& row) = 0;
+  // The mergeTime of the source's last run, empty when it has none.
+  virtual Status LastMergeTime(std::int64_t source, std::string& time) = 0;
   // `added` counts those not there before.
   virtual Status AddRuns(std::int64_t source, std::span<const RunRow> runs, std::uint64_t& added) = 0;
   virtual Status AddScores(std::int64_t source, std::span<const ScoreRow> scores, std::uint64_t& added) = 0;
