@@ -168,8 +168,8 @@ std::string WriteAiken(std::span<const QuizEntry> entries) {
       out += '\n';
     }
     out += "ANSWER: ";
-    char digit = entry.answer.empty() ? '?' : static_cast<char>(entry.answer[0]);
-    out += digit >= '1' && digit <= '4' ? static_cast<char>('A' + (digit - '1')) : '?';
+    const int right = entry.RightChoice();
+    out += right != 0 ? static_cast<char>('A' + right - 1) : '?';
     out += '\n';
   }
   return out;

@@ -473,10 +473,10 @@ std::string WriteGift(std::span<const QuizEntry> entries) {
       gap = std::string::npos;
     std::string_view apart = gap == std::string::npos ? "\n" : " ";
     std::string block = "{";
-    char right = entry.answer.empty() ? '?' : static_cast<char>(entry.answer[0]);
+    const std::size_t right = static_cast<std::size_t>(entry.RightChoice());
     for (std::size_t j = 0; j < choices.size(); ++j) {
       block += j == 0 && gap != std::string::npos ? "" : apart;
-      block += right == static_cast<char>('1' + j) ? '=' : '~';
+      block += right == j + 1 ? '=' : '~';
       // An answer of its own format marker's text gets one that is read
       // in its place.
       if (FormatMarkerAt(choices[j])) block += "[plain]";

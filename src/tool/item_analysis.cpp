@@ -60,7 +60,7 @@ std::vector<std::string> ItemFlags::Long() const {
 
 ItemAnalysis::ItemAnalysis(std::span<const QuizEntry> entries) {
   for (const QuizEntry& entry : entries.first(std::min<std::size_t>(entries.size(), kMaxEntries)))
-    keys_.push_back(KeyOf(entry));
+    keys_.push_back(entry.RightChoice());
   runsAt_.assign(keys_.size() + 1, 0);
   tally_.assign(keys_.size() * 5 * (keys_.size() + 1), 0);
 }
@@ -244,7 +244,7 @@ std::optional<std::string> ContradictionOfKeys(const AnswersRecord& record, std:
 
 std::optional<std::string> Contradiction(const AnswersRecord& record, std::span<const QuizEntry> entries) {
   std::vector<int> keys;
-  for (const QuizEntry& entry : entries) keys.push_back(KeyOf(entry));
+  for (const QuizEntry& entry : entries) keys.push_back(entry.RightChoice());
   return ContradictionOfKeys(record, keys);
 }
 
@@ -258,13 +258,13 @@ std::optional<std::string> ItemAnalysis::AddRecord(const AnswersRecord& record) 
   int total = 0;
   for (std::size_t i = 0; i < k; ++i) {
     const std::size_t e = record.answers[i].entry - 1u;
-    const unsigned c = static_cast<unsigned>(record.answers[i].key - '1');
+    const int c = ChoiceOfKey(record.answers[i].key);
     const std::uint64_t bit = std::uint64_t{1} << (e & 63);
-    if (e >= k || c >= 4 || (seen & bit) != 0) return ContradictionOfKeys(record, keys_);
+    if (e >= k || c == 0 || (seen & bit) != 0) return ContradictionOfKeys(record, keys_);
     seen |= bit;
     entry[i] = static_cast<std::uint8_t>(e);
-    choice[i] = static_cast<std::uint8_t>(c + 1);
-    total += static_cast<int>(c + 1) == keys_[e];
+    choice[i] = static_cast<std::uint8_t>(c);
+    total += c == keys_[e];
   }
   if (total != record.rightCount) return ContradictionOfKeys(record, keys_);
   ++runsAt_[static_cast<std::size_t>(total)];

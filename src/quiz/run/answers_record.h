@@ -23,11 +23,6 @@ struct AnsweredQuestion {
   std::uint8_t key = 0;
 };
 
-// The choice a key code (or a test entry's one-character answer) picks,
-// 1 to 4, or 0 when it picks none: the one reading of a key for the
-// program, the tool and the database.
-constexpr int ChoiceOfKey(std::uint8_t key) { return key >= '1' && key <= '4' ? key - '0' : 0; }
-
 // One finished run in the answers log QUILL.ANS, 192 bytes on disk. Every
 // field sits at its offset below; bytes not used are zero.
 //

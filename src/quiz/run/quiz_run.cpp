@@ -160,8 +160,8 @@ bool QuizRun::ShowVerdict(const QuizEntry& entry, std::uint8_t answer) {
 }
 
 bool QuizRun::IsRight(const QuizEntry& entry, std::uint8_t answer) {
-  const char keyText[] = {static_cast<char>(answer)};
-  return entry.answer == std::string_view(keyText, 1);
+  const int chosen = ChoiceOfKey(answer);
+  return chosen != 0 && chosen == entry.RightChoice();
 }
 
 std::uint8_t QuizRun::ReadAnswer() {
@@ -169,7 +169,7 @@ std::uint8_t QuizRun::ReadAnswer() {
     // Keys are taken as the PC keyboard's raw codes: a named key is judged
     // by its scan code, so Alt+N (31h) answers 1 and one of 1Bh leaves.
     const std::uint8_t code = console_.ReadKey().pcCode();
-    if (ChoiceOfKey(code) != 0) return code;
+    if (code >= '1' && code <= '4') return code;
     if (code == key::kEsc) return 0;
   }
 }
