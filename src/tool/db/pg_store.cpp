@@ -168,7 +168,10 @@ class PgStore final : public Store {
     return {};
   }
 
-  Status Begin() override { return Exec("BEGIN"); }
+  // A source's commit does not wait for the server's flush to disk: a
+  // server that crashes may lose the last commits, each whole with its
+  // source's offset, which the next collect then takes again.
+  Status Begin() override { return Exec("BEGIN; SET LOCAL synchronous_commit = off"); }
   // One migration at a time, held by the server until the commit.
   Status BeginAlone() override {
     if (Status s = Begin(); !s.ok()) return s;
@@ -277,19 +280,23 @@ class PgStore final : public Store {
     if (Status s = CopyIn("COPY runs_stage (" + std::string(kRunColumns) + ", choices) FROM STDIN", lines);
         !s.ok())
       return s;
-    Result inserted(*pq_,
-                    pq_->exec(conn_, ("INSERT INTO runs (" + std::string(kRunColumns) + ") SELECT " +
-                                      std::string(kRunColumns) + " FROM runs_stage ON CONFLICT DO NOTHING")
-                                         .c_str()));
-    if (!inserted.ok()) return Failed(inserted);
-    added = std::strtoull(pq_->cmdTuples(inserted.get()), nullptr, 10);
-    if (Status s = Exec("INSERT INTO answers (source_id, record, question_no, entry, choice) "
-                        "SELECT s.source_id, s.record, q.n, get_byte(s.answers, 2 * q.n - 2), "
-                        "get_byte(s.choices, q.n - 1) "
-                        "FROM runs_stage s CROSS JOIN LATERAL generate_series(1, length(s.choices)) AS q (n) "
-                        "ON CONFLICT DO NOTHING");
+    // The answers of the runs that went in, and only those: a run's answers
+    // go in with it, so a run not there before has none yet and they need
+    // no check against the key one by one.
+    std::optional<std::string> count;
+    if (Status s =
+            QueryValue("WITH added AS (INSERT INTO runs (" + std::string(kRunColumns) + ") SELECT " +
+                           std::string(kRunColumns) +
+                           " FROM runs_stage ON CONFLICT DO NOTHING RETURNING source_id, record), "
+                           "answered AS (INSERT INTO answers (source_id, record, question_no, entry, "
+                           "choice) SELECT s.source_id, s.record, q.n, get_byte(s.answers, 2 * q.n - 2), "
+                           "get_byte(s.choices, q.n - 1) FROM added JOIN runs_stage s USING (source_id, "
+                           "record) CROSS JOIN LATERAL generate_series(1, length(s.choices)) AS q (n)) "
+                           "SELECT count(*) FROM added",
+                       count);
         !s.ok())
       return s;
+    added = count ? std::strtoull(count->c_str(), nullptr, 10) : 0;
     return Exec("TRUNCATE runs_stage");
   }
 

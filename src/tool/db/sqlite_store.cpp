@@ -193,7 +193,7 @@ class SqliteStore final : public Store {
     if (Status s =
             Prepared(insertAnswer_,
                      "INSERT INTO answers (source_id, record, question_no, entry, choice) VALUES (?1, ?2, "
-                     "?3, ?4, ?5) ON CONFLICT (source_id, record, question_no) DO NOTHING");
+                     "?3, ?4, ?5)");
         !s.ok())
       return s;
     added = 0;
@@ -219,6 +219,7 @@ class SqliteStore final : public Store {
       int rc = s.Step();
       s.Reset();
       if (rc != SQLITE_DONE) return Check(rc);
+      // A run's answers go in with it: a run not there before has none.
       if (sqlite_->changes(db_) == 0) continue;
       ++added;
       for (std::size_t q = 0; q < run.choices.size() && 2 * q < run.answers.size(); ++q) {
