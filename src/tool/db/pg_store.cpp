@@ -404,7 +404,8 @@ class PgStore final : public Store {
               name + " AND test_crc > " + crc + ") AS versions";
       }
     }
-    sql = "COPY (" + sql + " ORDER BY merge_time, source_id, record) TO STDOUT (FORMAT binary)";
+    sql = "COPY (" + sql + " ORDER BY merge_time, source_id, record" +
+          (query.limit != 0 ? " LIMIT " + std::to_string(query.limit) : "") + ") TO STDOUT (FORMAT binary)";
     StoredRun run;
     return CopyOut(sql, [&](std::span<const std::string_view> f) {
       if (query.bytesOnly) {

@@ -325,6 +325,7 @@ class SqliteStore final : public Store {
       sql +=
           " AND test_crc = ?6 UNION ALL SELECT " + columns + where + " AND test_key = ?7 AND test_crc <> ?6";
     sql += " ORDER BY merge_time, source_id, record";
+    if (query.limit != 0) sql += " LIMIT " + std::to_string(query.limit);
     Statement s(*sqlite_);
     if (Status st = Check(s.Prepare(db_, sql)); !st.ok()) return st;
     if (query.nameKey) s.Text(1, *query.nameKey);

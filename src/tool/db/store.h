@@ -109,6 +109,7 @@ struct RunQuery {
   // Only the source, the record's number and the record's bytes: what a
   // reader needs, read from the indexes where they hold them.
   bool bytesOnly = false;
+  std::size_t limit = 0;  // at most this many runs, 0 for all
 };
 
 class Store {
