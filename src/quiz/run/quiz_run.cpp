@@ -28,7 +28,8 @@ void QuizRun::RunTest() {
   }
   // No student answers a whole test for a score that cannot be kept; a
   // practice keeps no score.
-  if (kind_ == RunKind::kTest && messages_.ReportMessage(runLogs.CheckWritable())) return;
+  if (kind_ == RunKind::kTest && messages_.Report(Error::At(ErrorSite::kLogsCheck, runLogs.CheckWritable())))
+    return;
   shuffle.ShuffleOrder(state_);
   signIn.SignIn();
   CountedString<25> firstName(FirstWord(state_.studentName));  // cut to 25
@@ -70,7 +71,7 @@ void QuizRun::RunTest() {
     ++askedCount;
     std::uint8_t answer = AskEntry(entry);
     if (answer == 0) {
-      runLogs.Report(KeepRun(answers, RunKind::kAbandoned, rightCount, askedCount - 1));
+      ReportKept(KeepRun(answers, RunKind::kAbandoned, rightCount, askedCount - 1));
       process_.ReleaseEnd();
       return;
     }
@@ -95,7 +96,7 @@ void QuizRun::RunTest() {
     messages_.ReportMessage(msg::kPoorScore);
   }
   console_.Pause(kRatingMs);
-  runLogs.Report(kept);
+  ReportKept(kept);
   windows_.CloseWindow(kQuizWindow);
 }
 
@@ -113,6 +114,18 @@ KeptRun QuizRun::KeepRun(AnswersRecord& answers, RunKind kind, int rightCount, i
   record.kind = CountedString<4>(kTestScoreKind);
   record.score = ScoreText(rightCount, askedCount);
   return runLogs.Keep(kind == RunKind::kTest ? &record : nullptr, answers);
+}
+
+IoResult QuizRun::AppendScore(const ScoreRecord& record) {
+  const AppendResult result = scoreLog.Write(record);
+  ReportKept({result, io::kOk});
+  return result.append != io::kOk ? result.append : result.close;
+}
+
+void QuizRun::ReportKept(const KeptRun& kept) {
+  messages_.Report(Error::At(ErrorSite::kScoreLog, kept.score.append));
+  messages_.Report(Error::At(ErrorSite::kScoreLog, kept.score.close));
+  messages_.Report(Error::At(ErrorSite::kAnswersLog, kept.answers));
 }
 
 int QuizRun::ShowRating(int rightCount, int askedCount) {

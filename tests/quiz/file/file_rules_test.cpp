@@ -87,12 +87,12 @@ TEST(FileRules, WhatIsNotARegularFileOfTheFolderIsRefused) {
         EXPECT_EQ(p.Drive([&] { p.program.quizFiles.OpenCommand(); }), 0);
         EXPECT_FALSE(p.program.quizState.testLoaded);
       } else {
-        IoResult result = 0;
-        EXPECT_EQ(p.Drive([&] { result = p.program.quizRun.scoreLog.Append(Record()); }),
+        IoResult result = io::kOk;
+        EXPECT_EQ(p.Drive([&] { result = p.program.quizRun.AppendScore(Record()); }),
                   ScriptedProgram::kStillWaiting);
         EXPECT_EQ(MessageShown(p.platform), kAccessDenied);
         p.platform.Type("\x1b");
-        EXPECT_EQ(p.Drive([&] { result = p.program.quizRun.scoreLog.Append(Record()); }), 0);
+        EXPECT_EQ(p.Drive([&] { result = p.program.quizRun.AppendScore(Record()); }), 0);
         EXPECT_EQ(result, io::kAccessDenied);
       }
     }
@@ -104,7 +104,7 @@ TEST(FileRules, WhatIsNotARegularFileOfTheFolderIsRefused) {
   p.StartUp();
   BoundSocket sock(p.folder.PathOf("QUILL.SCR"));
   ASSERT_TRUE(sock.bound);
-  EXPECT_EQ(p.Drive([&] { p.program.quizRun.scoreLog.Append(Record()); }), ScriptedProgram::kStillWaiting);
+  EXPECT_EQ(p.Drive([&] { p.program.quizRun.AppendScore(Record()); }), ScriptedProgram::kStillWaiting);
   EXPECT_EQ(MessageShown(p.platform), kAccessDenied);
 }
 
@@ -124,7 +124,7 @@ TEST(FileRules, AFolderThatHasGoneIsReportedAsTheFolder) {
   EXPECT_EQ(q.Drive([&] { q.program.quizFiles.OpenCommand(); }), 0) << "one message, no second hint";
   EXPECT_FALSE(q.program.quizState.testLoaded);
 
-  EXPECT_EQ(q.Drive([&] { q.program.quizRun.scoreLog.Append(Record()); }), -1);
+  EXPECT_EQ(q.Drive([&] { q.program.quizRun.AppendScore(Record()); }), -1);
   EXPECT_EQ(MessageShown(q.platform), kPathNotFound);
 }
 
@@ -148,8 +148,8 @@ TEST(FileRules, FilesPastFourGibibytes) {
     p.StartUp();
     p.folder.Write("QUILL.SCR", "");
     std::filesystem::resize_file(p.folder.PathOf("QUILL.SCR"), static_cast<std::uintmax_t>(size));
-    IoResult result = -1;
-    ASSERT_EQ(p.Drive([&] { result = p.program.quizRun.scoreLog.Append(Record()); }), 0);
+    IoResult result{-1};  // none yet
+    ASSERT_EQ(p.Drive([&] { result = p.program.quizRun.AppendScore(Record()); }), 0);
     EXPECT_EQ(result, io::kOk);
     const std::int64_t at = size / 62 * 62;
     EXPECT_EQ(std::filesystem::file_size(p.folder.PathOf("QUILL.SCR")), static_cast<std::uintmax_t>(at + 62));
@@ -177,8 +177,8 @@ TEST(FileRules, ALockHeldForEverIsWaitedForAFewSecondsThenReported) {
       p.platform.Type("\x1b");
   };
   std::int64_t start = p.platform.nowMs();
-  IoResult result = 0;
-  ASSERT_EQ(p.Drive([&] { result = p.program.quizRun.scoreLog.Append(Record()); }), 0);
+  IoResult result = io::kOk;
+  ASSERT_EQ(p.Drive([&] { result = p.program.quizRun.AppendScore(Record()); }), 0);
   EXPECT_EQ(result, io::kLockViolation);
   std::int64_t waited = p.platform.nowMs() - start;
   EXPECT_GE(waited, ScoreLog::kLockWaitMs);
@@ -188,7 +188,7 @@ TEST(FileRules, ALockHeldForEverIsWaitedForAFewSecondsThenReported) {
   // A keyboard break typed during the wait ends the program as anywhere.
   p.platform.onKeyRead = nullptr;
   p.platform.Type("\x03");
-  EXPECT_EQ(p.Drive([&] { p.program.quizRun.scoreLog.Append(Record()); }), 255);
+  EXPECT_EQ(p.Drive([&] { p.program.quizRun.AppendScore(Record()); }), 255);
   EXPECT_EQ(p.folder.Read("QUILL.SCR"), earlier);
 }
 

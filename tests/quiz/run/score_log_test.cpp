@@ -32,12 +32,12 @@ class ScoreLogTest : public ::testing::Test {
   }
   // The drive's result; the append's own in `result`.
   int Append() {
-    return p.Drive([&] { result = log.Append(record); });
+    return p.Drive([&] { result = run.AppendScore(record); });
   }
   ScriptedProgram p;
-  ScoreLog& log = p.program.quizRun.scoreLog;
+  QuizRun& run = p.program.quizRun;
   ScoreRecord record;
-  IoResult result = -1;
+  IoResult result{-1};  // none yet
 };
 
 TEST_F(ScoreLogTest, TheRecordFieldByField) {
@@ -105,11 +105,11 @@ TEST(ScoreLog, AReadOnlyLogIsRefusedWithAccessDenied) {
   int result = testing::RunUnprivileged([&] {
     testing::ProgramInFolder q(folder.path());
     ScoreRecord record;
-    IoResult result = 0;
-    if (q.Drive([&] { result = q.program.quizRun.scoreLog.Append(record); }) != -1) return 1;
+    IoResult result = io::kOk;
+    if (q.Drive([&] { result = q.program.quizRun.AppendScore(record); }) != -1) return 1;
     if (MessageShown(q.platform) != "File access denied") return 2;
     q.platform.Type("\x1b");
-    if (q.Drive([&] { result = q.program.quizRun.scoreLog.Append(record); }) != 0) return 3;
+    if (q.Drive([&] { result = q.program.quizRun.AppendScore(record); }) != 0) return 3;
     return result == io::kAccessDenied ? 0 : 4;
   });
   EXPECT_EQ(result, 0);
@@ -135,7 +135,7 @@ TEST(ScoreLog, AShortWriteUnderAFileSizeLimitIsTakenBack) {
       testing::ProgramInFolder q(folder.path());
       ScoreRecord record;
       // The failure waits for its Esc, the log already cut back.
-      if (q.Drive([&] { q.program.quizRun.scoreLog.Append(record); }) != -1) _exit(2);
+      if (q.Drive([&] { q.program.quizRun.AppendScore(record); }) != -1) _exit(2);
       _exit(MessageShown(q.platform) == "Drive not ready" ? 0 : 3);
     }
     int status = 0;
@@ -164,7 +164,7 @@ TEST(ScoreLog, CopiesAppendingAtOnceLoseNoRecord) {
     for (int i = 0; i < kAppends; ++i) {
       r.name.Assign("append " + std::to_string(i));
       r.score.Assign(std::to_string(i));
-      if (q.Drive([&] { q.program.quizRun.scoreLog.Append(r); }) != 0) return 1;
+      if (q.Drive([&] { q.program.quizRun.AppendScore(r); }) != 0) return 1;
     }
     return 0;
   });
