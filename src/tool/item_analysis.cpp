@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "quiz/file/quiz_state.h"
+#include "quiz/file/quiz_entry.h"
 #include "tool/printable.h"
 
 namespace quill::tool {
@@ -59,7 +59,7 @@ std::vector<std::string> ItemFlags::Long() const {
 }
 
 ItemAnalysis::ItemAnalysis(std::span<const QuizEntry> entries) {
-  for (const QuizEntry& entry : entries.first(std::min<std::size_t>(entries.size(), kMaxEntries)))
+  for (const QuizEntry& entry : entries.first(std::min<std::size_t>(entries.size(), kMaxQuizEntries)))
     keys_.push_back(entry.RightChoice());
   runsAt_.assign(keys_.size() + 1, 0);
   tally_.assign(keys_.size() * 5 * (keys_.size() + 1), 0);
