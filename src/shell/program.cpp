@@ -11,8 +11,8 @@ Program::Program(Platform platform, RunKind kind)
       messages(screen, platform.console, statusLine),
       windows(screen),
       menu(screen, keyboard, statusLine, *this, kProgramMenus),
-      quizFiles(platform, screen, windows, keyboard, statusLine, messages, quizState),
-      quizRun(platform, screen, windows, keyboard, statusLine, messages, quizState, kind),
+      quizFiles(platform, screen, windows, keyboard, statusLine, messages, quizState_),
+      quizRun(platform, screen, windows, keyboard, statusLine, messages, quizState_, kind),
       shell(platform.console, platform.process, screen, windows, keyboard, statusLine, menu) {}
 
 }  // namespace quill

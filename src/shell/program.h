@@ -15,7 +15,8 @@
 
 namespace quill {
 
-// The whole program on one platform: every subsystem, wired once.
+// The whole program on one platform: every subsystem, wired once. What it
+// offers is what a student can do: start it, and the menu's three commands.
 class Program final : public CommandTarget {
  public:
   explicit Program(Platform platform, RunKind kind = RunKind::kTest);
@@ -23,6 +24,19 @@ class Program final : public CommandTarget {
   Program& operator=(const Program&) = delete;
 
   [[noreturn]] void Run() { shell.Run(); }
+  // What Run does before the menu: the console started, then StartUp.
+  void StartUp() {
+    screen.StartConsole();
+    shell.StartUp();
+  }
+
+  // The menu's commands.
+  void OpenCommand() { quizFiles.OpenCommand(); }
+  void RunTest() { quizRun.RunTest(); }
+  [[noreturn]] void ExitProgram() { shell.ExitProgram(); }
+
+  // The loaded test and the signed-in student, as the commands left them.
+  const QuizState& quizState() const { return quizState_; }
 
   // The small parts first, then the tables written only as they fill (the
   // windows' save area, the test's two entry tables), then small parts
@@ -32,7 +46,7 @@ class Program final : public CommandTarget {
   StatusLine statusLine;
   Messages messages;
   Windows windows;
-  QuizState quizState;
+  QuizState quizState_;
   Menu menu;
   QuizFiles quizFiles;
   QuizRun quizRun;

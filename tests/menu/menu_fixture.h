@@ -5,10 +5,9 @@
 #include <string_view>
 
 #include "menu/menu.h"
-#include "menu/menu_command.h"
-#include "shell/program_menus.h"
 #include "support/joined.h"
-#include "support/program_fixture.h"
+#include "support/program_parts.h"
+#include "support/recording_commands.h"
 
 namespace quill::testing {
 
@@ -19,43 +18,13 @@ inline const std::string kRightKey("\0\x4D", 2);
 inline const std::string kDownKey("\0\x50", 2);
 inline const std::string kF1Key("\0\x3B", 2);
 
-// Records each command as a letter (O, T, X) and runs `during` inside it,
-// while the menu is still drawn. Exit ends the process with code 0.
-struct RecordingCommands final : CommandTarget {
-  void Ran(char command) {
-    run.push_back(command);
-    if (during) during();
-  }
-
-  std::string run;
-  std::function<void()> during;
-};
-
-// The commands a test's menu binds to its items, run on RecordingCommands.
-namespace recorded {
-inline RecordingCommands& Of(CommandTarget& target) { return static_cast<RecordingCommands&>(target); }
-inline void Open(CommandTarget& target) { Of(target).Ran('O'); }
-inline void Test(CommandTarget& target) { Of(target).Ran('T'); }
-[[noreturn]] inline void Exit(CommandTarget& target) {
-  Of(target).Ran('X');
-  throw ProcessEnded{0};
-}
-}  // namespace recorded
-
-// The program's menu texts, with the recording commands in place of the
-// program's.
-inline constexpr MenuLists kRecordedProgramMenus{
-    kBarList,
-    {PullDownMenu(kOpenPullDownList, {&recorded::Open}), PullDownMenu(kTestPullDownList, {&recorded::Test}),
-     PullDownMenu(kExitPullDownList, {&recorded::Exit})}};
-
-// A started program with a menu of its own over the program's screen,
-// keyboard and status line, dispatching to a recording stub. Monochrome, so
-// that the three menu attributes (0Fh, 70h, 10h) all differ from the clear
-// attribute 07h.
+// The program's parts, started, with a menu of the given lists over their
+// screen, keyboard and status line, dispatching to a recording stub.
+// Monochrome, so that the three menu attributes (0Fh, 70h, 10h) all differ
+// from the clear attribute 07h.
 struct MenuFixture {
   explicit MenuFixture(const MenuLists& lists = kRecordedProgramMenus, std::uint8_t videoMode = 7)
-      : menu(p.program.screen, p.program.keyboard, p.program.statusLine, commands, lists) {
+      : p(lists) {
     p.platform.SetVideoModeByte(videoMode);
     p.StartUp();
   }
@@ -78,12 +47,13 @@ struct MenuFixture {
     return found;
   }
 
-  const ColourScheme& scheme() const { return p.program.screen.scheme(); }
+  const ColourScheme& scheme() const { return screen.scheme(); }
 
-  ScriptedProgram p;
+  ScriptedParts p;
   ScriptedPlatform& platform = p.platform;
-  RecordingCommands commands;
-  Menu menu;
+  Screen& screen = p.parts.screen;
+  RecordingCommands& commands = p.parts.commands;
+  Menu& menu = p.parts.menu;
 };
 
 }  // namespace quill::testing

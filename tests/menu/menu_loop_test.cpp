@@ -100,7 +100,7 @@ TEST(MenuLoop, NavigationOfTheProgramsMenu) {
 
 TEST(MenuLoop, ACommandRunsUnderTheDrawnMenuAndItsDrawingUnderThePullDownIsUndone) {
   MenuFixture f;
-  Screen& screen = f.p.program.screen;
+  Screen& screen = f.screen;
   const ColourScheme& a = f.scheme();
   std::string row5Before = f.platform.Text(5);
   bool barHot = false, itemHot = false;
@@ -156,7 +156,7 @@ TEST(MenuLoop, EveryKeyInAPullDownRewritesTheStatusLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MenuFixture f;
-    Screen& screen = f.p.program.screen;
+    Screen& screen = f.screen;
     screen.PutRun(1, 1, 0x5E, '#', 76);
     screen.PutRun(37, 25, 0x5E, '#', 18);
     EXPECT_EQ(f.Loop(c.keys), kWaiting);
@@ -255,7 +255,7 @@ TEST(MenuLoop, EscOnTheBarStartsTheNextCallAtOpen) {
     ScriptedProgram p;
     p.platform.Type(keys);
     EXPECT_EQ(p.Run(), ScriptedProgram::kStillWaiting);
-    const ColourScheme& a = p.program.screen.scheme();
+    const ColourScheme& a = kColourScheme;
     EXPECT_EQ(p.platform.AttrAt(4, 3), a.attrMenuHot) << ::testing::PrintToString(keys);
     EXPECT_EQ(p.platform.AttrAt(10, 3), a.attrMenuItem);
     EXPECT_EQ(p.platform.AttrAt(16, 3), a.attrMenuItem);
