@@ -23,34 +23,35 @@ class Program final : public CommandTarget {
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  [[noreturn]] void Run() { shell.Run(); }
+  [[noreturn]] void Run() { shell_.Run(); }
   // What Run does before the menu: the console started, then StartUp.
   void StartUp() {
-    screen.StartConsole();
-    shell.StartUp();
+    screen_.StartConsole();
+    shell_.StartUp();
   }
 
   // The menu's commands.
-  void OpenCommand() { quizFiles.OpenCommand(); }
-  void RunTest() { quizRun.RunTest(); }
-  [[noreturn]] void ExitProgram() { shell.ExitProgram(); }
+  void OpenCommand() { quizFiles_.OpenCommand(); }
+  void RunTest() { quizRun_.RunTest(); }
+  [[noreturn]] void ExitProgram() { shell_.ExitProgram(); }
 
   // The loaded test and the signed-in student, as the commands left them.
   const QuizState& quizState() const { return quizState_; }
 
+ private:
   // The small parts first, then the tables written only as they fill (the
   // windows' save area, the test's two entry tables), then small parts
   // again: a copy at the menu has its state in few pages.
-  Screen screen;
-  Keyboard keyboard;
-  StatusLine statusLine;
-  Messages messages;
-  Windows windows;
+  Screen screen_;
+  Keyboard keyboard_;
+  StatusLine statusLine_;
+  Messages messages_;
+  Windows windows_;
   QuizState quizState_;
-  Menu menu;
-  QuizFiles quizFiles;
-  QuizRun quizRun;
-  Shell shell;
+  Menu menu_;
+  QuizFiles quizFiles_;
+  QuizRun quizRun_;
+  Shell shell_;
 };
 
 }  // namespace quill

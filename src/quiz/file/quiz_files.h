@@ -23,10 +23,9 @@ class QuizFiles {
 
   void OpenCommand();
 
+ private:
   QuizLoader loader;
   FilePicker picker;
-
- private:
   QuizState& state_;
 };
 

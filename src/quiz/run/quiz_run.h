@@ -41,15 +41,14 @@ class QuizRun {
         kind_(kind) {}
 
   void RunTest();
-  RunKind kind() const { return kind_; }
 
+ private:
   StudentSignIn signIn;
   QuestionShuffle shuffle;
   ScoreLog scoreLog;
   AnswersLog answersLog;
   RunLogs runLogs;
 
- private:
   // Shows one entry in place of the one before.
   void ShowEntry(const QuizEntry& entry);
   // Shows the entry and reads its answer: the answering key, or 0 when Esc
