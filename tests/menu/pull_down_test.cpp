@@ -34,9 +34,9 @@ TEST(PullDown, GeometryOfTheThreePullDowns) {
     ASSERT_EQ(f.Loop(c.keys), ScriptedParts::kStillWaiting);
     const ColourScheme& a = f.scheme();
     const ScriptedPlatform& pl = f.platform;
-    EXPECT_EQ(f.menu.pullDownColumn, c.textColumn);
-    EXPECT_EQ(f.menu.pullDownItemCount, 1);
-    EXPECT_EQ(f.menu.currentPullDownItem, 1);
+    EXPECT_EQ(f.PullDownColumn(), c.textColumn);
+    EXPECT_EQ(f.PullDownItemCount(), 1);
+    EXPECT_EQ(f.HighlightedPullDownItem(), 1);
     EXPECT_EQ(f.HighlightedBarItem(), c.barItem);
 
     // Row 4: the bar's bottom border with the two junctions.
@@ -76,8 +76,8 @@ TEST(PullDown, ItemsOfALongerPullDownAreFilledToTheWidth) {
   ASSERT_EQ(f.Loop("\r"), ScriptedParts::kStillWaiting);
   const ColourScheme& a = f.scheme();
   const ScriptedPlatform& pl = f.platform;
-  EXPECT_EQ(f.menu.pullDownColumn, 2);
-  EXPECT_EQ(f.menu.pullDownItemCount, 3);
+  EXPECT_EQ(f.PullDownColumn(), 2);
+  EXPECT_EQ(f.PullDownItemCount(), 3);
   EXPECT_EQ(pl.CharAt(1, 4), 204);
   EXPECT_EQ(pl.CharAt(10, 4), 203);
   EXPECT_EQ(pl.Text(5, 1, 10), "\xBA  Copy  \xBA");
@@ -93,8 +93,8 @@ TEST(PullDown, ABoxPastTheBarsRightBorderMovesLeftOntoIt) {
   // The second item's text starts at column 8; 8 + 8 passes the border at 14.
   MenuFixture f(kEditMenus);
   ASSERT_EQ(f.Loop("p"), ScriptedParts::kStillWaiting);
-  EXPECT_EQ(f.menu.barRightEnd, 14);
-  EXPECT_EQ(f.menu.pullDownColumn, 6);
+  EXPECT_EQ(f.platform.CharAt(14, 3), frame::kVertical);  // the bar's right border
+  EXPECT_EQ(f.PullDownColumn(), 6);
   EXPECT_EQ(f.platform.Text(4, 4, 15), "\xCD\xCB" + std::string(8, '\xCD') + "\xCE ");
   EXPECT_EQ(f.platform.Text(5, 5, 14), "\xBA  Copy  \xBA");
 }
