@@ -48,6 +48,10 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The database client libraries, which quilltool loads only when a command
+# opens a database, so that dpkg-shlibdeps does not see them; added to what
+# it finds.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsqlite3-0, libpq5")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # On purge, a set-group-ID override of the program goes with the package.

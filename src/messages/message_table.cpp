@@ -35,6 +35,28 @@ constexpr std::array<Message, 17> kMessages = {{
 }};
 }  // namespace
 
+ErrorMessages MessagesFor(Error error) {
+  switch (error.site) {
+    case ErrorSite::kNone: return {};
+    // A read fault, or a test too long: the I/O code alone would not say
+    // that it is the test file that cannot be used.
+    case ErrorSite::kQuizRead: return {msg::kReadError};
+    case ErrorSite::kQuizTooLong: return {msg::kTooManyEntries};
+    // The I/O code alone would not say which file failed.
+    case ErrorSite::kAnswersLog: return {msg::kAnswersNotSaved};
+    case ErrorSite::kQuizOpen:
+      // A name that matches no file was typed wrong: say so, after the code.
+      if (error.io == io::kFileNotFound) return {static_cast<MessageCode>(error.io), msg::kOpenAgain};
+      break;
+    case ErrorSite::kQuizSize:
+    case ErrorSite::kQuizClose:
+    case ErrorSite::kLogsCheck:
+    case ErrorSite::kScoreLog: break;
+  }
+  // Every I/O result is a code of the table, with its own text.
+  return {static_cast<MessageCode>(error.io)};
+}
+
 std::string_view MessageText(MessageCode code) {
   for (const Message& m : kMessages)
     if (m.code == code) return std::string_view(m.text);

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "messages/error.h"
+
 namespace quill {
 
 using MessageCode = std::int16_t;
@@ -20,5 +22,15 @@ inline constexpr MessageCode kPracticeNotAllowed = 182;
 
 // The text of a message code; codes not in the table share a default text.
 std::string_view MessageText(MessageCode code);
+
+// What tells the student of an error: the message `first`, and `then`,
+// shown once `first` has been acknowledged; 0 for none.
+struct ErrorMessages {
+  MessageCode first = 0;
+  MessageCode then = 0;
+};
+
+// The one mapping from error values to messages.
+ErrorMessages MessagesFor(Error error);
 
 }  // namespace quill

@@ -25,6 +25,13 @@ bool Messages::ReportMessage(MessageCode code) {
   return true;
 }
 
+bool Messages::Report(Error error) {
+  const ErrorMessages messages = MessagesFor(error);
+  if (!ReportMessage(messages.first)) return false;
+  ReportMessage(messages.then);
+  return true;
+}
+
 void Messages::ErrorBeep() {
   console_.SpeakerOn(440);
   console_.Pause(125);

@@ -17,6 +17,9 @@ class Messages {
   // False at once for 0; otherwise shows the message, waits for Esc,
   // redraws the status line and returns true.
   bool ReportMessage(MessageCode code);
+  // Tells of an error as the commands do: its messages (MessagesFor), one
+  // after the other. False at once when there is none.
+  bool Report(Error error);
   void ErrorBeep();
   void WrongTone();
 

@@ -4,22 +4,26 @@
 
 namespace quill {
 
-// The code every file operation leaves: 0 for success, otherwise a DOS
-// error code or one of the short-transfer codes. Message codes share the
-// number space, so an I/O result can be reported as it is.
-using IoResult = std::int16_t;
+// What a file operation gave: kOk, otherwise the DOS error code or one of
+// the short-transfer codes that says how it failed. It is a value of its
+// own, not a message: only the message table (MessagesFor) turns it into
+// what the student is told, and only a command shows it.
+enum class IoResult : std::int16_t {
+  kOk = 0,
+  kFileNotFound = 2,
+  kPathNotFound = 3,
+  kTooManyOpenFiles = 4,
+  kAccessDenied = 5,
+  kInvalidHandle = 6,
+  kLockViolation = 33,  // another program holds the lock
+  kShortRead = 100,
+  kShortWrite = 101,
+  kDiskError = 102,
+};
 
+// The results by their short names: io::kOk, io::kFileNotFound, ...
 namespace io {
-inline constexpr IoResult kOk = 0;
-inline constexpr IoResult kFileNotFound = 2;
-inline constexpr IoResult kPathNotFound = 3;
-inline constexpr IoResult kTooManyOpenFiles = 4;
-inline constexpr IoResult kAccessDenied = 5;
-inline constexpr IoResult kInvalidHandle = 6;
-inline constexpr IoResult kLockViolation = 33;  // another program holds the lock
-inline constexpr IoResult kShortRead = 100;
-inline constexpr IoResult kShortWrite = 101;
-inline constexpr IoResult kDiskError = 102;
+using enum IoResult;
 }  // namespace io
 
 }  // namespace quill

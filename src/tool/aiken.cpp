@@ -50,108 +50,138 @@ std::string ChoicesSoFar(int count) {
   return std::string("only choices A to ") + static_cast<char>('A' + count - 1);
 }
 
-}  // namespace
+// Reads an Aiken text a line at a time: what a line may be depends on
+// what the question read so far expects next.
+class AikenReader {
+ public:
+  explicit AikenReader(OtherKinds others) : others_(others) {}
 
-SourceRead ReadAiken(std::string_view text, OtherKinds others) {
-  SourceRead result;
-  auto problem = [&](SourcePos pos, std::string message) {
-    result.problems.push_back({pos, std::move(message)});
-  };
+  void Read(const Line& line) {
+    if (line.Blank()) {
+      QuestionEnds();
+      return;
+    }
+    if (skipping_) return;
+    if (skippingToAnswer_) {
+      skippingToAnswer_ = !AnswerMarkOf(line);
+      return;
+    }
+    switch (expect_) {
+      case Expect::kQuestion: StartQuestion(line); break;
+      case Expect::kChoice: ReadChoice(line); break;
+      case Expect::kAnswer: ReadAnswer(line); break;
+    }
+  }
 
+  // What was read, once the text has ended.
+  SourceRead Finish() {
+    if (!skipping_) Unfinished();
+    return std::move(result_);
+  }
+
+ private:
   enum class Expect { kQuestion, kChoice, kAnswer };
-  Expect expect = Expect::kQuestion;
-  SourceQuestion current;
-  int choiceCount = 0;
-  // After a fault the rest of that question is passed over up to a blank line.
-  bool skipping = false;
-  // A question of more than four choices being skipped, up to its ANSWER: line.
-  bool skippingToAnswer = false;
-  auto skip = [&](std::string choices) {
-    result.notes.push_back({current.pos, std::string(kSkippedNote) + "a multiple-choice question with " +
-                                             choices + " choices; a test question has four"});
-  };
+
+  // A blank line: the question ends, and whatever was being passed over.
+  void QuestionEnds() {
+    if (!skipping_) Unfinished();
+    skipping_ = false;
+    skippingToAnswer_ = false;
+    expect_ = Expect::kQuestion;
+  }
+
+  void StartQuestion(const Line& line) {
+    current_ = SourceQuestion{};
+    current_.pos = {line.number, 0};
+    current_.question = line.Rest(0);
+    choiceCount_ = 0;
+    expect_ = Expect::kChoice;
+  }
+
+  // Choices A to D in turn; an ANSWER: line among them ends a question of
+  // fewer choices, skipped when asked.
+  void ReadChoice(const Line& line) {
+    std::optional<ChoiceMark> choice = ChoiceMarkOf(line);
+    const bool answer = AnswerMarkOf(line).has_value();
+    if (choice && choice->letter == 'A' + choiceCount_) {
+      current_.choices[static_cast<std::size_t>(choiceCount_++)] = line.Rest(choice->rest);
+      if (choiceCount_ == 4) expect_ = Expect::kAnswer;
+    } else if (answer && others_ == OtherKinds::kSkip && choiceCount_ >= 2) {
+      Skip(std::to_string(choiceCount_));
+      expect_ = Expect::kQuestion;
+    } else if (answer) {
+      Fault(line, "ANSWER: after " + ChoicesSoFar(choiceCount_) +
+                      "; a question needs exactly four choices, A to D");
+    } else if (choice) {
+      Fault(line, std::string("choice ") + choice->letter + " where choice " +
+                      static_cast<char>('A' + choiceCount_) + " was expected");
+    } else if (choiceCount_ == 0) {
+      Fault(line, "expected choice A. after the question (a question must be on one line)");
+    } else {
+      Fault(line, std::string("expected choice ") + static_cast<char>('A' + choiceCount_) +
+                      ". (a choice must be on one line)");
+    }
+  }
+
+  // The ANSWER: line after choice D; a choice E there starts a question of
+  // more than four choices, skipped when asked.
+  void ReadAnswer(const Line& line) {
+    std::optional<ChoiceMark> choice = ChoiceMarkOf(line);
+    if (std::optional<std::size_t> answer = AnswerMarkOf(line)) {
+      current_.answer = line.Rest(*answer);
+      result_.questions.push_back(std::move(current_));
+      expect_ = Expect::kQuestion;  // the blank line between questions may be missing
+    } else if (choice && choice->letter == 'E' && others_ == OtherKinds::kSkip) {
+      Skip("more than four");
+      skippingToAnswer_ = true;
+      expect_ = Expect::kQuestion;
+    } else if (choice && choice->letter > 'D') {
+      Fault(line, std::string("choice ") + choice->letter + ": a question has exactly four choices, A to D");
+    } else {
+      Fault(line, "expected the ANSWER: line after choice D");
+    }
+  }
 
   // The question being read ends here, on a blank line or the end of the
   // file, before its ANSWER: line.
-  auto unfinished = [&] {
-    if (expect == Expect::kChoice)
-      problem(current.pos, "the question has " + ChoicesSoFar(choiceCount) +
-                               " and no ANSWER: line; a question needs exactly four choices");
-    else if (expect == Expect::kAnswer)
-      problem(current.pos, "the question has no ANSWER: line after choice D");
-  };
-
-  std::vector<Line> lines = SplitLines(text);
-  for (const Line& line : lines) {
-    if (line.Blank()) {
-      if (!skipping) unfinished();
-      skipping = false;
-      skippingToAnswer = false;
-      expect = Expect::kQuestion;
-      continue;
-    }
-    if (skipping) continue;
-    if (skippingToAnswer) {
-      skippingToAnswer = !AnswerMarkOf(line);
-      continue;
-    }
-    SourcePos at{line.number, line.ColumnOf(line.FirstNonBlank())};
-    std::optional<ChoiceMark> choice = ChoiceMarkOf(line);
-    std::optional<std::size_t> answer = AnswerMarkOf(line);
-    switch (expect) {
-      case Expect::kQuestion:
-        current = SourceQuestion{};
-        current.pos = {line.number, 0};
-        current.question = line.Rest(0);
-        choiceCount = 0;
-        expect = Expect::kChoice;
-        break;
-      case Expect::kChoice:
-        if (choice && choice->letter == 'A' + choiceCount) {
-          current.choices[static_cast<std::size_t>(choiceCount++)] = line.Rest(choice->rest);
-          if (choiceCount == 4) expect = Expect::kAnswer;
-        } else if (answer && others == OtherKinds::kSkip && choiceCount >= 2) {
-          skip(std::to_string(choiceCount));
-          expect = Expect::kQuestion;
-        } else if (answer) {
-          problem(at, "ANSWER: after " + ChoicesSoFar(choiceCount) +
-                          "; a question needs exactly four choices, A to D");
-          skipping = true;
-        } else if (choice) {
-          problem(at, std::string("choice ") + choice->letter + " where choice " +
-                          static_cast<char>('A' + choiceCount) + " was expected");
-          skipping = true;
-        } else if (choiceCount == 0) {
-          problem(at, "expected choice A. after the question (a question must be on one line)");
-          skipping = true;
-        } else {
-          problem(at, std::string("expected choice ") + static_cast<char>('A' + choiceCount) +
-                          ". (a choice must be on one line)");
-          skipping = true;
-        }
-        break;
-      case Expect::kAnswer:
-        if (answer) {
-          current.answer = line.Rest(*answer);
-          result.questions.push_back(std::move(current));
-          expect = Expect::kQuestion;  // the blank line between questions may be missing
-        } else if (choice && choice->letter == 'E' && others == OtherKinds::kSkip) {
-          skip("more than four");
-          skippingToAnswer = true;
-          expect = Expect::kQuestion;
-        } else if (choice && choice->letter > 'D') {
-          problem(at,
-                  std::string("choice ") + choice->letter + ": a question has exactly four choices, A to D");
-          skipping = true;
-        } else {
-          problem(at, "expected the ANSWER: line after choice D");
-          skipping = true;
-        }
-        break;
-    }
+  void Unfinished() {
+    if (expect_ == Expect::kChoice)
+      result_.problems.push_back(
+          {current_.pos, "the question has " + ChoicesSoFar(choiceCount_) +
+                             " and no ANSWER: line; a question needs exactly four choices"});
+    else if (expect_ == Expect::kAnswer)
+      result_.problems.push_back({current_.pos, "the question has no ANSWER: line after choice D"});
   }
-  if (!skipping) unfinished();
-  return result;
+
+  // A fault at the line's text: the rest of the question is passed over up
+  // to a blank line.
+  void Fault(const Line& line, std::string message) {
+    result_.problems.push_back({{line.number, line.ColumnOf(line.FirstNonBlank())}, std::move(message)});
+    skipping_ = true;
+  }
+
+  void Skip(const std::string& choices) {
+    result_.notes.push_back({current_.pos, std::string(kSkippedNote) + "a multiple-choice question with " +
+                                               choices + " choices; a test question has four"});
+  }
+
+  const OtherKinds others_;
+  SourceRead result_;
+  Expect expect_ = Expect::kQuestion;
+  SourceQuestion current_;
+  int choiceCount_ = 0;
+  // After a fault the rest of that question is passed over up to a blank line.
+  bool skipping_ = false;
+  // A question of more than four choices being skipped, up to its ANSWER: line.
+  bool skippingToAnswer_ = false;
+};
+
+}  // namespace
+
+SourceRead ReadAiken(std::string_view text, OtherKinds others) {
+  AikenReader reader(others);
+  for (const Line& line : SplitLines(text)) reader.Read(line);
+  return reader.Finish();
 }
 
 std::string WriteAiken(std::span<const QuizEntry> entries) {
@@ -168,8 +198,8 @@ std::string WriteAiken(std::span<const QuizEntry> entries) {
       out += '\n';
     }
     out += "ANSWER: ";
-    char digit = entry.answer.empty() ? '?' : static_cast<char>(entry.answer[0]);
-    out += digit >= '1' && digit <= '4' ? static_cast<char>('A' + (digit - '1')) : '?';
+    const int right = entry.RightChoice();
+    out += right != 0 ? static_cast<char>('A' + right - 1) : '?';
     out += '\n';
   }
   return out;

@@ -99,7 +99,7 @@ CheckResult CheckQuizBytes(std::string_view bytes) {
     RawField answer = FieldAt(entry, QuizEntry::kAnswerOffset, 1);
     if (answer.length != 1) {
       result.problems.push_back(where + "answer length " + std::to_string(answer.length) + " (must be 1)");
-    } else if (answer.chars[0] < '1' || answer.chars[0] > '4') {
+    } else if (ChoiceOfKey(static_cast<std::uint8_t>(answer.chars[0])) == 0) {
       result.problems.push_back(where + "answer " + Shown(answer.chars) + " is not 1 to 4");
     }
   }
@@ -141,7 +141,7 @@ void CheckAnswersRecord(std::string_view record, const std::string& where,
   for (std::size_t i = 0; i < std::min<std::size_t>(asked, AnswersRecord::kMaxQuestions); ++i) {
     auto entry = static_cast<std::uint8_t>(record[AnswersRecord::kAnswersOffset + 2 * i]);
     auto key = static_cast<std::uint8_t>(record[AnswersRecord::kAnswersOffset + 2 * i + 1]);
-    if (entry < 1 || entry > AnswersRecord::kMaxQuestions || key < '1' || key > '4') {
+    if (entry < 1 || entry > AnswersRecord::kMaxQuestions || ChoiceOfKey(key) == 0) {
       problems.push_back(where + "question " + std::to_string(i + 1) + " has entry " + std::to_string(entry) +
                          " and key code " + std::to_string(key));
       break;

@@ -32,12 +32,11 @@ std::vector<QuizEntry> ShuffleChoices(std::span<const QuizEntry> entries, std::u
   for (QuizEntry& entry : shuffled) {
     std::array<std::size_t, 4> order = {0, 1, 2, 3};
     for (std::size_t i = order.size() - 1; i > 0; --i) std::swap(order[i], order[random.Below(i + 1)]);
-    char right = entry.answer.empty() ? '\0' : static_cast<char>(entry.answer[0]);
+    const std::size_t right = static_cast<std::size_t>(entry.RightChoice());
     QuizEntry original = entry;
     for (std::size_t j = 0; j < order.size(); ++j) {
       entry.choices[j] = original.choices[order[j]];
-      if (right == static_cast<char>('1' + order[j]))
-        entry.answer.Assign(std::string(1, static_cast<char>('1' + j)));
+      if (right == order[j] + 1) entry.SetRightChoice(static_cast<int>(j + 1));
     }
   }
   return shuffled;
@@ -53,8 +52,7 @@ std::optional<CrowdedKey> FindCrowdedKey(std::span<const QuizEntry> entries) {
   if (entries.size() < kFewest) return std::nullopt;
   std::array<std::size_t, 4> keys{};
   for (const QuizEntry& entry : entries) {
-    char right = entry.answer.empty() ? '\0' : static_cast<char>(entry.answer[0]);
-    if (right >= '1' && right <= '4') ++keys[static_cast<std::size_t>(right - '1')];
+    if (const int right = entry.RightChoice(); right != 0) ++keys[static_cast<std::size_t>(right - 1)];
   }
   for (std::size_t j = 0; j < keys.size(); ++j)
     if (keys[j] * 2 > entries.size()) return CrowdedKey{static_cast<int>(j + 1), keys[j], entries.size()};

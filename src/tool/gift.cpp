@@ -171,19 +171,31 @@ class AnswerReader {
   Answers Read(std::size_t open, std::size_t close) {
     Answers answers;
     std::size_t i = SkipSpace(c_, open + 1, close);
-    if (i >= close) {
-      answers.other = NotMultipleChoice("an essay question ({} with nothing in it)");
-      return answers;
-    }
-    if (Is(c_[i], '#') && !GeneralFeedbackAt(i, close)) {
-      answers.other = NotMultipleChoice("a numerical question ({#...})");
-      return answers;
-    }
-    if (IsTrueFalse(i, close)) {
-      answers.other = NotMultipleChoice("a true-false question ({T} or {F})");
-      return answers;
-    }
+    answers.other = KindBeforeAnswers(i, close);
+    if (answers.other) return answers;
+    if (!List(i, close, answers)) return answers;
+    // The kind from the answers as written, before their weights and
+    // formats are taken off.
+    std::optional<OtherKind> listed = KindOfList(answers.list);
+    ReadEachAnswer(answers);
+    if (!answers.other) answers.other = std::move(listed);
+    return answers;
+  }
 
+ private:
+  // A question of another kind told by what its braces start with.
+  std::optional<OtherKind> KindBeforeAnswers(std::size_t i, std::size_t close) const {
+    if (i >= close) return NotMultipleChoice("an essay question ({} with nothing in it)");
+    if (Is(c_[i], '#') && !GeneralFeedbackAt(i, close))
+      return NotMultipleChoice("a numerical question ({#...})");
+    if (IsTrueFalse(i, close)) return NotMultipleChoice("a true-false question ({T} or {F})");
+    return std::nullopt;
+  }
+
+  // The answers from `i` to the closing brace, each from its = or ~ to the
+  // next answer or feedback, and where the first feedback starts; false,
+  // with the fault, when text comes before the first answer.
+  bool List(std::size_t i, std::size_t close, Answers& answers) const {
     std::vector<Answer>& list = answers.list;
     enum class In { kNothing, kAnswer, kFeedback, kGeneralFeedback } in = In::kNothing;
     for (std::size_t j = i; j < close; ++j) {
@@ -210,40 +222,44 @@ class AnswerReader {
         answers.fault =
             Problem{ch.pos, "text before the first answer; each answer starts with = (right) or ~ (wrong)"};
         list.clear();
-        return answers;
+        return false;
       }
     }
+    return true;
+  }
 
-    int right = 0, wrong = 0;
-    bool matching = false;
-    for (Answer& answer : list) {
-      (answer.right ? right : wrong) += 1;
-      for (std::size_t j = answer.begin; j + 1 < answer.end; ++j)
-        matching = matching || (Is(c_[j], '-') && Is(c_[j + 1], '>'));
+  // Each answer's weight and its own format, after its weight, as quiz
+  // tools write them.
+  void ReadEachAnswer(Answers& answers) const {
+    for (Answer& answer : answers.list) {
       ReadWeight(answer, answers);
-      // The answer's own format, after its weight, as quiz tools write it.
       std::size_t k = SkipSpace(c_, answer.begin, answer.end);
       if (std::optional<FormatMarker> marker = FormatMarkerAt(c_, k, answer.end)) {
         answer.plain = marker->plain;
         answer.begin = k + marker->length;
       }
     }
-    if (answers.other) return answers;
-    if (wrong == 0 && matching) {
-      answers.other = NotMultipleChoice("a matching question (->)");
-    } else if (wrong == 0) {
-      answers.other = NotMultipleChoice("a short-answer question (only = answers)");
-    } else if (right != 1 || wrong != 3) {
-      std::string counts = std::to_string(right) + " right and " + std::to_string(wrong) + " wrong";
-      answers.other = OtherKind{
-          "a multiple-choice question with " + counts + " answers",
-          "a test question has exactly one right answer (=) and three wrong ones (~); this one has " +
-              counts};
-    }
-    return answers;
   }
 
- private:
+  // A question of another kind told by its answers: how many are right
+  // and wrong, and whether they pair things off (->).
+  std::optional<OtherKind> KindOfList(std::span<const Answer> list) const {
+    int right = 0, wrong = 0;
+    bool matching = false;
+    for (const Answer& answer : list) {
+      (answer.right ? right : wrong) += 1;
+      for (std::size_t j = answer.begin; j + 1 < answer.end; ++j)
+        matching = matching || (Is(c_[j], '-') && Is(c_[j + 1], '>'));
+    }
+    if (wrong == 0 && matching) return NotMultipleChoice("a matching question (->)");
+    if (wrong == 0) return NotMultipleChoice("a short-answer question (only = answers)");
+    if (right == 1 && wrong == 3) return std::nullopt;
+    std::string counts = std::to_string(right) + " right and " + std::to_string(wrong) + " wrong";
+    return OtherKind{
+        "a multiple-choice question with " + counts + " answers",
+        "a test question has exactly one right answer (=) and three wrong ones (~); this one has " + counts};
+  }
+
   // A weight (%50%) at the start of the answer: a full one on the right
   // answer and none on a wrong one say nothing more than = and ~; a penalty
   // on a wrong one is dropped with a note, since a test gives no partial
@@ -315,72 +331,67 @@ class HtmlDropped {
   std::vector<std::string> items_;
 };
 
-void ReadQuestion(const Chars& c, int startLine, OtherKinds others, SourceRead& result) {
-  SourcePos questionPos{startLine, 0};
-  auto other = [&](const OtherKind& kind) {
-    if (others == OtherKinds::kSkip)
-      result.notes.push_back({questionPos, std::string(kSkippedNote) + kind.kind});
-    else
-      result.problems.push_back({questionPos, kind.fault});
-  };
+// Where a question's parts are: its own text, after the title (::...::)
+// and a format marker, and the braces of its answers.
+struct QuestionParts {
+  std::size_t text = 0;
+  bool plain = false;        // a format marker says plain text
+  std::size_t open = kNone;  // kNone: no answers in braces, a description
+  std::size_t close = kNone;
+  std::optional<Problem> fault;  // the parts cannot be told apart
+};
+QuestionParts PartsOf(const Chars& c) {
+  QuestionParts parts;
   std::size_t end = c.size();
   std::size_t i = SkipSpace(c, 0, end);
   if (i + 1 < end && Is(c[i], ':') && Is(c[i + 1], ':')) {
     std::size_t j = i + 2;
     while (j + 1 < end && !(Is(c[j], ':') && Is(c[j + 1], ':'))) ++j;
     if (j + 1 >= end) {
-      result.problems.push_back({c[i].pos, "the title that starts here with :: is never closed with ::"});
-      return;
+      parts.fault = Problem{c[i].pos, "the title that starts here with :: is never closed with ::"};
+      return parts;
     }
     i = SkipSpace(c, j + 2, end);
   }
-  bool plain = false;
   if (std::optional<FormatMarker> marker = FormatMarkerAt(c, i, end)) {
-    plain = marker->plain;
+    parts.plain = marker->plain;
     i += marker->length;
   }
+  parts.text = i;
 
-  std::size_t open = Find(c, i, end, '{');
-  if (open == kNone) {
-    other({"a description (no answers in braces)",
-           "a question with no answers in braces (a description) is not a test question"});
-    return;
+  parts.open = Find(c, i, end, '{');
+  if (parts.open == kNone) return parts;
+  parts.close = Find(c, parts.open + 1, end, '}');
+  if (parts.close == kNone) {
+    parts.fault = Problem{c[parts.open].pos, "the answers that start here with { are never closed with }"};
+  } else if (std::size_t second = Find(c, parts.close + 1, end, '{'); second != kNone) {
+    parts.fault = Problem{c[second].pos, "a second set of answers; a test question has one"};
   }
-  std::size_t close = Find(c, open + 1, end, '}');
-  if (close == kNone) {
-    result.problems.push_back({c[open].pos, "the answers that start here with { are never closed with }"});
-    return;
-  }
-  if (std::size_t second = Find(c, close + 1, end, '{'); second != kNone) {
-    result.problems.push_back({c[second].pos, "a second set of answers; a test question has one"});
-    return;
-  }
-  Answers answers = AnswerReader(c, plain).Read(open, close);
-  if (answers.fault) {
-    result.problems.push_back(*answers.fault);
-    return;
-  }
-  if (answers.other && (others == OtherKinds::kSkip || answers.list.empty())) {
-    other(*answers.other);
-    return;
-  }
+  return parts;
+}
 
-  // The question, with the gap marker in place of the braces when text
-  // follows them.
-  Chars text(c.begin() + static_cast<std::ptrdiff_t>(i), c.begin() + static_cast<std::ptrdiff_t>(open));
-  if (HasText(c, close + 1, end)) {
-    for (char m : kGapMarker) text.push_back({m, c[open].pos, true});
-    text.insert(text.end(), c.begin() + static_cast<std::ptrdiff_t>(close + 1), c.end());
+// The question's own bytes, with the gap marker in place of the braces
+// when text follows them.
+Chars QuestionChars(const Chars& c, const QuestionParts& parts) {
+  Chars text(c.begin() + static_cast<std::ptrdiff_t>(parts.text),
+             c.begin() + static_cast<std::ptrdiff_t>(parts.open));
+  if (HasText(c, parts.close + 1, c.size())) {
+    for (char m : kGapMarker) text.push_back({m, c[parts.open].pos, true});
+    text.insert(text.end(), c.begin() + static_cast<std::ptrdiff_t>(parts.close + 1), c.end());
   }
-  // Every fault of the question is told at once: its kind and what in its
-  // texts a test cannot show.
-  std::vector<Problem> faults;
-  if (answers.other) faults.push_back({questionPos, answers.other->fault});
-  HtmlDropped html;
-  SourcePos textStart = i < end ? c[i].pos : questionPos;
+  return text;
+}
+
+// The question as a test shows it: its text and choices made plain, and
+// its right choice's number; what in them a test cannot show is added to
+// `faults`.
+SourceQuestion QuestionOf(const Chars& c, const QuestionParts& parts, const Answers& answers, SourcePos pos,
+                          SourcePos textStart, HtmlDropped& html, std::vector<Problem>& faults) {
   SourceQuestion question;
-  question.pos = questionPos;
-  question.question = html.Plain(TextOf(text, 0, text.size(), textStart), plain, "the question", faults);
+  question.pos = pos;
+  Chars text = QuestionChars(c, parts);
+  question.question =
+      html.Plain(TextOf(text, 0, text.size(), textStart), parts.plain, "the question", faults);
   for (std::size_t j = 0; j < answers.list.size(); ++j) {
     const Answer& answer = answers.list[j];
     SourceText choice = TextOf(c, answer.begin, answer.end, answer.pos);
@@ -393,16 +404,58 @@ void ReadQuestion(const Chars& c, int startLine, OtherKinds others, SourceRead& 
       question.answer.Append(static_cast<char>('1' + j), answer.pos);
     }
   }
+  return question;
+}
+
+// The notes of what a question taken from a quiz tool lost on the way.
+void NoteDropped(const Answers& answers, const HtmlDropped& html, SourcePos textStart,
+                 std::vector<Problem>& notes) {
+  if (answers.feedback) notes.push_back({*answers.feedback, "feedback (#...) dropped; a test shows none"});
+  if (answers.penalty)
+    notes.push_back({*answers.penalty, "weights on wrong answers (" + answers.penalties +
+                                           ") dropped; a test gives no partial credit"});
+  if (html.any()) notes.push_back({textStart, html.Note()});
+}
+
+void ReadQuestion(const Chars& c, int startLine, OtherKinds others, SourceRead& result) {
+  SourcePos questionPos{startLine, 0};
+  auto other = [&](const OtherKind& kind) {
+    if (others == OtherKinds::kSkip)
+      result.notes.push_back({questionPos, std::string(kSkippedNote) + kind.kind});
+    else
+      result.problems.push_back({questionPos, kind.fault});
+  };
+  QuestionParts parts = PartsOf(c);
+  if (parts.fault) {
+    result.problems.push_back(*parts.fault);
+    return;
+  }
+  if (parts.open == kNone) {
+    other({"a description (no answers in braces)",
+           "a question with no answers in braces (a description) is not a test question"});
+    return;
+  }
+  Answers answers = AnswerReader(c, parts.plain).Read(parts.open, parts.close);
+  if (answers.fault) {
+    result.problems.push_back(*answers.fault);
+    return;
+  }
+  if (answers.other && (others == OtherKinds::kSkip || answers.list.empty())) {
+    other(*answers.other);
+    return;
+  }
+  // Every fault of the question is told at once: its kind and what in its
+  // texts a test cannot show.
+  std::vector<Problem> faults;
+  if (answers.other) faults.push_back({questionPos, answers.other->fault});
+  HtmlDropped html;
+  SourcePos textStart = parts.text < c.size() ? c[parts.text].pos : questionPos;
+  SourceQuestion question = QuestionOf(c, parts, answers, questionPos, textStart, html, faults);
   if (!faults.empty()) {
     result.problems.insert(result.problems.end(), faults.begin(), faults.end());
     return;
   }
-  if (answers.feedback)
-    result.notes.push_back({*answers.feedback, "feedback (#...) dropped; a test shows none"});
-  if (answers.penalty)
-    result.notes.push_back({*answers.penalty, "weights on wrong answers (" + answers.penalties +
-                                                  ") dropped; a test gives no partial credit"});
-  if (html.any()) result.notes.push_back({textStart, html.Note()});
+  NoteDropped(answers, html, textStart, result.notes);
   result.questions.push_back(std::move(question));
 }
 
@@ -473,10 +526,10 @@ std::string WriteGift(std::span<const QuizEntry> entries) {
       gap = std::string::npos;
     std::string_view apart = gap == std::string::npos ? "\n" : " ";
     std::string block = "{";
-    char right = entry.answer.empty() ? '?' : static_cast<char>(entry.answer[0]);
+    const std::size_t right = static_cast<std::size_t>(entry.RightChoice());
     for (std::size_t j = 0; j < choices.size(); ++j) {
       block += j == 0 && gap != std::string::npos ? "" : apart;
-      block += right == static_cast<char>('1' + j) ? '=' : '~';
+      block += right == j + 1 ? '=' : '~';
       // An answer of its own format marker's text gets one that is read
       // in its place.
       if (FormatMarkerAt(choices[j])) block += "[plain]";

@@ -60,7 +60,7 @@ std::vector<std::string> ItemFlags::Long() const {
 
 ItemAnalysis::ItemAnalysis(std::span<const QuizEntry> entries) {
   for (const QuizEntry& entry : entries.first(std::min<std::size_t>(entries.size(), kMaxEntries)))
-    keys_.push_back(KeyOf(entry));
+    keys_.push_back(entry.RightChoice());
   runsAt_.assign(keys_.size() + 1, 0);
   tally_.assign(keys_.size() * 5 * (keys_.size() + 1), 0);
 }
@@ -104,104 +104,131 @@ double Spread(std::int64_t n, std::int64_t sum, std::int64_t squares) {
   return static_cast<double>(Wide{n} * squares - Wide{sum} * sum);
 }
 
+// The runs' scores: how many runs, the sum of their totals and of the
+// totals' squares.
+struct Totals {
+  std::int64_t runs = 0, sum = 0, squares = 0;
+};
+Totals TotalsOf(std::span<const std::int64_t> runsAt) {
+  Totals totals;
+  for (std::size_t t = 0; t < runsAt.size(); ++t) {
+    totals.runs += runsAt[t];
+    totals.sum += runsAt[t] * static_cast<std::int64_t>(t);
+    totals.squares += runsAt[t] * static_cast<std::int64_t>(t * t);
+  }
+  return totals;
+}
+
+// The best group: the top 27 % by score, at least one run, and every run
+// tied with the last one taken. Its lowest total and how many runs it has.
+struct UpperGroup {
+  std::size_t cut = 0;
+  std::int64_t runs = 0;
+};
+UpperGroup UpperGroupOf(std::span<const std::int64_t> runsAt, std::int64_t runs) {
+  UpperGroup upper;
+  if (runs == 0) return upper;
+  auto size = std::max<std::int64_t>(1, std::lround(kUpperShare * static_cast<double>(runs)));
+  for (std::size_t t = runsAt.size(); t-- > 0;) {
+    upper.runs += runsAt[t];
+    if (upper.runs >= size) {
+      upper.cut = t;
+      break;
+    }
+  }
+  return upper;
+}
+
+// What a teacher should look at in a question of these figures, the best
+// group having picked its choices `upperPicks` times.
+ItemFlags FlagsOf(const ItemStats& item, const std::array<std::int64_t, 4>& upperPicks) {
+  ItemFlags flags;
+  flags.noKey = item.key == 0;
+  if (item.asked == 0) return flags;
+  flags.almostAllRight = item.facility >= kAlmostAll;
+  flags.almostAllWrong = item.facility <= kAlmostNone;
+  flags.negativeDiscrimination = item.discrimination && ClearlyNegative(*item.discrimination, item.asked);
+  for (int choice = 1; choice <= 4 && item.asked >= kRunsToJudgeDistractors; ++choice)
+    if (choice != item.key && item.picks[static_cast<std::size_t>(choice - 1)] == 0)
+      flags.unpickedDistractors.push_back(choice);
+  if (item.key != 0) {
+    std::int64_t keyPicks = upperPicks[static_cast<std::size_t>(item.key - 1)];
+    for (int choice = 1; choice <= 4; ++choice) {
+      std::int64_t picks = upperPicks[static_cast<std::size_t>(choice - 1)];
+      if (choice != item.key && picks > keyPicks &&
+          (flags.keyRejectedFor == 0 ||
+           picks > upperPicks[static_cast<std::size_t>(flags.keyRejectedFor - 1)]))
+        flags.keyRejectedFor = choice;
+    }
+  }
+  return flags;
+}
+
 }  // namespace
 
-TestStats ItemAnalysis::Result() const {
-  TestStats stats;
+ItemStats ItemAnalysis::ItemOf(std::size_t question, std::size_t cut) const {
   const std::size_t k = keys_.size();
-  std::int64_t runs = 0, totalSum = 0, totalSquares = 0;
-  for (std::size_t t = 0; t <= k; ++t) {
-    runs += runsAt_[t];
-    totalSum += runsAt_[t] * static_cast<std::int64_t>(t);
-    totalSquares += runsAt_[t] * static_cast<std::int64_t>(t * t);
-  }
-  const auto n = static_cast<double>(runs);
-  stats.runs = static_cast<int>(runs);
-  stats.questions = static_cast<int>(k);
-
-  // The best group: the top 27 % by score, at least one run, and every run
-  // tied with the last one taken.
-  std::size_t cut = 0;
-  if (runs > 0) {
-    auto size = std::max<std::int64_t>(1, std::lround(kUpperShare * n));
-    std::int64_t taken = 0;
-    for (std::size_t t = k + 1; t-- > 0;) {
-      taken += runsAt_[t];
-      if (taken >= size) {
-        cut = t;
-        break;
+  ItemStats item;
+  item.entry = static_cast<int>(question + 1);
+  item.key = keys_[question];
+  // The sums of the point-biserial: x is 1 for the key, rest the total less x.
+  std::int64_t asked = 0, right = 0, rest = 0, restSquared = 0, rightTimesRest = 0;
+  std::array<std::int64_t, 4> upperPicks{};
+  for (int c = 0; c <= 4; ++c) {
+    const std::int64_t x = item.key != 0 && c == item.key ? 1 : 0;
+    for (std::size_t t = 0; t <= k; ++t) {
+      const std::int64_t runsHere = tally_[At(question, c, static_cast<int>(t))];
+      if (runsHere == 0) continue;
+      const std::int64_t r = static_cast<std::int64_t>(t) - x;
+      asked += runsHere;
+      right += runsHere * x;
+      rest += runsHere * r;
+      restSquared += runsHere * r * r;
+      rightTimesRest += runsHere * x * r;
+      if (c != 0) {
+        item.picks[static_cast<std::size_t>(c - 1)] += static_cast<int>(runsHere);
+        if (t >= cut) upperPicks[static_cast<std::size_t>(c - 1)] += runsHere;
       }
     }
-    stats.upperGroup = static_cast<int>(taken);
   }
+  item.asked = static_cast<int>(asked);
+  item.right = static_cast<int>(right);
+  if (item.asked > 0) item.facility = static_cast<double>(item.right) / item.asked;
+  if (asked > 0) {
+    double asked2 = static_cast<double>(asked) * static_cast<double>(asked);
+    double spreadX = Spread(asked, right, right);
+    double spreadY = Spread(asked, rest, restSquared);
+    __extension__ using Wide = __int128;
+    double together = static_cast<double>(Wide{asked} * rightTimesRest - Wide{right} * rest);
+    if (spreadX / asked2 > kTiny && spreadY / asked2 > kTiny)
+      item.discrimination = together / std::sqrt(spreadX * spreadY);
+  }
+  item.flags = FlagsOf(item, upperPicks);
+  return item;
+}
+
+QuizStats ItemAnalysis::Result() const {
+  QuizStats stats;
+  const std::size_t k = keys_.size();
+  const Totals totals = TotalsOf(runsAt_);
+  stats.runs = static_cast<int>(totals.runs);
+  stats.questions = static_cast<int>(k);
+  const UpperGroup upper = UpperGroupOf(runsAt_, totals.runs);
+  stats.upperGroup = static_cast<int>(upper.runs);
 
   double sumPq = 0;
   for (std::size_t i = 0; i < k; ++i) {
-    ItemStats item;
-    item.entry = static_cast<int>(i + 1);
-    item.key = keys_[i];
-    // The sums of the point-biserial: x is 1 for the key, rest the total less x.
-    std::int64_t asked = 0, right = 0, rest = 0, restSquared = 0, rightTimesRest = 0;
-    std::array<std::int64_t, 4> upperPicks{};
-    for (int c = 0; c <= 4; ++c) {
-      const std::int64_t x = item.key != 0 && c == item.key ? 1 : 0;
-      for (std::size_t t = 0; t <= k; ++t) {
-        const std::int64_t runsHere = tally_[At(i, c, static_cast<int>(t))];
-        if (runsHere == 0) continue;
-        const std::int64_t r = static_cast<std::int64_t>(t) - x;
-        asked += runsHere;
-        right += runsHere * x;
-        rest += runsHere * r;
-        restSquared += runsHere * r * r;
-        rightTimesRest += runsHere * x * r;
-        if (c != 0) {
-          item.picks[static_cast<std::size_t>(c - 1)] += static_cast<int>(runsHere);
-          if (t >= cut) upperPicks[static_cast<std::size_t>(c - 1)] += runsHere;
-        }
-      }
-    }
-    item.asked = static_cast<int>(asked);
-    item.right = static_cast<int>(right);
-    if (item.asked > 0) item.facility = static_cast<double>(item.right) / item.asked;
-    if (asked > 0) {
-      double asked2 = static_cast<double>(asked) * static_cast<double>(asked);
-      double spreadX = Spread(asked, right, right);
-      double spreadY = Spread(asked, rest, restSquared);
-      __extension__ using Wide = __int128;
-      double together = static_cast<double>(Wide{asked} * rightTimesRest - Wide{right} * rest);
-      if (spreadX / asked2 > kTiny && spreadY / asked2 > kTiny)
-        item.discrimination = together / std::sqrt(spreadX * spreadY);
-    }
-    sumPq += item.facility * (1 - item.facility);
-
-    ItemFlags& flags = item.flags;
-    flags.noKey = item.key == 0;
-    if (item.asked > 0) {
-      flags.almostAllRight = item.facility >= kAlmostAll;
-      flags.almostAllWrong = item.facility <= kAlmostNone;
-      flags.negativeDiscrimination = item.discrimination && ClearlyNegative(*item.discrimination, item.asked);
-      for (int choice = 1; choice <= 4 && item.asked >= kRunsToJudgeDistractors; ++choice)
-        if (choice != item.key && item.picks[static_cast<std::size_t>(choice - 1)] == 0)
-          flags.unpickedDistractors.push_back(choice);
-      if (item.key != 0) {
-        std::int64_t keyPicks = upperPicks[static_cast<std::size_t>(item.key - 1)];
-        for (int choice = 1; choice <= 4; ++choice) {
-          std::int64_t picks = upperPicks[static_cast<std::size_t>(choice - 1)];
-          if (choice != item.key && picks > keyPicks &&
-              (flags.keyRejectedFor == 0 ||
-               picks > upperPicks[static_cast<std::size_t>(flags.keyRejectedFor - 1)]))
-            flags.keyRejectedFor = choice;
-        }
-      }
-    }
-    stats.items.push_back(std::move(item));
+    stats.items.push_back(ItemOf(i, upper.cut));
+    const double facility = stats.items.back().facility;
+    sumPq += facility * (1 - facility);
   }
 
-  if (runs > 0) {
-    stats.meanRight = static_cast<double>(totalSum) / n;
-    double variance = Spread(runs, totalSum, totalSquares) / (n * n);
+  if (totals.runs > 0) {
+    const auto n = static_cast<double>(totals.runs);
+    stats.meanRight = static_cast<double>(totals.sum) / n;
+    double variance = Spread(totals.runs, totals.sum, totals.squares) / (n * n);
     stats.spread = std::sqrt(variance);
-    if (k >= 2 && runs >= 2 && variance > kTiny)
+    if (k >= 2 && totals.runs >= 2 && variance > kTiny)
       stats.kr20 = static_cast<double>(k) / static_cast<double>(k - 1) * (1 - sumPq / variance);
   }
   return stats;
@@ -244,7 +271,7 @@ std::optional<std::string> ContradictionOfKeys(const AnswersRecord& record, std:
 
 std::optional<std::string> Contradiction(const AnswersRecord& record, std::span<const QuizEntry> entries) {
   std::vector<int> keys;
-  for (const QuizEntry& entry : entries) keys.push_back(KeyOf(entry));
+  for (const QuizEntry& entry : entries) keys.push_back(entry.RightChoice());
   return ContradictionOfKeys(record, keys);
 }
 
@@ -258,13 +285,13 @@ std::optional<std::string> ItemAnalysis::AddRecord(const AnswersRecord& record) 
   int total = 0;
   for (std::size_t i = 0; i < k; ++i) {
     const std::size_t e = record.answers[i].entry - 1u;
-    const unsigned c = static_cast<unsigned>(record.answers[i].key - '1');
+    const int c = ChoiceOfKey(record.answers[i].key);
     const std::uint64_t bit = std::uint64_t{1} << (e & 63);
-    if (e >= k || c >= 4 || (seen & bit) != 0) return ContradictionOfKeys(record, keys_);
+    if (e >= k || c == 0 || (seen & bit) != 0) return ContradictionOfKeys(record, keys_);
     seen |= bit;
     entry[i] = static_cast<std::uint8_t>(e);
-    choice[i] = static_cast<std::uint8_t>(c + 1);
-    total += static_cast<int>(c + 1) == keys_[e];
+    choice[i] = static_cast<std::uint8_t>(c);
+    total += c == keys_[e];
   }
   if (total != record.rightCount) return ContradictionOfKeys(record, keys_);
   ++runsAt_[static_cast<std::size_t>(total)];
@@ -285,7 +312,7 @@ void RefusedRuns::Tell(std::ostream& err) const {
         << " like it\n";
 }
 
-TestStats AnalyseTest(std::span<const QuizEntry> entries, std::span<const LoggedRun* const> runs) {
+QuizStats AnalyseQuiz(std::span<const QuizEntry> entries, std::span<const LoggedRun* const> runs) {
   ItemAnalysis analysis(entries);
   for (const LoggedRun* run : runs) analysis.Add(run->answers);
   return analysis.Result();

@@ -52,7 +52,7 @@ struct ItemStats {
   ItemFlags flags;
 };
 
-struct TestStats {
+struct QuizStats {
   int runs = 0;
   int questions = 0;
   double meanRight = 0;        // questions right per run
@@ -76,19 +76,22 @@ class ItemAnalysis {
   // A test run's record, unless it contradicts the test (see
   // Contradiction): then it is left out and why is told.
   std::optional<std::string> AddRecord(const AnswersRecord& record);
-  TestStats Result() const;
+  QuizStats Result() const;
 
  private:
   std::size_t At(std::size_t question, int choice, int total) const {
     return (question * 5 + static_cast<std::size_t>(choice)) * (keys_.size() + 1) +
            static_cast<std::size_t>(total);
   }
+  // The figures of one question; `cut` is the lowest total of the best group.
+  ItemStats ItemOf(std::size_t question, std::size_t cut) const;
+
   std::vector<int> keys_;
   std::vector<std::int64_t> runsAt_;  // runs by total score
   std::vector<std::int64_t> tally_;   // runs by [question][choice taken, 0 for none][total score]
 };
 
-TestStats AnalyseTest(std::span<const QuizEntry> entries, std::span<const LoggedRun* const> runs);
+QuizStats AnalyseQuiz(std::span<const QuizEntry> entries, std::span<const LoggedRun* const> runs);
 
 // Why a test run's record cannot be what the program wrote for a run of
 // these entries, or none. The program asks every entry once and counts the

@@ -438,7 +438,7 @@ int Review(RunSource& source, const RunChoice& choice, std::ostream& out, std::o
       continue;
     }
     const QuizEntry& entry = test->entries[answer.entry - 1u];
-    int key = KeyOf(entry);
+    int key = entry.RightChoice();
     text += heading + (key != 0 && key == chosenChoice ? ": right\n" : ": WRONG\n");
     text += "  " + Utf8FromCp437(entry.question.view()) + "\n";
     for (int c = 1; c <= 4; ++c) text += ChoiceLine(entry, c, chosenChoice, key) + "\n";
@@ -465,7 +465,7 @@ int Retry(RunSource& source, const RunChoice& choice, const std::string& output,
   std::set<int> missed;
   for (const AnsweredQuestion& answer : run.answers) {
     if (answer.entry < 1 || answer.entry > test->entries.size()) continue;
-    int key = KeyOf(test->entries[answer.entry - 1u]);
+    int key = test->entries[answer.entry - 1u].RightChoice();
     if (key == 0 || ChoiceOfKey(answer.key) != key) missed.insert(answer.entry);
   }
   if (missed.empty()) {
@@ -524,7 +524,7 @@ int Stats(RunSource& source, const std::string& testPath, const ReportFormat& fo
   if (!loaded.anyRead) return NoAnswersLog(loaded.missing, err);
   refused.Tell(err);
   loaded.sound = loaded.sound && refused.count() == 0;
-  TestStats stats = analysis.Result();
+  QuizStats stats = analysis.Result();
 
   auto discrimination = [](const ItemStats& item) {
     return item.discrimination ? Fixed(*item.discrimination, 2) : std::string("-");

@@ -137,8 +137,6 @@ std::optional<TakenQuiz> FindTakenQuiz(const std::string& folder, std::string_vi
   return std::nullopt;
 }
 
-int KeyOf(const QuizEntry& entry) { return entry.answer.length() == 1 ? ChoiceOfKey(entry.answer[0]) : 0; }
-
 void LearnTimeZone() { tzset(); }
 
 std::string ShownTime(std::string_view finished, bool local) {

@@ -104,11 +104,6 @@ std::string QuizNameOf(std::string_view given);
 // cannot be listed.
 std::vector<std::string> QuizNamesIn(const std::string& folder);
 
-// The choice (1 to 4) that an entry's answer names, 0 when it names none.
-int KeyOf(const QuizEntry& entry);
-// The choice a key code picks, 1 to 4, or 0.
-inline int ChoiceOfKey(std::uint8_t key) { return key >= '1' && key <= '4' ? key - '0' : 0; }
-
 // The finish time for a person: "2026-03-14 09:26:53" as stored (UTC), or
 // with `local`, in the local time zone (TZ, else the system's) followed by
 // the zone's name: "2026-03-14 10:26:53 CET". A time that is not a date and

@@ -137,7 +137,7 @@ BuiltQuiz BuildQuiz(std::span<const SourceQuestion> questions) {
           {source.answer.start, given + (source.answer.text.empty() ? "; give" : "") + " 1 to 4 or A to D"});
       ok = false;
     } else {
-      entry.answer.Assign(std::string(1, static_cast<char>('0' + answer)));
+      entry.SetRightChoice(answer);
     }
     if (replaced.first)
       result.notes.push_back({*replaced.first, "typographic characters replaced: " + replaced.changes});

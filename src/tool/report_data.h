@@ -39,7 +39,7 @@ struct ReportTest {
   int runs = 0;                    // test runs, abandoned attempts and practice not counted
   double percentSum = 0;           // of the runs' scores, for the mean
   std::array<int, 10> bins{};      // runs by score: 0-9 %, ..., 90-100 %
-  std::optional<TestStats> stats;  // with the file
+  std::optional<QuizStats> stats;  // with the file
 };
 
 // A student's runs of one test in one source.

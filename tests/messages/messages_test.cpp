@@ -73,6 +73,42 @@ TEST_F(MessagesTest, TextsOfTheTable) {
   EXPECT_LE(MessageText(180).size() + 12, 76u);
 }
 
+// Each error value's messages, in the order they are shown.
+TEST(MessagesFor, EachErrorValueTellsOfItself) {
+  struct Case {
+    Error error;
+    const char* first;
+    const char* then;  // nullptr for none
+  };
+  const Case cases[] = {
+      {{ErrorSite::kQuizOpen, io::kFileNotFound},
+       "File name as typed in not found on disk",
+       "Use Open /Open again; type name in correctly"},
+      {{ErrorSite::kQuizOpen, io::kAccessDenied}, "File access denied", nullptr},
+      {{ErrorSite::kQuizSize, io::kFileNotFound}, "File name as typed in not found on disk", nullptr},
+      {{ErrorSite::kQuizRead, io::kShortRead}, "Read error", nullptr},
+      {{ErrorSite::kQuizRead, io::kDiskError}, "Read error", nullptr},
+      {{ErrorSite::kQuizTooLong, io::kOk}, "Test file holds more than 50 entries", nullptr},
+      {{ErrorSite::kQuizClose, io::kDiskError}, "Disk error", nullptr},
+      {{ErrorSite::kLogsCheck, io::kShortWrite}, "Drive not ready", nullptr},
+      {{ErrorSite::kScoreLog, io::kLockViolation}, "Score log locked by another program; not saved", nullptr},
+      {{ErrorSite::kScoreLog, io::kPathNotFound}, "Path not found or drive not ready", nullptr},
+      {{ErrorSite::kAnswersLog, io::kLockViolation}, "Answers could not be saved", nullptr},
+  };
+  for (const Case& c : cases) {
+    const ErrorMessages messages = MessagesFor(c.error);
+    EXPECT_EQ(MessageText(messages.first), c.first);
+    if (c.then == nullptr) {
+      EXPECT_EQ(messages.then, 0) << c.first;
+    } else {
+      EXPECT_EQ(MessageText(messages.then), c.then);
+    }
+  }
+  // No error, or an operation that succeeded, tells of nothing.
+  EXPECT_EQ(MessagesFor({}).first, 0);
+  EXPECT_EQ(MessagesFor(Error::At(ErrorSite::kAnswersLog, io::kOk)).first, 0);
+}
+
 TEST_F(MessagesTest, WrongToneIsTwoTones) {
   messages.WrongTone();
   ASSERT_EQ(platform.tones().size(), 2u);

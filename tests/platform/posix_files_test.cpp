@@ -24,19 +24,37 @@ TEST(IoResultFromErrno, HostErrorsAsTheCodesTheProgramReports) {
     int error;
     IoResult result;
   };
-  const Case cases[] = {{0, 0},         {ENOENT, 2},  {ENOTDIR, 3},  {ENAMETOOLONG, 3}, {ESTALE, 3},
-                        {ENOMEDIUM, 3}, {EMFILE, 4},  {ENFILE, 4},   {EACCES, 5},       {EPERM, 5},
-                        {EROFS, 5},     {EISDIR, 5},  {ETXTBSY, 5},  {EBUSY, 5},        {ELOOP, 5},
-                        {ENXIO, 5},     {EBADF, 6},   {ENOSPC, 101}, {EDQUOT, 101},     {EFBIG, 101},
-                        {EIO, 102},     {EINVAL, 102}};
+  const Case cases[] = {{0, io::kOk},
+                        {ENOENT, io::kFileNotFound},
+                        {ENOTDIR, io::kPathNotFound},
+                        {ENAMETOOLONG, io::kPathNotFound},
+                        {ESTALE, io::kPathNotFound},
+                        {ENOMEDIUM, io::kPathNotFound},
+                        {EMFILE, io::kTooManyOpenFiles},
+                        {ENFILE, io::kTooManyOpenFiles},
+                        {EACCES, io::kAccessDenied},
+                        {EPERM, io::kAccessDenied},
+                        {EROFS, io::kAccessDenied},
+                        {EISDIR, io::kAccessDenied},
+                        {ETXTBSY, io::kAccessDenied},
+                        {EBUSY, io::kAccessDenied},
+                        {ELOOP, io::kAccessDenied},
+                        {ENXIO, io::kAccessDenied},
+                        {EBADF, io::kInvalidHandle},
+                        {ENOSPC, io::kShortWrite},
+                        {EDQUOT, io::kShortWrite},
+                        {EFBIG, io::kShortWrite},
+                        {EIO, io::kDiskError},
+                        {EINVAL, io::kDiskError}};
   for (const Case& c : cases) EXPECT_EQ(IoResultFromErrno(c.error), c.result) << c.error;
 }
 
 std::string ReadAll(PosixFiles& files, FileHandle handle) {
   std::int64_t size = 0;
-  EXPECT_EQ(files.Size(handle, size), 0);
+  EXPECT_EQ(files.Size(handle, size), io::kOk);
   std::string bytes(static_cast<std::size_t>(size), '\0');
-  EXPECT_EQ(files.Read(handle, std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size())), 0);
+  EXPECT_EQ(files.Read(handle, std::span(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size())),
+            io::kOk);
   return bytes;
 }
 
@@ -53,9 +71,9 @@ TEST(PosixFiles, OpensTheExactNameFirstThenTheFirstMatchIgnoringCase) {
   for (Case c : {Case{"Words.tst", "mixed"}, Case{"WORDS.TST", "upper"}, Case{"words.TST", "upper"},
                  Case{"VERBS.TST", "lower"}}) {
     FileHandle handle = -1;
-    ASSERT_EQ(files.Open(c.name, FileAccess::kRead, handle), 0) << c.name;
+    ASSERT_EQ(files.Open(c.name, FileAccess::kRead, handle), io::kOk) << c.name;
     EXPECT_EQ(ReadAll(files, handle), c.content) << c.name;
-    EXPECT_EQ(files.Close(handle), 0);
+    EXPECT_EQ(files.Close(handle), io::kOk);
   }
   EXPECT_FALSE(folder.Exists("VERBS.TST"));  // nothing created
 }
@@ -66,17 +84,17 @@ TEST(PosixFiles, FailuresAsIoResults) {
   folder.Write("SHORT.TST", "abc");
   PosixFiles files(folder.path());
   FileHandle handle = -1;
-  EXPECT_EQ(files.Open("MISSING.TST", FileAccess::kReadWrite, handle), 2);
-  EXPECT_EQ(files.Open("../SHORT.TST", FileAccess::kRead, handle), 2);
+  EXPECT_EQ(files.Open("MISSING.TST", FileAccess::kReadWrite, handle), io::kFileNotFound);
+  EXPECT_EQ(files.Open("../SHORT.TST", FileAccess::kRead, handle), io::kFileNotFound);
   EXPECT_FALSE(folder.Exists("MISSING.TST"));
 
-  ASSERT_EQ(files.Open("SHORT.TST", FileAccess::kRead, handle), 0);
+  ASSERT_EQ(files.Open("SHORT.TST", FileAccess::kRead, handle), io::kOk);
   std::array<std::uint8_t, 4> four{};
-  EXPECT_EQ(files.Read(handle, four), 100);
-  EXPECT_EQ(files.Close(handle), 0);
+  EXPECT_EQ(files.Read(handle, four), io::kShortRead);
+  EXPECT_EQ(files.Close(handle), io::kOk);
 
   PosixFiles nowhere(folder.PathOf("no-such-folder"));
-  EXPECT_EQ(nowhere.Open("SHORT.TST", FileAccess::kRead, handle), 3);
+  EXPECT_EQ(nowhere.Open("SHORT.TST", FileAccess::kRead, handle), io::kPathNotFound);
 }
 
 // Only a regular file of the folder itself is opened; whatever else has
@@ -180,7 +198,8 @@ TEST(PosixFiles, ALockHeldElsewhereIsRefusedWithoutWaiting) {
   if (holder == 0) {
     PosixFiles own(folder.path());
     FileHandle held = -1;
-    if (own.Open("QUILL.SCR", FileAccess::kReadWrite, held) != 0 || own.TryLock(held) != 0) _exit(1);
+    if (own.Open("QUILL.SCR", FileAccess::kReadWrite, held) != io::kOk || own.TryLock(held) != io::kOk)
+      _exit(1);
     char byte = 'x';
     (void)!write(ready[1], &byte, 1);
     (void)!read(release[0], &byte, 1);
@@ -206,13 +225,13 @@ TEST(PosixFiles, WritesAtAPositionUnderALock) {
   folder.Write("LOG.SCR", "0123456789");
   PosixFiles files(folder.path());
   FileHandle handle = -1;
-  ASSERT_EQ(files.Open("log.scr", FileAccess::kReadWrite, handle), 0);
-  EXPECT_EQ(files.TryLock(handle), 0);
-  EXPECT_EQ(files.Seek(handle, 8), 0);
+  ASSERT_EQ(files.Open("log.scr", FileAccess::kReadWrite, handle), io::kOk);
+  EXPECT_EQ(files.TryLock(handle), io::kOk);
+  EXPECT_EQ(files.Seek(handle, 8), io::kOk);
   const std::array<std::uint8_t, 4> bytes{'a', 'b', 'c', 'd'};
-  EXPECT_EQ(files.Write(handle, bytes), 0);
-  EXPECT_EQ(files.Flush(handle), 0);
-  EXPECT_EQ(files.Close(handle), 0);
+  EXPECT_EQ(files.Write(handle, bytes), io::kOk);
+  EXPECT_EQ(files.Flush(handle), io::kOk);
+  EXPECT_EQ(files.Close(handle), io::kOk);
   EXPECT_EQ(folder.Read("LOG.SCR"), "01234567abcd");
 }
 

@@ -84,7 +84,7 @@ TEST(ItemAnalysis, FiguresOfSmallClasses) {
     std::vector<const LoggedRun*> pointers;
     for (const LoggedRun& run : runs) pointers.push_back(&run);
     std::vector<QuizEntry> entries = DecodeQuizFile(c.test);
-    TestStats stats = AnalyseTest(entries, pointers);
+    QuizStats stats = AnalyseQuiz(entries, pointers);
 
     EXPECT_EQ(stats.runs, static_cast<int>(c.keys.size()));
     EXPECT_NEAR(stats.meanRight, c.mean, 1e-9);

@@ -6,9 +6,13 @@ void QuizFiles::OpenCommand() {
   std::optional<CountedString<8>> baseName = picker.PickTestFile();
   if (!baseName) return;
   // Binding only keeps the name, so it cannot fail; a name that matches no
-  // file is reported when the loader opens it.
+  // file is told of when the loader has failed to open it.
   loader.BindQuizFile(*baseName);
-  if (loader.LoadTest()) state_.testLoaded = true;
+  const Error error = loader.LoadTest();
+  messages_.Report(error);
+  // After a message the status line has been redrawn, clock and all.
+  statusLine_.ShowClock();
+  if (!error) state_.testLoaded = true;
 }
 
 }  // namespace quill

@@ -12,13 +12,16 @@
 
 namespace quill {
 
-// The Open command: the file picker and the loading of a test.
+// The Open command: the file picker and the loading of a test, and the
+// messages that tell of a failed load.
 class QuizFiles {
  public:
   QuizFiles(Platform platform, Screen& screen, Windows& windows, Keyboard& keyboard, StatusLine& statusLine,
             Messages& messages, QuizState& state)
-      : loader(platform.files, messages, statusLine, state),
+      : loader(platform.files, state),
         picker(platform.directory, screen, windows, keyboard, statusLine),
+        messages_(messages),
+        statusLine_(statusLine),
         state_(state) {}
 
   void OpenCommand();
@@ -26,6 +29,8 @@ class QuizFiles {
  private:
   QuizLoader loader;
   FilePicker picker;
+  Messages& messages_;
+  StatusLine& statusLine_;
   QuizState& state_;
 };
 

@@ -14,7 +14,7 @@ IoResult AnswersLog::Append(const AnswersRecord& record) {
 
 void AnswersLog::Report(IoResult result) {
   // The I/O code alone would not say which file failed.
-  if (result != io::kOk) messages_.ReportMessage(msg::kAnswersNotSaved);
+  messages_.Report(Error::At(ErrorSite::kAnswersLog, result));
 }
 
 IoResult AnswersLog::Write(const AnswersRecord& record) {

@@ -13,17 +13,6 @@ namespace quill {
 
 using namespace quiz_window;
 
-namespace {
-
-// The choice that the entry's answer names, 1 to 4, or 0 when it names none.
-int RightChoice(const QuizEntry& entry) {
-  if (entry.answer.length() != 1) return 0;
-  int choice = entry.answer.at(1) - '0';
-  return choice >= 1 && choice <= 4 ? choice : 0;
-}
-
-}  // namespace
-
 void QuizRun::Practise() {
   const ColourScheme& s = screen_.scheme();
   PracticeRounds rounds(std::span(state_.questionOrder.data(), static_cast<std::size_t>(state_.entryCount)));
@@ -49,7 +38,7 @@ void QuizRun::Practise() {
       return;
     }
     screen_.PutAt(kVerdictColumn, kVerdictRow, s.attrText, "            ");
-    rounds.Answered(right, RightChoice(entry) != 0);
+    rounds.Answered(right, entry.RightChoice() != 0);
     if (firstTime) {
       if (right) ++rightCount;
       answers.answers[static_cast<std::size_t>(askedCount - 1)] = {static_cast<std::uint8_t>(number), answer};
@@ -73,7 +62,7 @@ void QuizRun::Practise() {
 }
 
 bool QuizRun::ShowRightChoice(const QuizEntry& entry) {
-  const int choice = RightChoice(entry);
+  const int choice = entry.RightChoice();
   if (choice != 0) {
     DrawChoice(entry, choice, true);
     CountedString<15> text(std::string_view("Right answer: "));

@@ -28,7 +28,8 @@ void QuizRun::RunTest() {
   }
   // No student answers a whole test for a score that cannot be kept; a
   // practice keeps no score.
-  if (kind_ == RunKind::kTest && messages_.ReportMessage(runLogs.CheckWritable())) return;
+  if (kind_ == RunKind::kTest && messages_.Report(Error::At(ErrorSite::kLogsCheck, runLogs.CheckWritable())))
+    return;
   shuffle.ShuffleOrder(state_);
   signIn.SignIn();
   CountedString<25> firstName(FirstWord(state_.studentName));  // cut to 25
@@ -160,8 +161,8 @@ bool QuizRun::ShowVerdict(const QuizEntry& entry, std::uint8_t answer) {
 }
 
 bool QuizRun::IsRight(const QuizEntry& entry, std::uint8_t answer) {
-  const char keyText[] = {static_cast<char>(answer)};
-  return entry.answer == std::string_view(keyText, 1);
+  const int chosen = ChoiceOfKey(answer);
+  return chosen != 0 && chosen == entry.RightChoice();
 }
 
 std::uint8_t QuizRun::ReadAnswer() {

@@ -20,8 +20,8 @@ AppendResult ScoreLog::Write(const ScoreRecord& record) {
 }
 
 void ScoreLog::Report(const AppendResult& result) {
-  messages_.ReportMessage(result.append);
-  messages_.ReportMessage(result.close);
+  messages_.Report(Error::At(ErrorSite::kScoreLog, result.append));
+  messages_.Report(Error::At(ErrorSite::kScoreLog, result.close));
 }
 
 IoResult ScoreLog::CheckWritable() {

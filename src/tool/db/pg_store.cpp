@@ -1,9 +1,8 @@
 #include "tool/db/pg_store.h"
 
-#include <libpq-fe.h>
-
 #include <cstdlib>
 
+#include "tool/db/pq_library.h"
 #include "tool/db/schema.h"
 
 namespace quill::tool::db {
@@ -12,30 +11,32 @@ namespace {
 // One result, cleared with its owner.
 class Result {
  public:
-  explicit Result(PGresult* result) : result_(result) {}
+  Result(const PqLibrary& pq, PGresult* result) : pq_(&pq), result_(result) {}
   Result(const Result&) = delete;
   Result& operator=(const Result&) = delete;
-  ~Result() { PQclear(result_); }
+  ~Result() { pq_->clear(result_); }
   PGresult* get() const { return result_; }
-  ExecStatusType status() const { return PQresultStatus(result_); }
+  ExecStatusType status() const { return pq_->resultStatus(result_); }
   bool ok() const { return status() == PGRES_COMMAND_OK || status() == PGRES_TUPLES_OK; }
-  int rows() const { return PQntuples(result_); }
+  int rows() const { return pq_->ntuples(result_); }
   std::string_view At(int row, int column) const {
-    return {PQgetvalue(result_, row, column), static_cast<std::size_t>(PQgetlength(result_, row, column))};
+    return {pq_->getvalue(result_, row, column),
+            static_cast<std::size_t>(pq_->getlength(result_, row, column))};
   }
   std::int64_t IntAt(int row, int column) const {
-    return std::strtoll(PQgetvalue(result_, row, column), nullptr, 10);
+    return std::strtoll(pq_->getvalue(result_, row, column), nullptr, 10);
   }
   std::string BytesAt(int row, int column) const {
     std::size_t size = 0;
-    unsigned char* bytes =
-        PQunescapeBytea(reinterpret_cast<const unsigned char*>(PQgetvalue(result_, row, column)), &size);
+    unsigned char* bytes = pq_->unescapeBytea(
+        reinterpret_cast<const unsigned char*>(pq_->getvalue(result_, row, column)), &size);
     std::string out(reinterpret_cast<const char*>(bytes), size);
-    PQfreemem(bytes);
+    pq_->freemem(bytes);
     return out;
   }
 
  private:
+  const PqLibrary* pq_;
   PGresult* result_;
 };
 
@@ -53,15 +54,15 @@ class Params {
     binary_.push_back(1);
     return *this;
   }
-  PGresult* Run(PGconn* conn, const std::string& sql) const {
+  PGresult* Run(const PqLibrary& pq, PGconn* conn, const std::string& sql) const {
     std::vector<const char*> pointers;
     std::vector<int> lengths;
     for (const std::string& value : values_) {
       pointers.push_back(value.data());
       lengths.push_back(static_cast<int>(value.size()));
     }
-    return PQexecParams(conn, sql.c_str(), static_cast<int>(values_.size()), nullptr, pointers.data(),
-                        lengths.data(), binary_.data(), 0);
+    return pq.execParams(conn, sql.c_str(), static_cast<int>(values_.size()), nullptr, pointers.data(),
+                         lengths.data(), binary_.data(), 0);
   }
 
  private:
@@ -167,17 +168,17 @@ void IgnoreNotice(void*, const char*) {}
 
 class PgStore final : public Store, public SqlSession {
  public:
-  PgStore(PGconn* conn, std::string target)
-      : conn_(conn), target_(std::move(target)), shown_(ShownTarget(target_)) {}
-  ~PgStore() override { PQfinish(conn_); }
+  PgStore(std::unique_ptr<const PqLibrary> pq, PGconn* conn, std::string target)
+      : pq_(std::move(pq)), conn_(conn), target_(std::move(target)), shown_(ShownTarget(target_)) {}
+  ~PgStore() override { pq_->finish(conn_); }
 
   Status Exec(std::string_view sql) override {
-    Result r(PQexec(conn_, std::string(sql).c_str()));
+    Result r(*pq_, pq_->exec(conn_, std::string(sql).c_str()));
     return r.ok() ? Status{} : Failed(r);
   }
 
   Status QueryValue(std::string_view sql, std::optional<std::string>& value) override {
-    Result r(PQexec(conn_, std::string(sql).c_str()));
+    Result r(*pq_, pq_->exec(conn_, std::string(sql).c_str()));
     if (!r.ok()) return Failed(r);
     value.reset();
     if (r.rows() > 0) value = std::string(r.At(0, 0));
@@ -191,7 +192,7 @@ class PgStore final : public Store, public SqlSession {
     return s;
   }
   void Rollback() override {
-    if (PQtransactionStatus(conn_) != PQTRANS_IDLE) Result(PQexec(conn_, "ROLLBACK"));
+    if (pq_->transactionStatus(conn_) != PQTRANS_IDLE) Result(*pq_, pq_->exec(conn_, "ROLLBACK"));
   }
 
   Status ClaimSource(SourceRow& row, bool nextGeneration) override {
@@ -205,6 +206,7 @@ class PgStore final : public Store, public SqlSession {
     // A collector at the same time makes the same row: the second waits
     // for the first's commit and then adds nothing.
     Result r(
+        *pq_,
         Params()
             .Text(row.path)
             .Int(exists ? found.generation + 1 : 1)
@@ -214,7 +216,7 @@ class PgStore final : public Store, public SqlSession {
             .Int(static_cast<std::int64_t>(row.device))
             .Int(static_cast<std::int64_t>(row.inode))
             .Text(row.collected)
-            .Run(conn_,
+            .Run(*pq_, conn_,
                  "INSERT INTO sources (path, generation, folder, log_name, log_kind, device, inode, "
                  "offset_reached, records, head, tail, collected) VALUES ($1, $2, $3, $4, $5, $6, $7, 0, 0, "
                  "'', '', $8) ON CONFLICT (path, generation) DO NOTHING"));
@@ -225,21 +227,21 @@ class PgStore final : public Store, public SqlSession {
   }
 
   Status SaveSource(const SourceRow& row) override {
-    Result r(Params()
-                 .Int(row.id)
-                 .Text(row.folder)
-                 .Text(row.logName)
-                 .Int(static_cast<std::int64_t>(row.device))
-                 .Int(static_cast<std::int64_t>(row.inode))
-                 .Int(static_cast<std::int64_t>(row.offset))
-                 .Int(static_cast<std::int64_t>(row.records))
-                 .Bytes(row.head)
-                 .Bytes(row.tail)
-                 .Text(row.collected)
-                 .Run(conn_,
-                      "UPDATE sources SET folder = $2, log_name = $3, device = $4, inode = $5, "
-                      "offset_reached = $6, "
-                      "records = $7, head = $8, tail = $9, collected = $10 WHERE id = $1"));
+    Result r(*pq_, Params()
+                       .Int(row.id)
+                       .Text(row.folder)
+                       .Text(row.logName)
+                       .Int(static_cast<std::int64_t>(row.device))
+                       .Int(static_cast<std::int64_t>(row.inode))
+                       .Int(static_cast<std::int64_t>(row.offset))
+                       .Int(static_cast<std::int64_t>(row.records))
+                       .Bytes(row.head)
+                       .Bytes(row.tail)
+                       .Text(row.collected)
+                       .Run(*pq_, conn_,
+                            "UPDATE sources SET folder = $2, log_name = $3, device = $4, inode = $5, "
+                            "offset_reached = $6, "
+                            "records = $7, head = $8, tail = $9, collected = $10 WHERE id = $1"));
     return r.ok() ? Status{} : Failed(r);
   }
 
@@ -268,9 +270,10 @@ class PgStore final : public Store, public SqlSession {
     }
     if (Status s = CopyIn("COPY runs_stage (" + std::string(kRunColumns) + ") FROM STDIN", lines); !s.ok())
       return s;
-    Result inserted(PQexec(conn_, "INSERT INTO runs SELECT * FROM runs_stage ON CONFLICT DO NOTHING"));
+    Result inserted(*pq_,
+                    pq_->exec(conn_, "INSERT INTO runs SELECT * FROM runs_stage ON CONFLICT DO NOTHING"));
     if (!inserted.ok()) return Failed(inserted);
-    added = std::strtoull(PQcmdTuples(inserted.get()), nullptr, 10);
+    added = std::strtoull(pq_->cmdTuples(inserted.get()), nullptr, 10);
     if (Status s = Exec("INSERT INTO answers (source_id, record, question_no, entry, choice) "
                         "SELECT s.source_id, s.record, q.n, get_byte(s.answers, 2 * q.n - 2), "
                         "get_byte(s.answers, 2 * q.n - 1) - 48 "
@@ -301,48 +304,51 @@ class PgStore final : public Store, public SqlSession {
             "COPY scores_stage (source_id, record, name, test, kind, score, record_bytes) FROM STDIN", lines);
         !s.ok())
       return s;
-    Result inserted(PQexec(conn_, "INSERT INTO scores SELECT * FROM scores_stage ON CONFLICT DO NOTHING"));
+    Result inserted(*pq_,
+                    pq_->exec(conn_, "INSERT INTO scores SELECT * FROM scores_stage ON CONFLICT DO NOTHING"));
     if (!inserted.ok()) return Failed(inserted);
-    added = std::strtoull(PQcmdTuples(inserted.get()), nullptr, 10);
+    added = std::strtoull(pq_->cmdTuples(inserted.get()), nullptr, 10);
     return Exec("TRUNCATE scores_stage");
   }
 
   Status AddTest(const TestRow& test, bool& added) override {
-    Result r(Params()
-                 .Int(test.crc)
-                 .Text(test.name)
-                 .Int(static_cast<std::int64_t>(test.entries.size()))
-                 .Bytes(test.bytes)
-                 .Run(conn_,
-                      "INSERT INTO tests (crc, name, entries, bytes) VALUES ($1, $2, $3, $4) "
-                      "ON CONFLICT (crc, name) DO NOTHING"));
+    Result r(*pq_, Params()
+                       .Int(test.crc)
+                       .Text(test.name)
+                       .Int(static_cast<std::int64_t>(test.entries.size()))
+                       .Bytes(test.bytes)
+                       .Run(*pq_, conn_,
+                            "INSERT INTO tests (crc, name, entries, bytes) VALUES ($1, $2, $3, $4) "
+                            "ON CONFLICT (crc, name) DO NOTHING"));
     if (!r.ok()) return Failed(r);
-    added = std::strtoull(PQcmdTuples(r.get()), nullptr, 10) != 0;
+    added = std::strtoull(pq_->cmdTuples(r.get()), nullptr, 10) != 0;
     if (!added) return {};
     for (std::size_t i = 0; i < test.entries.size(); ++i) {
       const EntryRow& e = test.entries[i];
       Result entry(
-          Params()
-              .Int(test.crc)
-              .Text(test.name)
-              .Int(static_cast<std::int64_t>(i + 1))
-              .Text(e.question)
-              .Text(e.choices[0])
-              .Text(e.choices[1])
-              .Text(e.choices[2])
-              .Text(e.choices[3])
-              .Text(e.answer)
-              .Run(conn_,
-                   "INSERT INTO test_entries (crc, name, entry, question, choice1, choice2, choice3, "
-                   "choice4, answer) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) "
-                   "ON CONFLICT (crc, name, entry) DO NOTHING"));
+          *pq_, Params()
+                    .Int(test.crc)
+                    .Text(test.name)
+                    .Int(static_cast<std::int64_t>(i + 1))
+                    .Text(e.question)
+                    .Text(e.choices[0])
+                    .Text(e.choices[1])
+                    .Text(e.choices[2])
+                    .Text(e.choices[3])
+                    .Text(e.answer)
+                    .Run(*pq_, conn_,
+                         "INSERT INTO test_entries (crc, name, entry, question, choice1, choice2, choice3, "
+                         "choice4, answer) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) "
+                         "ON CONFLICT (crc, name, entry) DO NOTHING"));
       if (!entry.ok()) return Failed(entry);
     }
     return {};
   }
 
   Status Sources(std::vector<SourceRow>& sources) override {
-    Result r(PQexec(conn_, ("SELECT " + std::string(kSourceColumns) + " FROM sources ORDER BY id").c_str()));
+    Result r(
+        *pq_,
+        pq_->exec(conn_, ("SELECT " + std::string(kSourceColumns) + " FROM sources ORDER BY id").c_str()));
     if (!r.ok()) return Failed(r);
     sources.clear();
     for (int i = 0; i < r.rows(); ++i) ReadSource(r, i, sources.emplace_back());
@@ -399,8 +405,9 @@ class PgStore final : public Store, public SqlSession {
   }
 
   Status CountOtherVersions(std::string_view testKey, std::uint32_t crc, std::uint64_t& count) override {
-    Result r(Params().Text(testKey).Int(crc).Run(
-        conn_, "SELECT count(*) FROM runs WHERE test_key = $1 AND kind = 0 AND test_crc <> $2"));
+    Result r(*pq_, Params().Text(testKey).Int(crc).Run(
+                       *pq_, conn_,
+                       "SELECT count(*) FROM runs WHERE test_key = $1 AND kind = 0 AND test_crc <> $2"));
     if (!r.ok()) return Failed(r);
     count = static_cast<std::uint64_t>(r.IntAt(0, 0));
     return {};
@@ -433,7 +440,8 @@ class PgStore final : public Store, public SqlSession {
   }
 
   Status FindTest(std::uint32_t crc, std::string_view name, std::optional<TestRow>& found) override {
-    Result r(Params().Int(crc).Text(name).Run(conn_,
+    Result r(*pq_,
+             Params().Int(crc).Text(name).Run(*pq_, conn_,
                                               "SELECT name, bytes FROM tests WHERE crc = $1 "
                                               "ORDER BY lower(name) <> lower($2) || '.tst', name LIMIT 1"));
     if (!r.ok()) return Failed(r);
@@ -444,26 +452,27 @@ class PgStore final : public Store, public SqlSession {
 
  private:
   Status Failed(const Result& r) const {
-    const char* primary = PQresultErrorField(r.get(), PG_DIAG_MESSAGE_PRIMARY);
-    std::string why = primary != nullptr ? std::string(primary) : OneLine(PQerrorMessage(conn_));
+    const char* primary = pq_->resultErrorField(r.get(), PG_DIAG_MESSAGE_PRIMARY);
+    std::string why = primary != nullptr ? std::string(primary) : OneLine(pq_->errorMessage(conn_));
     return {shown_ + ": " + Redacted(why, target_)};
   }
   Status ConnectionFailed() const {
-    return {shown_ + ": " + Redacted(OneLine(PQerrorMessage(conn_)), target_)};
+    return {shown_ + ": " + Redacted(OneLine(pq_->errorMessage(conn_)), target_)};
   }
 
   std::string Literal(const std::string& text) const {
-    char* quoted = PQescapeLiteral(conn_, text.data(), text.size());
+    char* quoted = pq_->escapeLiteral(conn_, text.data(), text.size());
     if (quoted == nullptr) return "''";
     std::string out(quoted);
-    PQfreemem(quoted);
+    pq_->freemem(quoted);
     return out;
   }
 
   Status Newest(const std::string& path, SourceRow& found, bool& exists) {
-    Result r(Params().Text(path).Run(conn_, "SELECT " + std::string(kSourceColumns) +
-                                                " FROM sources WHERE path = $1 ORDER BY generation DESC "
-                                                "LIMIT 1 FOR UPDATE"));
+    Result r(*pq_, Params().Text(path).Run(*pq_, conn_,
+                                           "SELECT " + std::string(kSourceColumns) +
+                                               " FROM sources WHERE path = $1 ORDER BY generation DESC "
+                                               "LIMIT 1 FOR UPDATE"));
     if (!r.ok()) return Failed(r);
     exists = r.rows() > 0;
     if (exists) ReadSource(r, 0, found);
@@ -481,46 +490,47 @@ class PgStore final : public Store, public SqlSession {
   }
 
   Status CopyIn(const std::string& sql, std::string_view lines) {
-    Result start(PQexec(conn_, sql.c_str()));
+    Result start(*pq_, pq_->exec(conn_, sql.c_str()));
     if (start.status() != PGRES_COPY_IN) return Failed(start);
     constexpr std::size_t kChunk = 1 << 20;
     for (std::size_t at = 0; at < lines.size(); at += kChunk) {
       std::size_t n = std::min(kChunk, lines.size() - at);
-      if (PQputCopyData(conn_, lines.data() + at, static_cast<int>(n)) != 1) return ConnectionFailed();
+      if (pq_->putCopyData(conn_, lines.data() + at, static_cast<int>(n)) != 1) return ConnectionFailed();
     }
-    if (PQputCopyEnd(conn_, nullptr) != 1) return ConnectionFailed();
+    if (pq_->putCopyEnd(conn_, nullptr) != 1) return ConnectionFailed();
     return Drained();
   }
 
   // The results after a COPY: the first failure, if any.
   Status Drained() {
     Status status;
-    while (PGresult* raw = PQgetResult(conn_)) {
-      Result r(raw);
+    while (PGresult* raw = pq_->getResult(conn_)) {
+      Result r(*pq_, raw);
       if (!r.ok() && status.ok()) status = Failed(r);
     }
-    if (status.ok() && PQstatus(conn_) != CONNECTION_OK) return ConnectionFailed();
+    if (status.ok() && pq_->status(conn_) != CONNECTION_OK) return ConnectionFailed();
     return status;
   }
 
   Status CopyOut(const std::string& sql, const std::function<bool(const std::vector<std::string>&)>& each) {
-    Result start(PQexec(conn_, sql.c_str()));
+    Result start(*pq_, pq_->exec(conn_, sql.c_str()));
     if (start.status() != PGRES_COPY_OUT) return Failed(start);
     std::vector<std::string> fields;
     bool more = true;
     for (;;) {
       char* line = nullptr;
-      int n = PQgetCopyData(conn_, &line, 0);
+      int n = pq_->getCopyData(conn_, &line, 0);
       if (n < 0) break;
       if (more) {
         SplitCopyLine({line, static_cast<std::size_t>(n)}, fields);
         more = each(fields);
       }
-      PQfreemem(line);
+      pq_->freemem(line);
     }
     return Drained();
   }
 
+  std::unique_ptr<const PqLibrary> pq_;
   PGconn* conn_;
   std::string target_;
   std::string shown_;
@@ -542,20 +552,26 @@ std::string OneLine(std::string_view message) {
 Opened OpenPostgres(const std::string& connection) {
   Opened opened;
   std::string shown = ShownTarget(connection);
-  PGconn* conn = PQconnectdb(connection.c_str());
+  std::string why;
+  std::unique_ptr<const PqLibrary> pq = PqLibrary::Load(why);
+  if (pq == nullptr) {
+    opened.status = {shown + ": " + why};
+    return opened;
+  }
+  PGconn* conn = pq->connectdb(connection.c_str());
   if (conn == nullptr) {
     opened.status = {shown + ": cannot connect: out of memory"};
     return opened;
   }
-  if (PQstatus(conn) != CONNECTION_OK) {
-    opened.status = {shown + ": cannot connect: " + Redacted(OneLine(PQerrorMessage(conn)), connection)};
-    PQfinish(conn);
+  if (pq->status(conn) != CONNECTION_OK) {
+    opened.status = {shown + ": cannot connect: " + Redacted(OneLine(pq->errorMessage(conn)), connection)};
+    pq->finish(conn);
     return opened;
   }
   // The server's notices ("relation exists, skipping") are not the
   // teacher's business.
-  PQsetNoticeProcessor(conn, IgnoreNotice, nullptr);
-  auto store = std::make_unique<PgStore>(conn, connection);
+  pq->setNoticeProcessor(conn, IgnoreNotice, nullptr);
+  auto store = std::make_unique<PgStore>(std::move(pq), conn, connection);
   if (Status s = store->Begin(); !s.ok()) {
     opened.status = s;
     return opened;

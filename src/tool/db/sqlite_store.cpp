@@ -1,9 +1,10 @@
 #include "tool/db/sqlite_store.h"
 
-#include <sqlite3.h>
 #include <sys/stat.h>
 
+#include "quiz/file/quiz_entry.h"
 #include "tool/db/schema.h"
+#include "tool/db/sqlite_library.h"
 
 namespace quill::tool::db {
 namespace {
@@ -11,44 +12,45 @@ namespace {
 // One prepared statement, finalized with its owner.
 class Statement {
  public:
-  Statement() = default;
+  explicit Statement(const SqliteLibrary& sqlite) : sqlite_(&sqlite) {}
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
-  ~Statement() { sqlite3_finalize(stmt_); }
+  ~Statement() { sqlite_->finalize(stmt_); }
 
   int Prepare(sqlite3* db, std::string_view sql) {
-    sqlite3_finalize(stmt_);
+    sqlite_->finalize(stmt_);
     stmt_ = nullptr;
-    return sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr);
+    return sqlite_->prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr);
   }
   bool prepared() const { return stmt_ != nullptr; }
-  void Int(int at, std::int64_t value) { sqlite3_bind_int64(stmt_, at, value); }
+  void Int(int at, std::int64_t value) { sqlite_->bind_int64(stmt_, at, value); }
   void Text(int at, std::string_view text) {
-    sqlite3_bind_text(stmt_, at, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    sqlite_->bind_text(stmt_, at, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
   }
   void Blob(int at, std::string_view bytes) {
-    sqlite3_bind_blob(stmt_, at, bytes.empty() ? "" : bytes.data(), static_cast<int>(bytes.size()),
-                      SQLITE_STATIC);
+    sqlite_->bind_blob(stmt_, at, bytes.empty() ? "" : bytes.data(), static_cast<int>(bytes.size()),
+                       SQLITE_STATIC);
   }
-  int Step() { return sqlite3_step(stmt_); }
+  int Step() { return sqlite_->step(stmt_); }
   void Reset() {
-    sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
+    sqlite_->reset(stmt_);
+    sqlite_->clear_bindings(stmt_);
   }
-  std::int64_t IntAt(int column) const { return sqlite3_column_int64(stmt_, column); }
+  std::int64_t IntAt(int column) const { return sqlite_->column_int64(stmt_, column); }
   std::string TextAt(int column) const {
-    const void* data = sqlite3_column_blob(stmt_, column);
-    int size = sqlite3_column_bytes(stmt_, column);
+    const void* data = sqlite_->column_blob(stmt_, column);
+    int size = sqlite_->column_bytes(stmt_, column);
     return data == nullptr ? std::string()
                            : std::string(static_cast<const char*>(data), static_cast<std::size_t>(size));
   }
   void TextAt(int column, std::string& into) const {
-    const void* data = sqlite3_column_blob(stmt_, column);
-    int size = sqlite3_column_bytes(stmt_, column);
+    const void* data = sqlite_->column_blob(stmt_, column);
+    int size = sqlite_->column_bytes(stmt_, column);
     into.assign(data == nullptr ? "" : static_cast<const char*>(data), static_cast<std::size_t>(size));
   }
 
  private:
+  const SqliteLibrary* sqlite_;
   sqlite3_stmt* stmt_ = nullptr;
 };
 
@@ -77,20 +79,21 @@ void ReadSource(const Statement& s, SourceRow& row) {
 
 class SqliteStore final : public Store, public SqlSession {
  public:
-  SqliteStore(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
+  SqliteStore(std::unique_ptr<const SqliteLibrary> sqlite, sqlite3* db, std::string path)
+      : sqlite_(std::move(sqlite)), db_(db), path_(std::move(path)) {}
   ~SqliteStore() override {
     // The statements are finalized after this, as members; the connection
     // closes when the last of them goes.
-    sqlite3_close_v2(db_);
+    sqlite_->close_v2(db_);
   }
 
   Status Exec(std::string_view sql) override {
     std::string text(sql);
-    return Check(sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr));
+    return Check(sqlite_->exec(db_, text.c_str(), nullptr, nullptr, nullptr));
   }
 
   Status QueryValue(std::string_view sql, std::optional<std::string>& value) override {
-    Statement s;
+    Statement s(*sqlite_);
     if (Status st = Check(s.Prepare(db_, sql)); !st.ok()) return st;
     int rc = s.Step();
     value.reset();
@@ -105,7 +108,7 @@ class SqliteStore final : public Store, public SqlSession {
     return s;
   }
   void Rollback() override {
-    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!sqlite_->get_autocommit(db_)) sqlite_->exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   }
 
   Status ClaimSource(SourceRow& row, bool nextGeneration) override {
@@ -200,14 +203,14 @@ class SqliteStore final : public Store, public SqlSession {
       int rc = s.Step();
       s.Reset();
       if (rc != SQLITE_DONE) return Check(rc);
-      if (sqlite3_changes(db_) == 0) continue;
+      if (sqlite_->changes(db_) == 0) continue;
       ++added;
       for (std::size_t q = 0; q + 1 < run.answers.size(); q += 2) {
         insertAnswer_.Int(1, source);
         insertAnswer_.Int(2, static_cast<std::int64_t>(run.record));
         insertAnswer_.Int(3, static_cast<std::int64_t>(q / 2 + 1));
         insertAnswer_.Int(4, static_cast<std::uint8_t>(run.answers[q]));
-        insertAnswer_.Int(5, static_cast<std::uint8_t>(run.answers[q + 1]) - '0');
+        insertAnswer_.Int(5, ChoiceOfKey(static_cast<std::uint8_t>(run.answers[q + 1])));
         rc = insertAnswer_.Step();
         insertAnswer_.Reset();
         if (rc != SQLITE_DONE) return Check(rc);
@@ -235,7 +238,7 @@ class SqliteStore final : public Store, public SqlSession {
       int rc = insertScore_.Step();
       insertScore_.Reset();
       if (rc != SQLITE_DONE) return Check(rc);
-      added += static_cast<std::uint64_t>(sqlite3_changes(db_));
+      added += static_cast<std::uint64_t>(sqlite_->changes(db_));
     }
     return {};
   }
@@ -260,7 +263,7 @@ class SqliteStore final : public Store, public SqlSession {
     int rc = insertTest_.Step();
     insertTest_.Reset();
     if (rc != SQLITE_DONE) return Check(rc);
-    added = sqlite3_changes(db_) != 0;
+    added = sqlite_->changes(db_) != 0;
     if (!added) return {};
     for (std::size_t i = 0; i < test.entries.size(); ++i) {
       const EntryRow& entry = test.entries[i];
@@ -278,7 +281,7 @@ class SqliteStore final : public Store, public SqlSession {
   }
 
   Status Sources(std::vector<SourceRow>& sources) override {
-    Statement s;
+    Statement s(*sqlite_);
     if (Status st =
             Check(s.Prepare(db_, "SELECT " + std::string(kSourceColumns) + " FROM sources ORDER BY id"));
         !st.ok())
@@ -305,7 +308,7 @@ class SqliteStore final : public Store, public SqlSession {
       sql +=
           " AND test_crc = ?6 UNION ALL SELECT " + columns + where + " AND test_key = ?7 AND test_crc <> ?6";
     sql += " ORDER BY finished, source_id, record";
-    Statement s;
+    Statement s(*sqlite_);
     if (Status st = Check(s.Prepare(db_, sql)); !st.ok()) return st;
     if (query.nameKey) s.Text(1, *query.nameKey);
     if (query.nameContains) s.Text(2, *query.nameContains);
@@ -347,7 +350,7 @@ class SqliteStore final : public Store, public SqlSession {
   }
 
   Status CountOtherVersions(std::string_view testKey, std::uint32_t crc, std::uint64_t& count) override {
-    Statement s;
+    Statement s(*sqlite_);
     if (Status st = Check(
             s.Prepare(db_, "SELECT count(*) FROM runs WHERE test_key = ?1 AND kind = 0 AND test_crc <> ?2"));
         !st.ok())
@@ -361,7 +364,7 @@ class SqliteStore final : public Store, public SqlSession {
   }
 
   Status ForEachScore(const std::function<bool(std::int64_t, const ScoreRow&)>& each) override {
-    Statement s;
+    Statement s(*sqlite_);
     if (Status st = Check(s.Prepare(
             db_,
             "SELECT source_id, record, name, test, kind, score, record_bytes FROM scores ORDER BY source_id, "
@@ -391,7 +394,7 @@ class SqliteStore final : public Store, public SqlSession {
   }
 
   Status FindTest(std::uint32_t crc, std::string_view name, std::optional<TestRow>& found) override {
-    Statement s;
+    Statement s(*sqlite_);
     if (Status st = Check(s.Prepare(db_,
                                     "SELECT name, bytes FROM tests WHERE crc = ?1 "
                                     "ORDER BY lower(name) <> lower(?2) || '.tst', name LIMIT 1"));
@@ -408,7 +411,7 @@ class SqliteStore final : public Store, public SqlSession {
  private:
   Status Check(int rc) const {
     if (rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW) return {};
-    return {path_ + ": " + sqlite3_errmsg(db_)};
+    return {path_ + ": " + sqlite_->errmsg(db_)};
   }
   Status Prepared(Statement& s, const std::string& sql) {
     return s.prepared() ? Status{} : Check(s.Prepare(db_, sql));
@@ -422,10 +425,11 @@ class SqliteStore final : public Store, public SqlSession {
     return rc == SQLITE_ROW || rc == SQLITE_DONE ? Status{} : Check(rc);
   }
 
+  std::unique_ptr<const SqliteLibrary> sqlite_;
   sqlite3* db_;
   std::string path_;
-  Statement claim_, newSource_, saveSource_, insertRun_, insertAnswer_, insertScore_, insertTest_,
-      insertEntry_;
+  Statement claim_{*sqlite_}, newSource_{*sqlite_}, saveSource_{*sqlite_}, insertRun_{*sqlite_},
+      insertAnswer_{*sqlite_}, insertScore_{*sqlite_}, insertTest_{*sqlite_}, insertEntry_{*sqlite_};
 };
 
 }  // namespace
@@ -438,34 +442,41 @@ Opened OpenSqlite(const std::string& path, bool create) {
                      path + ")"};
     return opened;
   }
-  sqlite3* db = nullptr;
-  int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
-  int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
-  if (rc != SQLITE_OK) {
-    opened.status = {path + ": cannot open: " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))};
-    sqlite3_close_v2(db);
+  std::string why;
+  std::unique_ptr<const SqliteLibrary> sqlite = SqliteLibrary::Load(why);
+  if (sqlite == nullptr) {
+    opened.status = {path + ": " + why};
     return opened;
   }
-  auto store = std::make_unique<SqliteStore>(db, path);
+  sqlite3* db = nullptr;
+  int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+  int rc = sqlite->open_v2(path.c_str(), &db, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    opened.status = {path + ": cannot open: " + (db ? sqlite->errmsg(db) : sqlite->errstr(rc))};
+    sqlite->close_v2(db);
+    return opened;
+  }
+  const SqliteLibrary& library = *sqlite;
+  auto store = std::make_unique<SqliteStore>(std::move(sqlite), db, path);
   // Several collectors wait for each other rather than fail; readers are
   // not held up by a writer in the write-ahead log's mode. NORMAL
   // durability: a crash may lose the last commit, never half of one, and
   // the source's offset is in the same commit.
-  sqlite3_busy_timeout(db, 60000);
+  library.busy_timeout(db, 60000);
   // The change to the write-ahead log takes the file alone and does not
   // wait for a collector that holds it: tried again for as long.
   for (int tries = 0;; ++tries) {
-    rc = sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    rc = library.exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_BUSY || tries == 6000) break;
-    sqlite3_sleep(10);
+    library.sleep(10);
   }
-  if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = library.exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
   // Collecting keeps five indexes of runs up to date: a cache of 64 MiB
   // holds their working pages. Readers keep the default 2 MiB.
   if (rc == SQLITE_OK && create)
-    rc = sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+    rc = library.exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
-    opened.status = {path + ": " + sqlite3_errmsg(db)};
+    opened.status = {path + ": " + library.errmsg(db)};
     return opened;
   }
   if (Status s = store->Begin(); !s.ok()) {

@@ -93,7 +93,7 @@ TEST(FileRules, WhatIsNotARegularFileOfTheFolderIsRefused) {
         ScriptedParts p;
         p.StartUp();
         c.make(p.folder.PathOf(name));
-        IoResult result = 0;
+        IoResult result = io::kOk;
         EXPECT_EQ(p.Drive([&] { result = p.parts.scoreLog.Append(Record()); }), ScriptedParts::kStillWaiting);
         EXPECT_EQ(MessageShown(p.platform), kAccessDenied);
         p.platform.Type("\x1b");
@@ -154,7 +154,7 @@ TEST(FileRules, FilesPastFourGibibytes) {
     p.StartUp();
     p.folder.Write("QUILL.SCR", "");
     std::filesystem::resize_file(p.folder.PathOf("QUILL.SCR"), static_cast<std::uintmax_t>(size));
-    IoResult result = -1;
+    IoResult result{-1};  // none yet
     ASSERT_EQ(p.Drive([&] { result = p.parts.scoreLog.Append(Record()); }), 0);
     EXPECT_EQ(result, io::kOk);
     const std::int64_t at = size / 62 * 62;
@@ -183,7 +183,7 @@ TEST(FileRules, ALockHeldForEverIsWaitedForAFewSecondsThenReported) {
       p.platform.Type("\x1b");
   };
   std::int64_t start = p.platform.nowMs();
-  IoResult result = 0;
+  IoResult result = io::kOk;
   ASSERT_EQ(p.Drive([&] { result = p.parts.scoreLog.Append(Record()); }), 0);
   EXPECT_EQ(result, io::kLockViolation);
   std::int64_t waited = p.platform.nowMs() - start;

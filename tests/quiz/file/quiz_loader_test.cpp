@@ -223,5 +223,24 @@ TEST(LoadTest, AReadOnlyFileLoads) {
   EXPECT_EQ(result, 0);
 }
 
+// The answer byte read by the program, the tool and the log readers alike:
+// only one digit 1 to 4 names a choice.
+TEST(QuizEntryAnswer, OnlyOneDigitFromOneToFourNamesAChoice) {
+  const std::pair<std::string_view, int> cases[] = {{"1", 1}, {"4", 4}, {"0", 0},
+                                                    {"5", 0}, {"A", 0}, {"", 0}};
+  for (auto [answer, choice] : cases) {
+    QuizEntry entry;
+    entry.answer.Assign(answer);
+    EXPECT_EQ(entry.RightChoice(), choice) << answer;
+  }
+  QuizEntry entry;
+  for (int choice = 1; choice <= 4; ++choice) {
+    entry.SetRightChoice(choice);
+    EXPECT_EQ(entry.answer.length(), 1u);
+    EXPECT_EQ(entry.RightChoice(), choice);
+    EXPECT_EQ(ChoiceOfKey(entry.answer[0]), choice);
+  }
+}
+
 }  // namespace
 }  // namespace quill

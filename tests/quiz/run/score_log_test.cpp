@@ -38,7 +38,7 @@ class ScoreLogTest : public ::testing::Test {
   ScriptedParts p;
   ScoreLog& log = p.parts.scoreLog;
   ScoreRecord record;
-  IoResult result = -1;
+  IoResult result{-1};  // none yet
 };
 
 TEST_F(ScoreLogTest, TheRecordFieldByField) {
@@ -106,7 +106,7 @@ TEST(ScoreLog, AReadOnlyLogIsRefusedWithAccessDenied) {
   int result = testing::RunUnprivileged([&] {
     PartsInFolder q(folder.path());
     ScoreRecord record;
-    IoResult result = 0;
+    IoResult result = io::kOk;
     if (q.Drive([&] { result = q.parts.scoreLog.Append(record); }) != -1) return 1;
     if (MessageShown(q.platform) != "File access denied") return 2;
     q.platform.Type("\x1b");
