@@ -68,9 +68,9 @@ bool OthersCanRead(const struct stat& st, const struct stat& folder) {
 
 void AccessWarnings(const struct stat& st, const struct stat& folder, ClassFileKind kind,
                     std::vector<std::string>& out) {
-  const bool test = kind == ClassFileKind::kTest;
-  const std::string what = test ? "change the test" : "forge or wipe the scores";
-  const std::string read = test ? "read the answers" : "read the scores";
+  const bool quiz = kind == ClassFileKind::kQuiz;
+  const std::string what = quiz ? "change the test" : "forge or wipe the scores";
+  const std::string read = quiz ? "read the answers" : "read the scores";
   const FolderEntry entry = EntryTo(folder, st);
   const bool othersEnter = entry.others;
   std::string group = entry.group ? GroupWithMembers(st) : std::string();
@@ -167,12 +167,12 @@ std::vector<std::string> NamesIn(int folderFd, int* error) {
 }
 
 ClassFileKind KindOfName(const std::string& name) {
-  if (IsDosFileName(name, "TST")) return ClassFileKind::kTest;
+  if (IsDosFileName(name, "TST")) return ClassFileKind::kQuiz;
   std::string upper = Upper(name);
   if (upper == "QUILL.SCR" || upper == "QUILL.ANS") return ClassFileKind::kLog;
   // The tests that may be practised: the teacher writes it, the program
   // reads it, as a test.
-  if (upper == "QUILL.PRA") return ClassFileKind::kTest;
+  if (upper == "QUILL.PRA") return ClassFileKind::kQuiz;
   return ClassFileKind::kOther;
 }
 
@@ -266,7 +266,7 @@ std::vector<std::string> FileWarnings(const std::string& path) {
   std::string name(NameOf(path));
   ClassFileKind kind = KindOfName(name);
   if (kind == ClassFileKind::kOther)
-    kind = Upper(name).ends_with(".SCR") ? ClassFileKind::kLog : ClassFileKind::kTest;
+    kind = Upper(name).ends_with(".SCR") ? ClassFileKind::kLog : ClassFileKind::kQuiz;
   int fd = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return {};
   std::vector<std::string> out = EntryWarnings(fd, name, kind);

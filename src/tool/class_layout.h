@@ -26,7 +26,7 @@ inline constexpr mode_t kClassLogMode = 0660;
 inline constexpr mode_t kClassSpoolMode = 02770;
 inline constexpr const char* kSpoolFolderName = "QUILL.SPL";
 
-enum class ClassFileKind { kTest, kLog, kOther };
+enum class ClassFileKind { kQuiz, kLog, kOther };
 
 // The names in an open folder but "." and "..", sorted; none when it
 // cannot be listed, with the errno in `error` when one is given (0 when

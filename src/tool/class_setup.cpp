@@ -241,7 +241,7 @@ int ClassSetup(const ClassSetupRequest& request, std::ostream& out, std::ostream
       others.push_back(name);
       continue;
     }
-    setup.File(name, kind == ClassFileKind::kTest ? kClassQuizMode : kClassLogMode);
+    setup.File(name, kind == ClassFileKind::kQuiz ? kClassQuizMode : kClassLogMode);
   }
   for (const std::string& name : others) out << Printable(name) << ": not the program's; left as it is\n";
 

@@ -71,7 +71,7 @@ LogCommandLine::LogCommandLine(CLI::App& app) {
   AddUtc(retry_, choice_.utc);
 
   stats_ = app.add_subcommand("stats", "Item analysis of a test over its runs");
-  stats_->add_option("TEST", testPath_, "The test file (.TST); only runs of these very bytes count")
+  stats_->add_option("TEST", quizPath_, "The test file (.TST); only runs of these very bytes count")
       ->required();
   AddDatabase(stats_, db_,
               stats_->add_option(
@@ -94,7 +94,7 @@ std::optional<int> LogCommandLine::Run(std::ostream& out, std::ostream& err) con
   if (history_->parsed()) return History(logs_, choice_.filter, format_, out, err);
   if (review_->parsed()) return Review(logs_, choice_, out, err);
   if (retry_->parsed()) return Retry(logs_, choice_, output_, replace_, out, err);
-  if (stats_->parsed()) return Stats(testPath_, logs_, format_, out, err);
+  if (stats_->parsed()) return Stats(quizPath_, logs_, format_, out, err);
   if (report_->parsed()) return Report(logs_, output_, out, err, format_.utc);
   return std::nullopt;
 }
@@ -106,7 +106,7 @@ std::optional<int> LogCommandLine::FromDatabase(const std::string& target, std::
     question.name = choice_.filter.name;
     question.test = choice_.filter.test;
   }
-  if (stats_->parsed()) question.testFile = testPath_;
+  if (stats_->parsed()) question.testFile = quizPath_;
   if (!scores_->parsed() && !history_->parsed() && !review_->parsed() && !retry_->parsed() &&
       !stats_->parsed() && !report_->parsed())
     return std::nullopt;
@@ -119,7 +119,7 @@ std::optional<int> LogCommandLine::FromDatabase(const std::string& target, std::
   if (history_->parsed()) return History(*source, choice_.filter, format_, out, err);
   if (review_->parsed()) return Review(*source, choice_, out, err);
   if (retry_->parsed()) return Retry(*source, choice_, output_, replace_, out, err);
-  if (stats_->parsed()) return Stats(*source, testPath_, format_, out, err);
+  if (stats_->parsed()) return Stats(*source, quizPath_, format_, out, err);
   return Report(*source, output_, out, err);
 }
 

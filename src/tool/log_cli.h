@@ -33,7 +33,7 @@ class LogCommandLine {
   std::vector<std::string> logs_;
   ReportFormat format_;
   RunChoice choice_;
-  std::string testPath_;
+  std::string quizPath_;
   std::string output_;
   bool replace_ = false;
   std::optional<std::string> db_;

@@ -424,20 +424,20 @@ int Review(RunSource& source, const RunChoice& choice, std::ostream& out, std::o
     text += std::to_string(run.right) + " of " + std::to_string(run.asked) + " right, score " + ScoreOf(run) +
             "\n";
 
-  std::optional<TakenQuiz> test = source.FindTest(run.folder, run.test, run.testCrc);
-  if (!test)
+  std::optional<TakenQuiz> quiz = source.FindTest(run.folder, run.test, run.testCrc);
+  if (!quiz)
     text += "\nThe test as taken (" + run.test + ".TST with CRC-32 " + CrcText(run.testCrc) + ") is not in " +
             Printable(run.folder) + " any more; the questions are shown by entry number.\n";
   for (std::size_t i = 0; i < run.answers.size(); ++i) {
     const AnsweredQuestion& answer = run.answers[i];
     int chosenChoice = ChoiceOfKey(answer.key);
     std::string heading = "\nQuestion " + std::to_string(i + 1) + " of " + std::to_string(run.answers.size());
-    if (!test || answer.entry < 1 || answer.entry > test->entries.size()) {
+    if (!quiz || answer.entry < 1 || answer.entry > quiz->entries.size()) {
       text += heading + ": entry " + std::to_string(answer.entry) + ", choice " +
               std::to_string(chosenChoice) + "\n";
       continue;
     }
-    const QuizEntry& entry = test->entries[answer.entry - 1u];
+    const QuizEntry& entry = quiz->entries[answer.entry - 1u];
     int key = entry.RightChoice();
     text += heading + (key != 0 && key == chosenChoice ? ": right\n" : ": WRONG\n");
     text += "  " + Utf8FromCp437(entry.question.view()) + "\n";
@@ -456,16 +456,16 @@ int Retry(RunSource& source, const RunChoice& choice, const std::string& output,
   ChosenRun chosen = ChooseRun(source, choice, "retry", err, hintNewLog);
   if (!chosen.run) return chosen.exitCode;
   const LoggedRun& run = *chosen.run;
-  std::optional<TakenQuiz> test = source.FindTest(run.folder, run.test, run.testCrc);
-  if (!test) {
+  std::optional<TakenQuiz> quiz = source.FindTest(run.folder, run.test, run.testCrc);
+  if (!quiz) {
     err << "quilltool retry: the test as taken (" << run.test << ".TST with CRC-32 " << CrcText(run.testCrc)
         << ") is not in " << Printable(run.folder) << " any more; no test written\n";
     return kExitBadData;
   }
   std::set<int> missed;
   for (const AnsweredQuestion& answer : run.answers) {
-    if (answer.entry < 1 || answer.entry > test->entries.size()) continue;
-    int key = test->entries[answer.entry - 1u].RightChoice();
+    if (answer.entry < 1 || answer.entry > quiz->entries.size()) continue;
+    int key = quiz->entries[answer.entry - 1u].RightChoice();
     if (key == 0 || ChoiceOfKey(answer.key) != key) missed.insert(answer.entry);
   }
   if (missed.empty()) {
@@ -473,7 +473,7 @@ int Retry(RunSource& source, const RunChoice& choice, const std::string& output,
     return kExitBadData;
   }
   std::vector<QuizEntry> entries;
-  for (int entry : missed) entries.push_back(test->entries[static_cast<std::size_t>(entry - 1)]);
+  for (int entry : missed) entries.push_back(quiz->entries[static_cast<std::size_t>(entry - 1)]);
   if (int code = WriteQuiz(output, entries, replace, err); code != kExitOk) return code;
   out << Printable(output) << ": " << Count(entries.size(), "question", "questions") << " missed in "
       << Describe(run, choice.utc) << "\n";
@@ -485,89 +485,111 @@ int Retry(std::span<const std::string> logs, const RunChoice& choice, const std:
   return Retry(*AnswersLogs(logs), choice, output, replace, out, err, logs.empty());
 }
 
-int Stats(RunSource& source, const std::string& testPath, const ReportFormat& format, std::ostream& out,
-          std::ostream& err) {
-  FileRead file = ReadWholeFile(testPath, kQuizLimit);
+namespace {
+
+// The quiz analysed: its entries and the CRC-32 that names its version.
+struct AnalysedQuiz {
+  std::string name;  // its base name, which its runs give
+  std::vector<QuizEntry> entries;
+  std::uint32_t crc = 0;
+};
+
+std::optional<AnalysedQuiz> ReadAnalysedQuiz(const std::string& path, std::ostream& err) {
+  FileRead file = ReadWholeFile(path, kQuizLimit);
   if (!file.ok()) {
-    err << Printable(testPath) << ": cannot read: " << file.FailureText() << "\n";
-    return kExitBadData;
+    err << Printable(path) << ": cannot read: " << file.FailureText() << "\n";
+    return std::nullopt;
   }
   if (file.bytes.empty() || file.bytes.size() % QuizEntry::kSize != 0) {
-    err << Printable(testPath) << ": not a test file of whole 181-byte entries\n";
-    return kExitBadData;
+    err << Printable(path) << ": not a test file of whole 181-byte entries\n";
+    return std::nullopt;
   }
-  std::vector<QuizEntry> entries = DecodeQuizFile(file.bytes);
-  std::uint32_t crc = QuizCrcOf(file.bytes);
+  AnalysedQuiz quiz;
+  quiz.name = std::string(NameOf(path));
+  quiz.name = quiz.name.substr(0, quiz.name.find('.'));
+  quiz.entries = DecodeQuizFile(file.bytes);
+  quiz.crc = QuizCrcOf(file.bytes);
+  return quiz;
+}
 
-  // One pass: the test runs of this version go into the analysis, those of
-  // another version of the same name are counted.
-  std::size_t runCount = 0, otherVersions = 0;
-  std::string testName = std::string(NameOf(testPath));
-  testName = testName.substr(0, testName.find('.'));
-  RunSelector sameName({std::nullopt, testName});
-  ItemAnalysis analysis(entries);
+// The analysis of the quiz's graded runs of its very version, with how
+// many runs went in and how many of another version of the same name were
+// left out.
+struct AnalysedRuns {
+  PassResult pass;
+  std::size_t count = 0;
+  std::size_t otherVersions = 0;
+  QuizStats stats;
+};
+
+// In one pass; records that contradict the quiz are told and left out.
+AnalysedRuns AnalyseRuns(RunSource& source, const AnalysedQuiz& quiz, std::ostream& err) {
+  AnalysedRuns runs;
+  RunSelector sameName({std::nullopt, quiz.name});
+  ItemAnalysis analysis(quiz.entries);
   RefusedRuns refused;
-  PassResult loaded = source.ForEachRun(
+  runs.pass = source.ForEachRun(
       [&](const SourcedRun& run) {
         if (run.record.kind != RunKind::kTest) return;
-        if (run.record.testCrc != crc) {
-          if (sameName.QuizMatches(run.record)) ++otherVersions;
+        if (run.record.testCrc != quiz.crc) {
+          if (sameName.QuizMatches(run.record)) ++runs.otherVersions;
           return;
         }
         if (std::optional<std::string> why = analysis.AddRecord(run.record)) {
           refused.Note(run, *why);
           return;
         }
-        ++runCount;
+        ++runs.count;
       },
       err);
-  if (!loaded.anyRead) return NoAnswersLog(loaded.missing, err);
+  if (!runs.pass.anyRead) return runs;
   refused.Tell(err);
-  loaded.sound = loaded.sound && refused.count() == 0;
-  QuizStats stats = analysis.Result();
+  runs.pass.sound = runs.pass.sound && refused.count() == 0;
+  runs.stats = analysis.Result();
+  return runs;
+}
 
-  auto discrimination = [](const ItemStats& item) {
-    return item.discrimination ? Fixed(*item.discrimination, 2) : std::string("-");
-  };
+std::string QuestionText(const AnalysedQuiz& quiz, const ItemStats& item) {
+  return Utf8FromCp437(quiz.entries[static_cast<std::size_t>(item.entry - 1)].question.view());
+}
+
+// The analysis as CSV, one row per question.
+std::string StatsCsv(const AnalysedQuiz& quiz, const QuizStats& stats) {
   std::string text;
-  if (format.csv) {
-    AppendReportRecord(
-        text, std::vector<std::string>{"entry", "question", "asked", "right", "facility", "discrimination",
-                                       "choice1", "choice2", "choice3", "choice4", "key", "flags"});
-    for (const ItemStats& item : stats.items) {
-      std::vector<std::string> row = {
-          std::to_string(item.entry),
-          Utf8FromCp437(entries[static_cast<std::size_t>(item.entry - 1)].question.view()),
-          std::to_string(item.asked),
-          std::to_string(item.right),
-          item.asked ? Fixed(item.facility, 2) : "",
-          item.discrimination ? Fixed(*item.discrimination, 2) : "",
-          std::to_string(item.picks[0]),
-          std::to_string(item.picks[1]),
-          std::to_string(item.picks[2]),
-          std::to_string(item.picks[3]),
-          item.key ? std::to_string(item.key) : "",
-          item.flags.Short()};
-      AppendReportRecord(text, row);
-    }
-    return Emit(out, text, format, loaded.sound);
+  AppendReportRecord(
+      text, std::vector<std::string>{"entry", "question", "asked", "right", "facility", "discrimination",
+                                     "choice1", "choice2", "choice3", "choice4", "key", "flags"});
+  for (const ItemStats& item : stats.items) {
+    std::vector<std::string> row = {std::to_string(item.entry),
+                                    QuestionText(quiz, item),
+                                    std::to_string(item.asked),
+                                    std::to_string(item.right),
+                                    item.asked ? Fixed(item.facility, 2) : "",
+                                    item.discrimination ? Fixed(*item.discrimination, 2) : "",
+                                    std::to_string(item.picks[0]),
+                                    std::to_string(item.picks[1]),
+                                    std::to_string(item.picks[2]),
+                                    std::to_string(item.picks[3]),
+                                    item.key ? std::to_string(item.key) : "",
+                                    item.flags.Short()};
+    AppendReportRecord(text, row);
   }
+  return text;
+}
 
-  text += Printable(NameOf(testPath)) + " (CRC-32 " + CrcText(crc) +
-          "): " + Count(entries.size(), "question", "questions") + ", " +
-          Count(runCount, "test run", "test runs") + "\n";
-  if (otherVersions > 0)
-    text +=
-        Count(otherVersions, "run", "runs") + " of another version of " + Printable(testName) + " left out\n";
-  if (runCount == 0) return Emit(out, text + "No test runs of this version yet.\n", format, loaded.sound);
+// The figures of the whole quiz, and what the table's columns mean.
+std::string StatsSummary(const QuizStats& stats) {
   double percent = 100.0 * stats.meanRight / std::max(1, stats.questions);
-  text += "Mean " + Fixed(stats.meanRight, 2) + " of " + std::to_string(stats.questions) + " right (" +
-          Fixed(percent, 1) + " %), standard deviation " + Fixed(stats.spread, 2) + ", KR-20 " +
-          (stats.kr20 ? Fixed(*stats.kr20, 2) : std::string("-")) + "\n";
-  text +=
-      "Facility: share right. Discrimination: corrected point-biserial (each question against the rest).\n";
-  text += "Choices: how often each was picked, * the key.\n\n";
+  return "Mean " + Fixed(stats.meanRight, 2) + " of " + std::to_string(stats.questions) + " right (" +
+         Fixed(percent, 1) + " %), standard deviation " + Fixed(stats.spread, 2) + ", KR-20 " +
+         (stats.kr20 ? Fixed(*stats.kr20, 2) : std::string("-")) +
+         "\n"
+         "Facility: share right. Discrimination: corrected point-biserial (each question against the rest).\n"
+         "Choices: how often each was picked, * the key.\n\n";
+}
 
+// One row per question: its figures, its choices' picks and its flags.
+std::string ItemTable(const AnalysedQuiz& quiz, const QuizStats& stats) {
   TextTable table({{"Entry", Align::kRight},
                    {"Question"},
                    {"Right", Align::kRight},
@@ -579,33 +601,59 @@ int Stats(RunSource& source, const std::string& testPath, const ReportFormat& fo
                    {"4", Align::kRight},
                    {"Flags"}});
   for (const ItemStats& item : stats.items) {
-    std::vector<std::string> row = {
-        std::to_string(item.entry),
-        CutToWidth(Utf8FromCp437(entries[static_cast<std::size_t>(item.entry - 1)].question.view()), 30),
-        std::to_string(item.right) + "/" + std::to_string(item.asked), Fixed(item.facility, 2),
-        discrimination(item)};
+    std::vector<std::string> row = {std::to_string(item.entry), CutToWidth(QuestionText(quiz, item), 30),
+                                    std::to_string(item.right) + "/" + std::to_string(item.asked),
+                                    Fixed(item.facility, 2),
+                                    item.discrimination ? Fixed(*item.discrimination, 2) : std::string("-")};
     for (int c = 1; c <= 4; ++c)
       row.push_back(std::to_string(item.picks[static_cast<std::size_t>(c - 1)]) +
                     (c == item.key ? "*" : " "));
     row.push_back(item.flags.Short());
     table.AddRow(std::move(row));
   }
-  text += table.Render();
+  return table.Render();
+}
+
+// The questions flagged, each with its flags in words.
+std::string LookAt(const QuizStats& stats) {
   std::string lookAt;
   for (const ItemStats& item : stats.items) {
     std::string flags;
     for (const std::string& flag : item.flags.Long()) flags += (flags.empty() ? "" : "; ") + flag;
     if (!flags.empty()) lookAt += "  entry " + std::to_string(item.entry) + ": " + flags + "\n";
   }
-  if (!lookAt.empty()) text += "\nTo look at:\n" + lookAt;
-  return Emit(out, text, format, loaded.sound);
+  if (lookAt.empty()) return lookAt;
+  std::string text = "\nTo look at:\n";
+  return text += lookAt;
 }
 
-int Stats(const std::string& testPath, std::span<const std::string> logs, const ReportFormat& format,
+}  // namespace
+
+int Stats(RunSource& source, const std::string& quizPath, const ReportFormat& format, std::ostream& out,
+          std::ostream& err) {
+  std::optional<AnalysedQuiz> quiz = ReadAnalysedQuiz(quizPath, err);
+  if (!quiz) return kExitBadData;
+  AnalysedRuns runs = AnalyseRuns(source, *quiz, err);
+  if (!runs.pass.anyRead) return NoAnswersLog(runs.pass.missing, err);
+  if (format.csv) return Emit(out, StatsCsv(*quiz, runs.stats), format, runs.pass.sound);
+
+  std::string text = Printable(NameOf(quizPath)) + " (CRC-32 " + CrcText(quiz->crc) +
+                     "): " + Count(quiz->entries.size(), "question", "questions") + ", " +
+                     Count(runs.count, "test run", "test runs") + "\n";
+  if (runs.otherVersions > 0)
+    text += Count(runs.otherVersions, "run", "runs") + " of another version of " + Printable(quiz->name) +
+            " left out\n";
+  if (runs.count == 0)
+    return Emit(out, text + "No test runs of this version yet.\n", format, runs.pass.sound);
+  text += StatsSummary(runs.stats) + ItemTable(*quiz, runs.stats) + LookAt(runs.stats);
+  return Emit(out, text, format, runs.pass.sound);
+}
+
+int Stats(const std::string& quizPath, std::span<const std::string> logs, const ReportFormat& format,
           std::ostream& out, std::ostream& err) {
   std::vector<std::string> named(logs.begin(), logs.end());
-  if (named.empty()) named.push_back(FolderOf(testPath));
-  return Stats(*OpenLogFiles(ResolveLogs(named, kAnswersLogName), {}), testPath, format, out, err);
+  if (named.empty()) named.push_back(FolderOf(quizPath));
+  return Stats(*OpenLogFiles(ResolveLogs(named, kAnswersLogName), {}), quizPath, format, out, err);
 }
 
 int Report(RunSource& source, const std::string& output, std::ostream& out, std::ostream& err, bool utc) {

@@ -58,9 +58,9 @@ int Retry(RunSource& source, const RunChoice& choice, const std::string& output,
 
 // Item analysis of a test over the test runs of that very version (same
 // CRC-32); by default from the answers log in the test's folder.
-int Stats(const std::string& testPath, std::span<const std::string> logs, const ReportFormat& format,
+int Stats(const std::string& quizPath, std::span<const std::string> logs, const ReportFormat& format,
           std::ostream& out, std::ostream& err);
-int Stats(RunSource& source, const std::string& testPath, const ReportFormat& format, std::ostream& out,
+int Stats(RunSource& source, const std::string& quizPath, const ReportFormat& format, std::ostream& out,
           std::ostream& err);
 
 // The class report, one HTML file, from the answers logs and tests of the

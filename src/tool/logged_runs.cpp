@@ -91,22 +91,22 @@ std::vector<LogSource> ResolveLogs(std::span<const std::string> given, std::stri
 }
 
 RunSelector::RunSelector(const RunFilter& filter) {
-  if (filter.test) test_ = QuizNameOf(*filter.test);
+  if (filter.test) quiz_ = QuizNameOf(*filter.test);
   if (filter.name) name_.emplace(*filter.name);
 }
 
 bool RunSelector::QuizMatches(const AnswersRecord& record) const {
-  if (!test_) return true;
+  if (!quiz_) return true;
   std::string_view stored = record.testName.view();
-  if (stored.size() != test_->size()) {
+  if (stored.size() != quiz_->size()) {
     // Only a name shown with escapes can differ in length from the stored one.
-    return FoldedAscii(Printable(Utf8FromCp437(stored))) == *test_;
+    return FoldedAscii(Printable(Utf8FromCp437(stored))) == *quiz_;
   }
   for (std::size_t i = 0; i < stored.size(); ++i) {
     auto code = static_cast<std::uint8_t>(stored[i]);
-    if (code == 0 || code >= 128 || static_cast<std::uint8_t>((*test_)[i]) >= 128)
-      return FoldedAscii(Printable(Utf8FromCp437(stored))) == *test_;
-    if (AsciiLower(stored[i]) != (*test_)[i]) return false;
+    if (code == 0 || code >= 128 || static_cast<std::uint8_t>((*quiz_)[i]) >= 128)
+      return FoldedAscii(Printable(Utf8FromCp437(stored))) == *quiz_;
+    if (AsciiLower(stored[i]) != (*quiz_)[i]) return false;
   }
   return true;
 }
@@ -130,9 +130,9 @@ std::optional<TakenQuiz> FindTakenQuiz(const std::string& folder, std::string_vi
     std::string path = JoinPath(folder, name);
     FileRead read = ReadWholeFile(path, kQuizLimit);
     if (!read.ok() || QuizCrcOf(read.bytes) != crc) continue;
-    TakenQuiz test{path, std::move(read.bytes), {}};
-    test.entries = DecodeQuizFile(test.bytes);
-    return test;
+    TakenQuiz quiz{path, std::move(read.bytes), {}};
+    quiz.entries = DecodeQuizFile(quiz.bytes);
+    return quiz;
   }
   return std::nullopt;
 }

@@ -77,7 +77,7 @@ class RunSelector {
   NameMatcher::Match NameMatches(const AnswersRecord& record) const;
 
  private:
-  std::optional<std::string> test_;
+  std::optional<std::string> quiz_;
   std::optional<NameMatcher> name_;
 };
 

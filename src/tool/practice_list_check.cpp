@@ -35,7 +35,7 @@ bool CheckPracticeList(const std::string& path, std::ostream& out, std::ostream&
   }
   const std::string folder = FolderOf(path);
   int faults = 0;
-  int tests = 0;
+  int quizzes = 0;
   std::string_view rest = file.bytes;
   for (int number = 1; !rest.empty(); ++number) {
     const std::size_t end = rest.find('\n');
@@ -49,17 +49,17 @@ bool CheckPracticeList(const std::string& path, std::ostream& out, std::ostream&
           << "\n";
       ++faults;
     } else if (read.kind == PracticeLine::kTest) {
-      const std::string test = std::string(read.baseName.view()) + ".TST";
-      if (NamesIgnoringCase(folder, test).empty()) {
-        out << where << "no test " << test << " in the folder\n";
+      const std::string quiz = std::string(read.baseName.view()) + ".TST";
+      if (NamesIgnoringCase(folder, quiz).empty()) {
+        out << where << "no test " << quiz << " in the folder\n";
         ++faults;
       } else {
-        ++tests;
+        ++quizzes;
       }
     }
   }
   if (faults == 0)
-    out << Printable(path) << ": ok (" << tests << (tests == 1 ? " test" : " tests")
+    out << Printable(path) << ": ok (" << quizzes << (quizzes == 1 ? " test" : " tests")
         << " may be practised in a class folder)\n";
   return faults != 0;
 }

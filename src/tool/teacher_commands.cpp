@@ -334,13 +334,13 @@ bool CheckFile(const std::string& path, std::ostream& out, std::ostream& err) {
     err << Printable(path) << ": cannot read: " << ErrorText(errno) << "\n";
     return true;
   }
-  bool isTest = extension == "tst";
+  bool isQuiz = extension == "tst";
   bool isAnswers = extension == "ans";
-  if (!isTest && !isAnswers && extension != "scr") {
+  if (!isQuiz && !isAnswers && extension != "scr") {
     out << Printable(path) << ": not a test file (.TST), a score log (.SCR) or an answers log (.ANS)\n";
     return true;
   }
-  if (!isTest) return CheckLog(path, isAnswers, out, err);
+  if (!isQuiz) return CheckLog(path, isAnswers, out, err);
   FileRead file = ReadWholeFile(path, kQuizLimit);
   if (!file.ok()) {
     err << Printable(path) << ": cannot read: " << file.FailureText() << "\n";

@@ -6,17 +6,6 @@
 
 namespace quill {
 
-IoResult AnswersLog::Append(const AnswersRecord& record) {
-  IoResult result = Write(record);
-  Report(result);
-  return result;
-}
-
-void AnswersLog::Report(IoResult result) {
-  // The I/O code alone would not say which file failed.
-  messages_.Report(Error::At(ErrorSite::kAnswersLog, result));
-}
-
 IoResult AnswersLog::Write(const AnswersRecord& record) {
   FileHandle file = -1;
   IoResult result = files_.Open(kFileName, FileAccess::kReadWrite, file);

@@ -56,7 +56,7 @@ void QuizRun::Practise() {
   process_.HoldEnd();
   const KeptRun kept = KeepRun(answers, RunKind::kPractice, rightCount, askedCount);
   process_.ReleaseEnd();
-  runLogs.Report(kept);
+  ReportKept(kept);
   WaitForKey();
   windows_.CloseWindow(kQuizWindow);
 }

@@ -71,7 +71,7 @@ void QuizRun::RunTest() {
     ++askedCount;
     std::uint8_t answer = AskEntry(entry);
     if (answer == 0) {
-      runLogs.Report(KeepRun(answers, RunKind::kAbandoned, rightCount, askedCount - 1));
+      ReportKept(KeepRun(answers, RunKind::kAbandoned, rightCount, askedCount - 1));
       process_.ReleaseEnd();
       return;
     }
@@ -96,7 +96,7 @@ void QuizRun::RunTest() {
     messages_.ReportMessage(msg::kPoorScore);
   }
   console_.Pause(kRatingMs);
-  runLogs.Report(kept);
+  ReportKept(kept);
   windows_.CloseWindow(kQuizWindow);
 }
 
@@ -114,6 +114,18 @@ KeptRun QuizRun::KeepRun(AnswersRecord& answers, RunKind kind, int rightCount, i
   record.kind = CountedString<4>(kTestScoreKind);
   record.score = ScoreText(rightCount, askedCount);
   return runLogs.Keep(kind == RunKind::kTest ? &record : nullptr, answers);
+}
+
+IoResult QuizRun::AppendScore(const ScoreRecord& record) {
+  const AppendResult result = scoreLog.Write(record);
+  ReportKept({result, io::kOk});
+  return result.append != io::kOk ? result.append : result.close;
+}
+
+void QuizRun::ReportKept(const KeptRun& kept) {
+  messages_.Report(Error::At(ErrorSite::kScoreLog, kept.score.append));
+  messages_.Report(Error::At(ErrorSite::kScoreLog, kept.score.close));
+  messages_.Report(Error::At(ErrorSite::kAnswersLog, kept.answers));
 }
 
 int QuizRun::ShowRating(int rightCount, int askedCount) {

@@ -26,8 +26,8 @@ class QuizRun {
           Messages& messages, QuizState& state, RunKind kind = RunKind::kTest)
       : signIn(screen, windows, keyboard, statusLine, state),
         shuffle(platform.clock),
-        scoreLog(platform.files, platform.console, messages),
-        answersLog(platform.files, platform.console, messages),
+        scoreLog(platform.files, platform.console),
+        answersLog(platform.files, platform.console),
         runLogs(platform.files, platform.console, scoreLog, answersLog),
         console_(platform.console),
         files_(platform.files),
@@ -41,6 +41,9 @@ class QuizRun {
         kind_(kind) {}
 
   void RunTest();
+  // The score log's append alone, its failures told as after a test; the
+  // first failure's I/O result, kOk when the record is on disk.
+  IoResult AppendScore(const ScoreRecord& record);
 
  private:
   StudentSignIn signIn;
@@ -66,6 +69,9 @@ class QuizRun {
   // finished, in the logs. Shows nothing; the result is for Report. The
   // caller holds the end of the process meanwhile.
   KeptRun KeepRun(AnswersRecord& answers, RunKind kind, int rightCount, int askedCount);
+  // Tells of each failure of a KeepRun, in the order the logs were kept:
+  // the score log's append and close, then the answers log.
+  void ReportKept(const KeptRun& kept);
   // Clears the question and shows the rating; returns the whole percentage.
   int ShowRating(int rightCount, int askedCount);
 

@@ -20,11 +20,6 @@ KeptRun RunLogs::Keep(const ScoreRecord* score, const AnswersRecord& answers) {
   return kept;
 }
 
-void RunLogs::Report(const KeptRun& kept) {
-  scoreLog_.Report(kept.score);
-  answersLog_.Report(kept.answers);
-}
-
 IoResult RunLogs::CheckWritable() {
   if (IoResult score = scoreLog_.CheckWritable(); score != io::kOk) return score;
   return answersLog_.CheckRoom();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "messages/messages.h"
 #include "platform/platform.h"
 #include "quiz/run/answers_log.h"
 #include "quiz/run/run_spool.h"
@@ -32,8 +31,6 @@ class RunLogs {
   // Keeps the score record (when given) and the answers record in their
   // logs, showing nothing.
   KeptRun Keep(const ScoreRecord* score, const AnswersRecord& answers);
-  // Shows each failure of Keep as the logs' own appends would have.
-  void Report(const KeptRun& kept);
   // Before a test: whether both logs can take its records now (the score
   // log open for writing, each next record under the file-size limit).
   // The I/O result of the first failure, to be shown before the sign-in.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "messages/messages.h"
 #include "platform/platform.h"
 #include "quiz/run/record_append.h"
 #include "quiz/run/score_record.h"
@@ -10,24 +9,18 @@ namespace quill {
 // Appends one score record per finished test to QUILL.SCR, which must
 // already exist, as AppendRecord does: safe for several copies of the
 // program at once. A lock held by another copy longer than a few seconds
-// means the record is not written and the student is told (33).
+// means the record is not written (33). It shows nothing: what it gives
+// goes back to the Test command, which tells the student.
 class ScoreLog {
  public:
   static constexpr std::string_view kFileName = "QUILL.SCR";
   static constexpr int kLockWaitMs = quill::kLockWaitMs;
 
-  ScoreLog(Files& files, Console& console, Messages& messages)
-      : files_(files), console_(console), messages_(messages) {}
+  ScoreLog(Files& files, Console& console) : files_(files), console_(console) {}
 
-  // Writes the record at the end of the log, counted in whole records.
-  // Every failure is reported and ends the append; returns the first
-  // failure's I/O result, 0 when the record is on disk.
-  IoResult Append(const ScoreRecord& record);
-  // The append alone, showing nothing: a failed open as the append's
-  // result.
+  // Writes the record at the end of the log, counted in whole records; a
+  // failure ends the append. A failed open is the append's result.
   AppendResult Write(const ScoreRecord& record);
-  // Shows the failures of a Write, as Append does.
-  void Report(const AppendResult& result);
 
   // Whether the log can be opened for the append now and the next record
   // fits under the file-size limit (101 when not, as the write would
@@ -38,7 +31,6 @@ class ScoreLog {
  private:
   Files& files_;
   Console& console_;
-  Messages& messages_;
 };
 
 }  // namespace quill

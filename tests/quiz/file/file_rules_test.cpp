@@ -94,10 +94,11 @@ TEST(FileRules, WhatIsNotARegularFileOfTheFolderIsRefused) {
         p.StartUp();
         c.make(p.folder.PathOf(name));
         IoResult result = io::kOk;
-        EXPECT_EQ(p.Drive([&] { result = p.parts.scoreLog.Append(Record()); }), ScriptedParts::kStillWaiting);
+        EXPECT_EQ(p.Drive([&] { result = p.parts.quizRun.AppendScore(Record()); }),
+                  ScriptedParts::kStillWaiting);
         EXPECT_EQ(MessageShown(p.platform), kAccessDenied);
         p.platform.Type("\x1b");
-        EXPECT_EQ(p.Drive([&] { result = p.parts.scoreLog.Append(Record()); }), 0);
+        EXPECT_EQ(p.Drive([&] { result = p.parts.quizRun.AppendScore(Record()); }), 0);
         EXPECT_EQ(result, io::kAccessDenied);
       }
     }
@@ -109,7 +110,7 @@ TEST(FileRules, WhatIsNotARegularFileOfTheFolderIsRefused) {
   p.StartUp();
   BoundSocket sock(p.folder.PathOf("QUILL.SCR"));
   ASSERT_TRUE(sock.bound);
-  EXPECT_EQ(p.Drive([&] { p.parts.scoreLog.Append(Record()); }), ScriptedParts::kStillWaiting);
+  EXPECT_EQ(p.Drive([&] { p.parts.quizRun.AppendScore(Record()); }), ScriptedParts::kStillWaiting);
   EXPECT_EQ(MessageShown(p.platform), kAccessDenied);
 }
 
@@ -130,7 +131,7 @@ TEST(FileRules, AFolderThatHasGoneIsReportedAsTheFolder) {
   EXPECT_EQ(q.Drive([&] { q.program.OpenCommand(); }), 0) << "one message, no second hint";
   EXPECT_FALSE(q.program.quizState().testLoaded);
 
-  EXPECT_EQ(logs.Drive([&] { logs.parts.scoreLog.Append(Record()); }), -1);
+  EXPECT_EQ(logs.Drive([&] { logs.parts.quizRun.AppendScore(Record()); }), -1);
   EXPECT_EQ(MessageShown(logs.platform), kPathNotFound);
 }
 
@@ -155,7 +156,7 @@ TEST(FileRules, FilesPastFourGibibytes) {
     p.folder.Write("QUILL.SCR", "");
     std::filesystem::resize_file(p.folder.PathOf("QUILL.SCR"), static_cast<std::uintmax_t>(size));
     IoResult result{-1};  // none yet
-    ASSERT_EQ(p.Drive([&] { result = p.parts.scoreLog.Append(Record()); }), 0);
+    ASSERT_EQ(p.Drive([&] { result = p.parts.quizRun.AppendScore(Record()); }), 0);
     EXPECT_EQ(result, io::kOk);
     const std::int64_t at = size / 62 * 62;
     EXPECT_EQ(std::filesystem::file_size(p.folder.PathOf("QUILL.SCR")), static_cast<std::uintmax_t>(at + 62));
@@ -184,7 +185,7 @@ TEST(FileRules, ALockHeldForEverIsWaitedForAFewSecondsThenReported) {
   };
   std::int64_t start = p.platform.nowMs();
   IoResult result = io::kOk;
-  ASSERT_EQ(p.Drive([&] { result = p.parts.scoreLog.Append(Record()); }), 0);
+  ASSERT_EQ(p.Drive([&] { result = p.parts.quizRun.AppendScore(Record()); }), 0);
   EXPECT_EQ(result, io::kLockViolation);
   std::int64_t waited = p.platform.nowMs() - start;
   EXPECT_GE(waited, ScoreLog::kLockWaitMs);
@@ -194,7 +195,7 @@ TEST(FileRules, ALockHeldForEverIsWaitedForAFewSecondsThenReported) {
   // A keyboard break typed during the wait ends the program as anywhere.
   p.platform.onKeyRead = nullptr;
   p.platform.Type("\x03");
-  EXPECT_EQ(p.Drive([&] { p.parts.scoreLog.Append(Record()); }), 255);
+  EXPECT_EQ(p.Drive([&] { p.parts.quizRun.AppendScore(Record()); }), 255);
   EXPECT_EQ(p.folder.Read("QUILL.SCR"), earlier);
 }
 

@@ -88,11 +88,11 @@ TEST(FaultInjection, EachFailureOfTheAppendShowsItsMessageAndHarmsNoRecord) {
     SCOPED_TRACE(c.what);
     FaultyProgram p;
     p.folder.Write("QUILL.SCR", earlier);
-    ScoreLog& log = p.parts.scoreLog;
+    QuizRun& run = p.parts.quizRun;
 
     p.calls.Arm(c.fault);
     IoResult result = io::kOk;
-    ASSERT_EQ(p.Drive([&] { result = log.Append(Record("faulted")); }), 0);
+    ASSERT_EQ(p.Drive([&] { result = run.AppendScore(Record("faulted")); }), 0);
     EXPECT_TRUE(p.calls.struck());
     EXPECT_NE(result, io::kOk);
     EXPECT_EQ(p.messages, std::vector<std::string>{std::string(c.message)});
@@ -106,7 +106,7 @@ TEST(FaultInjection, EachFailureOfTheAppendShowsItsMessageAndHarmsNoRecord) {
     // over any torn tail the fault left.
     p.calls.Disarm();
     p.messages.clear();
-    ASSERT_EQ(p.Drive([&] { result = log.Append(Record("after")); }), 0);
+    ASSERT_EQ(p.Drive([&] { result = run.AppendScore(Record("after")); }), 0);
     EXPECT_EQ(result, io::kOk);
     EXPECT_TRUE(p.messages.empty());
     EXPECT_EQ(p.folder.Read("QUILL.SCR"),

@@ -76,7 +76,7 @@ pid_t StartCopy(const std::string& folder, int copy, bool asRuns = false) {
       r.name.Assign(NameOf(copy, i));
       r.score.Assign(ScoreOf(copy, i));
       IoResult result = io::kOk;
-      if (q.Drive([&] { result = q.parts.scoreLog.Append(r); }) != 0 || result != io::kOk) ++failed;
+      if (q.Drive([&] { result = q.parts.quizRun.AppendScore(r); }) != 0 || result != io::kOk) ++failed;
     }
   } catch (...) {
     failed = kAppends;
@@ -234,7 +234,7 @@ TEST(ScoreLogLoad, CopiesKilledAtRandomLeaveWholeRecordsAndTheNextAppendFollowsT
   r.kind.Assign(kTestScoreKind);
   r.score.Assign(ScoreOf(0, log.appendsOf[0]));
   IoResult result = io::kOk;
-  ASSERT_EQ(next.Drive([&] { result = next.parts.scoreLog.Append(r); }), 0);
+  ASSERT_EQ(next.Drive([&] { result = next.parts.quizRun.AppendScore(r); }), 0);
   EXPECT_EQ(result, io::kOk);
   const std::string after = folder.Read("QUILL.SCR");
   const std::size_t wholeBytes = log.wholeRecords * ScoreRecord::kSize;

@@ -33,10 +33,10 @@ class ScoreLogTest : public ::testing::Test {
   }
   // The drive's result; the append's own in `result`.
   int Append() {
-    return p.Drive([&] { result = log.Append(record); });
+    return p.Drive([&] { result = run.AppendScore(record); });
   }
   ScriptedParts p;
-  ScoreLog& log = p.parts.scoreLog;
+  QuizRun& run = p.parts.quizRun;
   ScoreRecord record;
   IoResult result{-1};  // none yet
 };
@@ -107,10 +107,10 @@ TEST(ScoreLog, AReadOnlyLogIsRefusedWithAccessDenied) {
     PartsInFolder q(folder.path());
     ScoreRecord record;
     IoResult result = io::kOk;
-    if (q.Drive([&] { result = q.parts.scoreLog.Append(record); }) != -1) return 1;
+    if (q.Drive([&] { result = q.parts.quizRun.AppendScore(record); }) != -1) return 1;
     if (MessageShown(q.platform) != "File access denied") return 2;
     q.platform.Type("\x1b");
-    if (q.Drive([&] { result = q.parts.scoreLog.Append(record); }) != 0) return 3;
+    if (q.Drive([&] { result = q.parts.quizRun.AppendScore(record); }) != 0) return 3;
     return result == io::kAccessDenied ? 0 : 4;
   });
   EXPECT_EQ(result, 0);
@@ -136,7 +136,7 @@ TEST(ScoreLog, AShortWriteUnderAFileSizeLimitIsTakenBack) {
       PartsInFolder q(folder.path());
       ScoreRecord record;
       // The failure waits for its Esc, the log already cut back.
-      if (q.Drive([&] { q.parts.scoreLog.Append(record); }) != -1) _exit(2);
+      if (q.Drive([&] { q.parts.quizRun.AppendScore(record); }) != -1) _exit(2);
       _exit(MessageShown(q.platform) == "Drive not ready" ? 0 : 3);
     }
     int status = 0;
@@ -165,7 +165,7 @@ TEST(ScoreLog, CopiesAppendingAtOnceLoseNoRecord) {
     for (int i = 0; i < kAppends; ++i) {
       r.name.Assign("append " + std::to_string(i));
       r.score.Assign(std::to_string(i));
-      if (q.Drive([&] { q.parts.scoreLog.Append(r); }) != 0) return 1;
+      if (q.Drive([&] { q.parts.quizRun.AppendScore(r); }) != 0) return 1;
     }
     return 0;
   });
