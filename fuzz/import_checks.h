@@ -29,7 +29,7 @@ inline void CheckImport(std::string_view text, const ReadText& read, const Write
   tool::BuiltQuiz built = tool::BuildQuiz(source.questions);
   if (!source.problems.empty() || !built.problems.empty()) return;
 
-  FUZZ_CHECK(!built.entries.empty() && built.entries.size() <= tool::kMaxQuizEntries);
+  FUZZ_CHECK(!built.entries.empty() && built.entries.size() <= kMaxQuizEntries);
   const std::string bytes = tool::EncodeQuizFile(built.entries);
   FUZZ_CHECK(bytes.size() == built.entries.size() * QuizEntry::kSize);
   tool::CheckResult check = tool::CheckQuizBytes(bytes);

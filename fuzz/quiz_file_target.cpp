@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!log.empty()) {
     quill::tool::CheckResult check = quill::tool::CheckScoreBytes(log);
     FUZZ_CHECK(check.problems.empty() && check.count == 1);
-    FUZZ_CHECK(size <= 50 * QuizEntry::kSize && size % QuizEntry::kSize == 0);
+    FUZZ_CHECK(size <= quill::kMaxQuizEntries * QuizEntry::kSize && size % QuizEntry::kSize == 0);
     ScoreRecord record;
     record.Read(std::span<const std::uint8_t, ScoreRecord::kSize>(
         reinterpret_cast<const std::uint8_t*>(log.data()), ScoreRecord::kSize));

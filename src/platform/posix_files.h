@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/class_file_names.h"
 #include "platform/platform.h"
 
 namespace quill {
@@ -66,8 +67,6 @@ class PosixFiles final : public Files {
   bool SpoolNext(SpoolName& name) override;
   IoResult SpoolOpen(const SpoolName& name, FileHandle& handle) override;
   IoResult SpoolRemove(const SpoolName& name) override;
-
-  static constexpr const char* kSpoolFolderName = "QUILL.SPL";
 
  private:
   // The spool folder, opened afresh (it may come and go); -1 with errno.

@@ -169,10 +169,10 @@ std::vector<std::string> NamesIn(int folderFd, int* error) {
 ClassFileKind KindOfName(const std::string& name) {
   if (IsDosFileName(name, "TST")) return ClassFileKind::kQuiz;
   std::string upper = Upper(name);
-  if (upper == "QUILL.SCR" || upper == "QUILL.ANS") return ClassFileKind::kLog;
+  if (upper == kScoreLogName || upper == kAnswersLogName) return ClassFileKind::kLog;
   // The tests that may be practised: the teacher writes it, the program
   // reads it, as a test.
-  if (upper == "QUILL.PRA") return ClassFileKind::kQuiz;
+  if (upper == kPracticeListName) return ClassFileKind::kQuiz;
   return ClassFileKind::kOther;
 }
 

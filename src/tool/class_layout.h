@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/class_file_names.h"
+
 namespace quill::tool {
 
 // The class folder: the program installed set-group-ID to a group of its
@@ -24,7 +26,6 @@ inline constexpr mode_t kClassFolderMode = 02751;
 inline constexpr mode_t kClassQuizMode = 0640;
 inline constexpr mode_t kClassLogMode = 0660;
 inline constexpr mode_t kClassSpoolMode = 02770;
-inline constexpr const char* kSpoolFolderName = "QUILL.SPL";
 
 enum class ClassFileKind { kQuiz, kLog, kOther };
 

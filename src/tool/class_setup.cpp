@@ -22,7 +22,7 @@
 namespace quill::tool {
 namespace {
 
-constexpr const char* kLogNames[] = {"QUILL.SCR", "QUILL.ANS"};
+constexpr const char* kLogNames[] = {kScoreLogName, kAnswersLogName};
 
 std::string Octal(mode_t mode) {
   char text[8];

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "quiz/file/quiz_state.h"
+#include "quiz/file/quiz_entry.h"
 
 namespace quill::tool {
 
@@ -21,7 +21,8 @@ struct ReadLimit {
 
 // What a file read whole may hold at most: a test has at most 50 entries.
 // Logs are read a record at a time instead (record_file.h), so any size.
-inline constexpr ReadLimit kQuizLimit{kMaxEntries * QuizEntry::kSize, "a test of 50 entries"};
+inline constexpr ReadLimit kQuizLimit{kMaxQuizEntries * QuizEntry::kSize, "a test of 50 entries"};
+static_assert(kMaxQuizEntries == 50, "the limit's text names the count");
 
 struct FileRead {
   enum class Refusal {

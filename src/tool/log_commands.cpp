@@ -664,11 +664,18 @@ int Report(RunSource& source, const std::string& output, std::ostream& out, std:
   for (const LogSource& origin : source.RunOrigins()) data.sources.push_back(origin.label);
   ReportCollector collector(data, source);
   RefusedRuns refused;
-  PassResult loaded = source.ForEachRun([&](const SourcedRun& run) { collector.NoteTest(run); }, err);
-  if (!loaded.anyRead) return NoAnswersLog(loaded.missing, err);
-  collector.FindTests();
-  std::ostringstream told;  // the first pass told the faults
-  source.ForEachRun([&](const SourcedRun& run) { collector.Add(run, refused); }, told);
+  const auto add = [&](const SourcedRun& run) { collector.Add(run, refused); };
+  PassResult loaded;
+  if (source.FindsTestsDuringPass()) {
+    loaded = source.ForEachRun(add, err);
+    if (!loaded.anyRead) return NoAnswersLog(loaded.missing, err);
+  } else {
+    loaded = source.ForEachRun([&](const SourcedRun& run) { collector.NoteTest(run); }, err);
+    if (!loaded.anyRead) return NoAnswersLog(loaded.missing, err);
+    collector.FindTests();
+    std::ostringstream told;  // the first pass told the faults
+    source.ForEachRun(add, told);
+  }
   refused.Tell(err);
   collector.Finish();
 

@@ -9,13 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/class_file_names.h"
 #include "quiz/file/quiz_entry.h"
 #include "quiz/run/answers_record.h"
 #include "tool/name_match.h"
 
 namespace quill::tool {
-
-inline constexpr std::string_view kAnswersLogName = "QUILL.ANS";
 
 // One finished run of the answers log, as text for a person (UTF-8): the
 // name without its padding, the test's base name, the finish time as

@@ -9,8 +9,6 @@
 
 namespace quill::tool {
 
-inline constexpr std::size_t kMaxQuizEntries = 50;
-
 // The answer as a teacher writes it: 1 to 4 or A to D, either case, blanks
 // around it ignored; 0 for anything else.
 int ParseAnswer(std::string_view text);

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-namespace quill::tool {
+#include "platform/class_file_names.h"
 
-inline constexpr std::string_view kScoreLogName = "QUILL.SCR";
+namespace quill::tool {
 
 // One finished test of the score log, as text for a person: the name
 // without its padding, the test's base name, the score as the program

@@ -2,6 +2,8 @@
 
 #include <malloc.h>
 
+#include "platform/class_file_names.h"
+
 namespace quill {
 
 namespace {
@@ -38,8 +40,8 @@ std::unique_ptr<T> MakeHolding(const GroupPrivilege& privilege, const std::strin
 }  // namespace
 
 bool IsClassFileName(std::string_view name) {
-  return IsDosFileName(name, "TST") || SameNoCase(name, "QUILL.SCR") || SameNoCase(name, "QUILL.ANS") ||
-         SameNoCase(name, "QUILL.PRA");
+  return IsDosFileName(name, "TST") || SameNoCase(name, kScoreLogName) || SameNoCase(name, kAnswersLogName) ||
+         SameNoCase(name, kPracticeListName);
 }
 
 IoResult PrivilegedFiles::Open(std::string_view name, FileAccess access, FileHandle& handle) {

@@ -13,6 +13,10 @@ namespace quill {
 // log hold it: "1" to "4" give 1 to 4, any other byte 0.
 constexpr int ChoiceOfKey(std::uint8_t key) { return key >= '1' && key <= '4' ? key - '0' : 0; }
 
+// A test file is its entries one after another, nothing before or after
+// them, and holds at most this many.
+inline constexpr std::size_t kMaxQuizEntries = 50;
+
 // One question of a test file, 181 bytes on disk: the question, four
 // choices and the number of the right choice, each a counted string.
 struct QuizEntry {

@@ -7,6 +7,7 @@ namespace quill {
 namespace {
 constexpr std::string_view kQuizExtension = ".TST";
 constexpr std::int64_t kEntrySize = static_cast<std::int64_t>(QuizEntry::kSize);
+constexpr std::int64_t kMaxEntries = static_cast<std::int64_t>(kMaxQuizEntries);
 }  // namespace
 
 void QuizLoader::BindQuizFile(const CountedString<8>& baseName) { boundBaseName_ = baseName; }

@@ -9,9 +9,7 @@
 
 namespace quill {
 
-inline constexpr int kMaxEntries = 50;
-
-using EntryTable = LazyTable<QuizEntry, kMaxEntries>;
+using EntryTable = LazyTable<QuizEntry, kMaxQuizEntries>;
 
 // The loaded test and what the Open and Test commands share about it.
 struct QuizState {
@@ -28,7 +26,7 @@ struct QuizState {
   std::array<EntryTable, 2> tables;
   std::uint8_t loadedTable = 0;
   std::int16_t entryCount = 0;
-  std::array<std::int16_t, kMaxEntries> questionOrder{};
+  std::array<std::int16_t, kMaxQuizEntries> questionOrder{};
   bool testLoaded = false;
   CountedString<40> studentName;
   CountedString<8> testBaseName;

@@ -8,7 +8,7 @@ namespace quill {
 
 IoResult AnswersLog::Write(const AnswersRecord& record) {
   FileHandle file = -1;
-  IoResult result = files_.Open(kFileName, FileAccess::kReadWrite, file);
+  IoResult result = files_.Open(kAnswersLogName, FileAccess::kReadWrite, file);
   if (result == io::kFileNotFound) return io::kOk;  // the teacher keeps no answers log
   if (result == io::kOk) {
     std::array<std::uint8_t, AnswersRecord::kSize> bytes{};
@@ -21,7 +21,7 @@ IoResult AnswersLog::Write(const AnswersRecord& record) {
 
 IoResult AnswersLog::CheckRoom() {
   FileHandle file = -1;
-  if (files_.Open(kFileName, FileAccess::kReadWrite, file) != io::kOk) return io::kOk;
+  if (files_.Open(kAnswersLogName, FileAccess::kReadWrite, file) != io::kOk) return io::kOk;
   IoResult room = quill::CheckRoom(files_, file, AnswersRecord::kSize);
   files_.Close(file);
   return room;

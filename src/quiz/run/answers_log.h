@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/class_file_names.h"
 #include "platform/platform.h"
 #include "quiz/run/answers_record.h"
 
@@ -11,8 +12,6 @@ namespace quill {
 // back to the Test command, which tells the student.
 class AnswersLog {
  public:
-  static constexpr std::string_view kFileName = "QUILL.ANS";
-
   AnswersLog(Files& files, Console& console) : files_(files), console_(console) {}
 
   // The first failure's I/O result; kOk when the record is on disk or

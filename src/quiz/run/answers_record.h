@@ -8,6 +8,7 @@
 
 #include "common/counted_string.h"
 #include "platform/platform.h"
+#include "quiz/file/quiz_entry.h"
 
 namespace quill {
 
@@ -67,6 +68,7 @@ struct AnswersRecord {
   std::uint8_t askedCount = 0;
   std::uint8_t rightCount = 0;
   std::array<AnsweredQuestion, kMaxQuestions> answers{};  // the first askedCount count
+  static_assert(kMaxQuestions >= kMaxQuizEntries, "a run of the longest test fits");
 
   // Sets the finish time from a UTC moment.
   void SetFinished(const UtcTime& when);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/counted_string.h"
+#include "platform/class_file_names.h"
 #include "platform/platform.h"
 
 namespace quill {
@@ -14,8 +15,8 @@ namespace quill {
 // per line (1 to 8 letters or digits, any case, ".TST" after it or not);
 // blank lines and lines starting with '#' are passed over. Spaces and tabs
 // around a name, and a carriage return at the end of a line, are allowed.
-inline constexpr std::string_view kPracticeListName = "QUILL.PRA";
-// Longer lines are faults; nothing longer is kept while reading.
+
+// Lines longer than this are faults; nothing longer is kept while reading.
 inline constexpr std::size_t kPracticeLineLimit = 80;
 
 struct PracticeLine {

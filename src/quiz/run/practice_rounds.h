@@ -32,10 +32,10 @@ class PracticeRounds {
   int questionCount() const { return questionCount_; }
 
  private:
-  std::array<std::int16_t, kMaxEntries> round_{};
+  std::array<std::int16_t, kMaxQuizEntries> round_{};
   int roundSize_ = 0;
   int position_ = 0;  // of the next question in round_
-  std::array<std::int16_t, kMaxEntries> missed_{};
+  std::array<std::int16_t, kMaxQuizEntries> missed_{};
   int missedCount_ = 0;
   bool firstRound_ = true;
   int questionCount_ = 0;

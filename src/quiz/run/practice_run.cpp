@@ -15,6 +15,7 @@ using namespace quiz_window;
 
 void QuizRun::Practise() {
   const ColourScheme& s = screen_.scheme();
+  screen_.PutAt(kPracticeColumn, 6, s.attrEmphasis, "PRACTICE");
   PracticeRounds rounds(std::span(state_.questionOrder.data(), static_cast<std::size_t>(state_.entryCount)));
   // The score line counts first answers only; the misses asked again
   // change nothing on it.
@@ -37,7 +38,7 @@ void QuizRun::Practise() {
       windows_.CloseWindow(kQuizWindow);
       return;
     }
-    screen_.PutAt(kVerdictColumn, kVerdictRow, s.attrText, "            ");
+    ClearVerdict();
     rounds.Answered(right, entry.RightChoice() != 0);
     if (firstTime) {
       if (right) ++rightCount;

@@ -1,3 +1,8 @@
+// The Test command in the order a run goes: whether it may start, the
+// sign-in and the window, each question asked and judged, then the rating
+// and what keeping the run gave. How a run is kept in the logs is in
+// quiz_run_keep.cpp; the practice's own steps are in practice_run.cpp.
+
 #include "quiz/run/quiz_run.h"
 
 #include "quiz/run/practice_list.h"
@@ -9,40 +14,47 @@ namespace quill {
 using namespace quiz_window;
 
 void QuizRun::RunTest() {
-  if (!state_.testLoaded) {
-    messages_.ReportMessage(msg::kNoFileOpened);
+  if (const MessageCode refusal = Refusal(); refusal != 0) {
+    messages_.ReportMessage(refusal);
     return;
   }
+  shuffle.ShuffleOrder(state_);
+  signIn.SignIn();
+  ShowQuizWindow();
+  if (kind_ == RunKind::kPractice) {
+    Practise();
+    return;
+  }
+  Tally tally;
+  // What was asked and answered, for the answers log.
+  AnswersRecord answers;
+  if (const std::optional<KeptRun> kept = AskQuestions(answers, tally)) FinishTest(*kept, tally);
+}
+
+MessageCode QuizRun::Refusal() {
+  if (!state_.testLoaded) return msg::kNoFileOpened;
   // An empty test has nothing to ask and no score to log.
-  if (state_.entryCount <= 0) {
-    messages_.ReportMessage(msg::kNoQuestions);
-    return;
-  }
+  if (state_.entryCount <= 0) return msg::kNoQuestions;
   // In a class install the program may read a graded test that the student
   // may not: practice, which shows the key, is given only of the tests the
   // teacher lists, and nothing of any other is shown.
   if (kind_ == RunKind::kPractice && process_.Privileged() &&
-      !PracticeListed(files_, state_.testBaseName.view())) {
-    messages_.ReportMessage(msg::kPracticeNotAllowed);
-    return;
-  }
+      !PracticeListed(files_, state_.testBaseName.view()))
+    return msg::kPracticeNotAllowed;
   // No student answers a whole test for a score that cannot be kept; a
   // practice keeps no score.
-  if (kind_ == RunKind::kTest && messages_.Report(Error::At(ErrorSite::kLogsCheck, runLogs.CheckWritable())))
-    return;
-  shuffle.ShuffleOrder(state_);
-  signIn.SignIn();
-  CountedString<25> firstName(FirstWord(state_.studentName));  // cut to 25
-  int rightCount = 0;
-  int askedCount = 0;
-  // What was asked and answered, for the answers log.
-  AnswersRecord answers;
+  if (kind_ == RunKind::kTest)
+    return MessagesFor(Error::At(ErrorSite::kLogsCheck, runLogs.CheckWritable())).first;
+  return 0;
+}
 
+void QuizRun::ShowQuizWindow() {
+  const CountedString<25> firstName(FirstWord(state_.studentName));  // cut to 25
   const ColourScheme& s = screen_.scheme();
   windows_.OpenWindow(kQuizWindow);
   screen_.PutAt(4, 6, s.attrText, firstName.view());
   screen_.PutAt(4 + static_cast<int>(firstName.length()), 6, s.attrText, ", your score thus far is");
-  ShowScore(rightCount, askedCount);
+  ShowScore(0, 0);
   screen_.PutAt(10, 7, s.attrText, "right out of");
   screen_.PutAt(50, 7, s.attrText, "% SCORE:");
   for (int j = 0; j < 4; ++j) {
@@ -50,12 +62,9 @@ void QuizRun::RunTest() {
     screen_.PutAt(8, kFirstChoiceRow + j, s.attrText, std::string_view(label, 2));
   }
   screen_.PutAt(8, 16, s.attrText, "Correct answer is?");
-  if (kind_ == RunKind::kPractice) {
-    screen_.PutAt(kPracticeColumn, 6, s.attrEmphasis, "PRACTICE");
-    Practise();
-    return;
-  }
+}
 
+std::optional<KeptRun> QuizRun::AskQuestions(AnswersRecord& answers, Tally& tally) {
   // The run is kept in the logs as soon as its last answer is judged,
   // before the verdict, the rating and the warning: no way of ending the
   // process from there on, a SIGKILL included, dodges the score. What the
@@ -67,65 +76,41 @@ void QuizRun::RunTest() {
   KeptRun kept;
   process_.HoldEnd();
   for (int i = 1; i <= state_.entryCount; ++i) {
-    const QuizEntry& entry = state_.entryTable()[static_cast<std::size_t>(state_.questionOrder[i - 1] - 1)];
-    ++askedCount;
-    std::uint8_t answer = AskEntry(entry);
+    const std::int16_t number = state_.questionOrder[static_cast<std::size_t>(i - 1)];
+    const QuizEntry& entry = state_.entryTable()[static_cast<std::size_t>(number - 1)];
+    ++tally.asked;
+    const std::uint8_t answer = AskEntry(entry);
     if (answer == 0) {
-      ReportKept(KeepRun(answers, RunKind::kAbandoned, rightCount, askedCount - 1));
+      ReportKept(KeepRun(answers, RunKind::kAbandoned, tally.right, tally.asked - 1));
       process_.ReleaseEnd();
-      return;
+      return std::nullopt;
     }
-    answers.answers[static_cast<std::size_t>(i - 1)] = {
-        static_cast<std::uint8_t>(state_.questionOrder[i - 1]), answer};
-    if (IsRight(entry, answer)) ++rightCount;
+    answers.answers[static_cast<std::size_t>(i - 1)] = {static_cast<std::uint8_t>(number), answer};
+    if (IsRight(entry, answer)) ++tally.right;
     if (i == state_.entryCount) {
-      kept = KeepRun(answers, RunKind::kTest, rightCount, askedCount);
+      kept = KeepRun(answers, RunKind::kTest, tally.right, tally.asked);
       process_.ReleaseEnd();
     }
     ShowVerdict(entry, answer);
     console_.Pause(kVerdictMs);
-    screen_.PutAt(kVerdictColumn, kVerdictRow, s.attrText, "            ");
-    ShowScore(rightCount, askedCount);
+    ClearVerdict();
+    ShowScore(tally.right, tally.asked);
   }
+  return kept;
+}
 
-  int whole = ShowRating(rightCount, askedCount);
-  if (whole <= kPoorScoreLimit) {
-    messages_.WrongTone();
-    console_.Pause(kWarningGapMs);
-    messages_.WrongTone();
-    messages_.ReportMessage(msg::kPoorScore);
-  }
+void QuizRun::FinishTest(const KeptRun& kept, const Tally& tally) {
+  if (ShowRating(tally.right, tally.asked) <= kPoorScoreLimit) WarnOfPoorScore();
   console_.Pause(kRatingMs);
   ReportKept(kept);
   windows_.CloseWindow(kQuizWindow);
 }
 
-KeptRun QuizRun::KeepRun(AnswersRecord& answers, RunKind kind, int rightCount, int askedCount) {
-  answers.SetFinished(clock_.UtcNow());
-  answers.kind = kind;
-  answers.name = state_.studentName;
-  answers.testName = state_.testBaseName;
-  answers.testCrc = state_.testFileCrc;
-  answers.askedCount = static_cast<std::uint8_t>(askedCount);
-  answers.rightCount = static_cast<std::uint8_t>(rightCount);
-  ScoreRecord record;
-  record.name = state_.studentName;
-  record.testName = state_.testBaseName;
-  record.kind = CountedString<4>(kTestScoreKind);
-  record.score = ScoreText(rightCount, askedCount);
-  return runLogs.Keep(kind == RunKind::kTest ? &record : nullptr, answers);
-}
-
-IoResult QuizRun::AppendScore(const ScoreRecord& record) {
-  const AppendResult result = scoreLog.Write(record);
-  ReportKept({result, io::kOk});
-  return result.append != io::kOk ? result.append : result.close;
-}
-
-void QuizRun::ReportKept(const KeptRun& kept) {
-  messages_.Report(Error::At(ErrorSite::kScoreLog, kept.score.append));
-  messages_.Report(Error::At(ErrorSite::kScoreLog, kept.score.close));
-  messages_.Report(Error::At(ErrorSite::kAnswersLog, kept.answers));
+void QuizRun::WarnOfPoorScore() {
+  messages_.WrongTone();
+  console_.Pause(kWarningGapMs);
+  messages_.WrongTone();
+  messages_.ReportMessage(msg::kPoorScore);
 }
 
 int QuizRun::ShowRating(int rightCount, int askedCount) {
@@ -172,9 +157,13 @@ bool QuizRun::ShowVerdict(const QuizEntry& entry, std::uint8_t answer) {
   return right;
 }
 
+void QuizRun::ClearVerdict() {
+  screen_.PutAt(kVerdictColumn, kVerdictRow, screen_.scheme().attrText, "            ");
+}
+
 bool QuizRun::IsRight(const QuizEntry& entry, std::uint8_t answer) {
-  const int chosen = ChoiceOfKey(answer);
-  return chosen != 0 && chosen == entry.RightChoice();
+  const char keyText[] = {static_cast<char>(answer)};
+  return entry.answer == std::string_view(keyText, 1);
 }
 
 std::uint8_t QuizRun::ReadAnswer() {

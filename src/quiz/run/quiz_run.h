@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "messages/messages.h"
 #include "platform/platform.h"
 #include "quiz/file/quiz_entry.h"
@@ -52,6 +54,31 @@ class QuizRun {
   AnswersLog answersLog;
   RunLogs runLogs;
 
+  // The counts of a test so far: answers judged right, questions shown.
+  struct Tally {
+    int right = 0;
+    int asked = 0;
+  };
+
+  // The steps of RunTest, in order (quiz_run.cpp).
+  //
+  // Why the run may not start, as the message that tells the student; 0
+  // when it may.
+  MessageCode Refusal();
+  // Opens the test window with the student's first name, the score line
+  // at nothing yet, the choices' labels and the prompt, which stay.
+  void ShowQuizWindow();
+  // Asks the questions in their order, each judged and its verdict shown,
+  // the run kept in the logs once its last answer is judged; what that
+  // keeping gave. Nothing when Esc left the run during a question: the
+  // window is closed and the run kept and told of as abandoned.
+  std::optional<KeptRun> AskQuestions(AnswersRecord& answers, Tally& tally);
+  // After the last question: the rating, the warning of a poor score, the
+  // rating's pause, what keeping the run gave, and the window closed.
+  void FinishTest(const KeptRun& kept, const Tally& tally);
+  // The two tone pairs and the poor-score message, which waits for Esc.
+  void WarnOfPoorScore();
+
   // Shows one entry in place of the one before.
   void ShowEntry(const QuizEntry& entry);
   // Shows the entry and reads its answer: the answering key, or 0 when Esc
@@ -59,24 +86,30 @@ class QuizRun {
   std::uint8_t AskEntry(const QuizEntry& entry);
   // The verdict on the answer, with the tones of a wrong one; true if right.
   bool ShowVerdict(const QuizEntry& entry, std::uint8_t answer);
+  // Blanks the verdict once its pause is over.
+  void ClearVerdict();
   // The entry's answer is the one-character text of the key.
   static bool IsRight(const QuizEntry& entry, std::uint8_t answer);
   // The key that answers the question, or 0 for Esc.
   std::uint8_t ReadAnswer();
   void ShowScore(int rightCount, int askedCount);
+  // Clears the question and shows the rating; returns the whole percentage.
+  int ShowRating(int rightCount, int askedCount);
+
+  // Keeping the run (quiz_run_keep.cpp).
+  //
   // Completes the run's record of answers, already holding the answers, as
   // of `kind`, and keeps it, with the score record when a test is
-  // finished, in the logs. Shows nothing; the result is for Report. The
-  // caller holds the end of the process meanwhile.
+  // finished, in the logs. Shows nothing; the result is for ReportKept.
+  // The caller holds the end of the process meanwhile.
   KeptRun KeepRun(AnswersRecord& answers, RunKind kind, int rightCount, int askedCount);
   // Tells of each failure of a KeepRun, in the order the logs were kept:
   // the score log's append and close, then the answers log.
   void ReportKept(const KeptRun& kept);
-  // Clears the question and shows the rating; returns the whole percentage.
-  int ShowRating(int rightCount, int askedCount);
 
-  // The practice, in the open test window: the questions until each has
-  // been answered right once, then the rating of the first answers.
+  // The practice (practice_run.cpp), in the open test window: its mark in
+  // the header, the questions until each has been answered right once,
+  // then the rating of the first answers.
   void Practise();
   // After a wrong answer in practice: the right choice marked until a key
   // is pressed. False when that key is Esc.

@@ -89,9 +89,9 @@ void RunSpool::MergePending(int waitMs) {
     FileHandle scoreLog = -1;
     FileHandle answersLog = -1;
     // Always in this order, so that two mergers never wait on each other.
-    IoResult result = OpenLog(files_, ScoreLog::kFileName, scoreLog);
+    IoResult result = OpenLog(files_, kScoreLogName, scoreLog);
     if (result == io::kOk && scoreLog >= 0) result = LockWaiting(files_, console_, scoreLog, waitMs);
-    if (result == io::kOk) result = OpenLog(files_, AnswersLog::kFileName, answersLog);
+    if (result == io::kOk) result = OpenLog(files_, kAnswersLogName, answersLog);
     if (result == io::kOk && answersLog >= 0) result = LockWaiting(files_, console_, answersLog, waitMs);
     int merged = 0;
     if (result == io::kOk) {

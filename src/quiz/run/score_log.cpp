@@ -6,7 +6,7 @@ namespace quill {
 
 AppendResult ScoreLog::Write(const ScoreRecord& record) {
   FileHandle file = -1;
-  if (IoResult opened = files_.Open(kFileName, FileAccess::kReadWrite, file); opened != io::kOk)
+  if (IoResult opened = files_.Open(kScoreLogName, FileAccess::kReadWrite, file); opened != io::kOk)
     return {opened, io::kOk};
   std::array<std::uint8_t, ScoreRecord::kSize> bytes{};
   record.Write(bytes);
@@ -15,7 +15,7 @@ AppendResult ScoreLog::Write(const ScoreRecord& record) {
 
 IoResult ScoreLog::CheckWritable() {
   FileHandle file = -1;
-  if (IoResult opened = files_.Open(kFileName, FileAccess::kReadWrite, file); opened != io::kOk)
+  if (IoResult opened = files_.Open(kScoreLogName, FileAccess::kReadWrite, file); opened != io::kOk)
     return opened;
   IoResult room = CheckRoom(files_, file, ScoreRecord::kSize);
   IoResult closed = files_.Close(file);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/class_file_names.h"
 #include "platform/platform.h"
 #include "quiz/run/record_append.h"
 #include "quiz/run/score_record.h"
@@ -13,7 +14,6 @@ namespace quill {
 // goes back to the Test command, which tells the student.
 class ScoreLog {
  public:
-  static constexpr std::string_view kFileName = "QUILL.SCR";
   static constexpr int kLockWaitMs = quill::kLockWaitMs;
 
   ScoreLog(Files& files, Console& console) : files_(files), console_(console) {}
