@@ -1,7 +1,6 @@
 #include "tool/item_analysis.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 #include "quiz/file/quiz_entry.h"
@@ -298,9 +297,9 @@ std::optional<std::string> ItemAnalysis::AddRecord(const AnswersRecord& record) 
     total += keyOfEntry_[entry] == c;
     place[i] = (e * 5 + c) * stride;
   }
-  // Every entry once: as many entries seen as answers.
-  if (unsound || std::popcount(seen) != static_cast<int>(k) || total != record.rightCount)
-    return ContradictionOfKeys(record, keys_);
+  // Every entry once: k answers of entries below k see all k of them.
+  const std::uint64_t all = k == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << k) - 1;
+  if (unsound || seen != all || total != record.rightCount) return ContradictionOfKeys(record, keys_);
   ++runsAt_[static_cast<std::size_t>(total)];
   std::int64_t* const tally = tally_.data() + total;
   for (std::size_t i = 0; i < k; ++i) ++tally[place[i]];

@@ -22,8 +22,7 @@ std::string ShownFinish(std::string_view finished) {
 
 // A key of up to 40 bytes in a buffer of 40 whose bytes after it are zero,
 // hashed eight bytes at a time.
-using KeyBuffer = std::array<char, 40>;
-std::uint64_t KeyHash(const KeyBuffer& key, std::size_t size) {
+std::uint64_t KeyHash(const std::array<char, 40>& key, std::size_t size) {
   std::uint64_t hash = size;
   for (std::size_t at = 0; at < size; at += 8) {
     std::uint64_t word;
@@ -79,11 +78,11 @@ std::size_t ReportCollector::StudentOf(const AnswersRecord& run) {
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t at = KeyHash(folded, key.size()) & mask;; at = (at + 1) & mask) {
     const std::uint32_t slot = slots_[at];
-    if (slot != 0 && keys_[slot - 1].view() == key) return slot - 1;
+    if (slot != 0 && keys_[slot - 1].length == key.size() && keys_[slot - 1].bytes == folded) return slot - 1;
     if (slot != 0) continue;
     // A student first seen, by the name as this run holds it.
     const std::size_t student = keys_.size();
-    keys_.emplace_back(key);
+    keys_.push_back({folded, key.size()});
     studentTallies_.emplace_back();
     data_.students.push_back({Shown(StoredName(run)), 0, 0, 0, std::nullopt, std::nullopt, {}, {}});
     slots_[at] = static_cast<std::uint32_t>(student + 1);
@@ -96,9 +95,7 @@ void ReportCollector::Grow() {
   slots_.assign(std::max<std::size_t>(1024, 2 * slots_.size()), 0);
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t student = 0; student < keys_.size(); ++student) {
-    KeyBuffer key{};
-    std::copy_n(keys_[student].view().begin(), keys_[student].length(), key.begin());
-    std::size_t at = KeyHash(key, keys_[student].length()) & mask;
+    std::size_t at = KeyHash(keys_[student].bytes, keys_[student].length) & mask;
     while (slots_[at] != 0) at = (at + 1) & mask;
     slots_[at] = static_cast<std::uint32_t>(student + 1);
   }

@@ -137,7 +137,13 @@ class ReportCollector {
   // The students by their names' folded codes (Cp437Fold::Key), in open
   // addressing: each slot a student's number + 1, or 0; twice as many
   // slots as students at least, a power of two.
-  std::vector<CountedString<40>> keys_;  // by student
+  // A folded name, its bytes after its length zero, compared whole.
+  using KeyBuffer = std::array<char, 40>;
+  struct StoredKey {
+    KeyBuffer bytes;
+    std::size_t length;
+  };
+  std::vector<StoredKey> keys_;  // by student
   std::vector<std::uint32_t> slots_;
 };
 
