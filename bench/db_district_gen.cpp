@@ -18,51 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "common/crc32.h"
-#include "quiz/run/answers_record.h"
-#include "quiz/run/score_record.h"
-#include "quiz/run/scoring.h"
+#include "generated_logs.h"
 #include "tool/db/store.h"
-#include "tool/quiz_file_io.h"
-
-namespace {
-
-using quill::AnswersRecord;
-using quill::QuizEntry;
-using quill::ScoreRecord;
-
-struct Test {
-  std::string name;
-  std::vector<QuizEntry> entries;
-  std::string bytes;
-  std::uint32_t crc = 0;
-};
-
-Test MakeTest(const std::string& name, std::mt19937_64& random) {
-  Test test;
-  test.name = name;
-  for (int q = 0; q < 20; ++q) {
-    QuizEntry entry;
-    entry.question.Assign("What does word " + std::to_string(q + 1) + " of " + name + " mean?");
-    for (int c = 0; c < 4; ++c)
-      entry.choices[static_cast<std::size_t>(c)].Assign("meaning " + std::to_string(c + 1));
-    entry.answer.Assign(std::string(1, static_cast<char>('1' + random() % 4)));
-    test.entries.push_back(entry);
-  }
-  test.bytes = quill::tool::EncodeQuizFile(test.entries);
-  test.crc = quill::Crc32({reinterpret_cast<const std::uint8_t*>(test.bytes.data()), test.bytes.size()});
-  return test;
-}
-
-void Write(const std::string& path, const std::string& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fclose(file) != 0) {
-    std::perror(path.c_str());
-    std::exit(1);
-  }
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "schema") {
@@ -78,23 +35,22 @@ int main(int argc, char** argv) {
   const int folders = std::atoi(argv[2]);
   const long runs = std::atol(argv[3]);
   std::mt19937_64 random(20260305);
-  std::vector<Test> tests;
-  for (const char* name : {"ENGLISH", "SPANISH", "FRENCH", "GERMAN"}) tests.push_back(MakeTest(name, random));
+  std::vector<quill::bench::GeneratedTest> tests;
+  for (const char* name : {"ENGLISH", "SPANISH", "FRENCH", "GERMAN"})
+    tests.push_back(quill::bench::MakeTest(name, 20, random));
   mkdir(root.c_str(), 0755);
   for (int f = 0; f < folders; ++f) {
     char folder[64];
     std::snprintf(folder, sizeof folder, "/c%03d", f);
     std::string path = root + folder;
     mkdir(path.c_str(), 0755);
-    for (const Test& test : tests) Write(path + "/" + test.name + ".TST", test.bytes);
+    for (const auto& test : tests) quill::bench::WriteFile(path + "/" + test.name + ".TST", test.bytes);
     long count = runs / folders + (f < runs % folders ? 1 : 0);
-    std::string answers, scores;
-    answers.reserve(static_cast<std::size_t>(count) * AnswersRecord::kSize);
-    std::array<std::uint8_t, AnswersRecord::kSize> raw{};
-    std::array<std::uint8_t, ScoreRecord::kSize> rawScore{};
+    quill::bench::LogWriter answers(path + "/QUILL.ANS");
+    quill::bench::LogWriter scores(path + "/QUILL.SCR");
     for (long r = 0; r < count; ++r) {
-      const Test& test = tests[static_cast<std::size_t>(random() % tests.size())];
-      AnswersRecord record;
+      const auto& test = tests[static_cast<std::size_t>(random() % tests.size())];
+      quill::AnswersRecord record;
       char name[41];
       std::snprintf(name, sizeof name, "STUDENT %05u%-27s", static_cast<unsigned>(random() % 30000), "");
       record.name.Assign(name);
@@ -116,18 +72,9 @@ int main(int argc, char** argv) {
                                                        static_cast<std::uint8_t>('0' + choice)};
         if (choice == test.entries[static_cast<std::size_t>(q)].answer[0] - '0') ++record.rightCount;
       }
-      record.Write(raw);
-      answers.append(reinterpret_cast<const char*>(raw.data()), raw.size());
-      ScoreRecord score;
-      score.name = record.name;
-      score.testName = record.testName;
-      score.kind.Assign(quill::kTestScoreKind);
-      score.score = quill::ScoreText(record.rightCount, record.askedCount);
-      score.Write(rawScore);
-      scores.append(reinterpret_cast<const char*>(rawScore.data()), rawScore.size());
+      answers.AddRun(record);
+      scores.AddScoreOf(record);
     }
-    Write(path + "/QUILL.ANS", answers);
-    Write(path + "/QUILL.SCR", scores);
   }
   return 0;
 }

@@ -19,79 +19,17 @@
 #include <string>
 #include <vector>
 
-#include "common/crc32.h"
-#include "quiz/run/answers_record.h"
-#include "quiz/run/score_record.h"
-#include "quiz/run/scoring.h"
-#include "tool/quiz_file_io.h"
+#include "generated_logs.h"
 
 namespace {
 
 using quill::AnswersRecord;
 using quill::QuizEntry;
 using quill::RunKind;
-using quill::ScoreRecord;
-
-struct Test {
-  std::string name;
-  std::vector<QuizEntry> entries;
-  std::string bytes;
-  std::uint32_t crc = 0;
-};
-
-Test MakeTest(const std::string& name, int questions, std::mt19937_64& random, int wrongKeyAt = -1) {
-  Test test;
-  test.name = name;
-  for (int q = 0; q < questions; ++q) {
-    QuizEntry entry;
-    entry.question.Assign("What does word " + std::to_string(q + 1) + " of " + name + " mean?");
-    for (int c = 0; c < 4; ++c)
-      entry.choices[static_cast<std::size_t>(c)].Assign("meaning " + std::to_string(c + 1));
-    int key = static_cast<int>(random() % 4) + 1;
-    if (q == wrongKeyAt) key = key % 4 + 1;
-    entry.answer.Assign(std::string(1, static_cast<char>('0' + key)));
-    test.entries.push_back(entry);
-  }
-  test.bytes = quill::tool::EncodeQuizFile(test.entries);
-  test.crc = quill::Crc32({reinterpret_cast<const std::uint8_t*>(test.bytes.data()), test.bytes.size()});
-  return test;
-}
-
-class Log {
- public:
-  explicit Log(const std::string& path) : file_(std::fopen(path.c_str(), "wb")) {
-    if (!file_) {
-      std::perror(path.c_str());
-      std::exit(1);
-    }
-    buffer_.reserve(1 << 20);
-  }
-  ~Log() {
-    Flush();
-    std::fclose(file_);
-  }
-  void Add(const std::uint8_t* bytes, std::size_t size) {
-    buffer_.append(reinterpret_cast<const char*>(bytes), size);
-    if (buffer_.size() >= (1 << 20)) Flush();
-  }
-  void Flush() {
-    std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
-    buffer_.clear();
-  }
-
- private:
-  std::FILE* file_;
-  std::string buffer_;
-};
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
-    std::perror(path.c_str());
-    std::exit(1);
-  }
-  std::fclose(file);
-}
+using quill::bench::GeneratedTest;
+using quill::bench::LogWriter;
+using quill::bench::MakeTest;
+using quill::bench::WriteFile;
 
 struct Clock {
   // Seconds since 2026-01-05 00:00:00 UTC, as the program's finish time.
@@ -125,7 +63,7 @@ struct Clock {
 
 // One run of a student of the given ability (0 to 1) on the test; the
 // questions in a fresh order.
-AnswersRecord TakeRun(const std::string& name, const Test& test, double ability, RunKind kind,
+AnswersRecord TakeRun(const std::string& name, const GeneratedTest& test, double ability, RunKind kind,
                       std::mt19937_64& random) {
   AnswersRecord record;
   record.kind = kind;
@@ -150,34 +88,15 @@ AnswersRecord TakeRun(const std::string& name, const Test& test, double ability,
   return record;
 }
 
-void AddScore(Log& log, const AnswersRecord& run) {
-  ScoreRecord score;
-  score.name = run.name;
-  score.testName = run.testName;
-  score.kind.Assign(quill::kTestScoreKind);
-  score.score = quill::ScoreText(run.rightCount, run.askedCount);
-  std::array<std::uint8_t, ScoreRecord::kSize> bytes{};
-  score.Write(bytes);
-  log.Add(bytes.data(), bytes.size());
-}
-
-void AddRun(Log& log, const AnswersRecord& run) {
-  std::array<std::uint8_t, AnswersRecord::kSize> bytes{};
-  run.Write(bytes);
-  log.Add(bytes.data(), bytes.size());
-}
-
 int Class(const std::string& folder, long runs) {
   std::mt19937_64 random(20260105);
   const std::string labs[] = {folder + "/lab1", folder + "/lab2"};
-  Test english = MakeTest("ENGLISH", 20, random, 4);
-  Test englishFixed = english;
+  GeneratedTest english = MakeTest("ENGLISH", 20, random, 4);
+  GeneratedTest englishFixed = english;
   englishFixed.entries[4] = MakeTest("ENGLISH", 20, random).entries[4];
-  englishFixed.bytes = quill::tool::EncodeQuizFile(englishFixed.entries);
-  englishFixed.crc = quill::Crc32(
-      {reinterpret_cast<const std::uint8_t*>(englishFixed.bytes.data()), englishFixed.bytes.size()});
-  Test french = MakeTest("FRENCH", 10, random);
-  Test maths = MakeTest("MATHS", 15, random, 2);
+  englishFixed.Encode();
+  GeneratedTest french = MakeTest("FRENCH", 10, random);
+  GeneratedTest maths = MakeTest("MATHS", 15, random, 2);
   for (const std::string& lab : labs) {
     WriteFile(lab + "/ENGLISH.TST", englishFixed.bytes);
     WriteFile(lab + "/ENGLISHA.TST", english.bytes);  // the first version, under a name of its own
@@ -225,8 +144,8 @@ int Class(const std::string& folder, long runs) {
       "ez Roy");
   ability.push_back(0.6);
 
-  Log answers[] = {Log(labs[0] + "/QUILL.ANS"), Log(labs[1] + "/QUILL.ANS")};
-  Log scores[] = {Log(labs[0] + "/QUILL.SCR"), Log(labs[1] + "/QUILL.SCR")};
+  LogWriter answers[] = {LogWriter(labs[0] + "/QUILL.ANS"), LogWriter(labs[1] + "/QUILL.ANS")};
+  LogWriter scores[] = {LogWriter(labs[0] + "/QUILL.SCR"), LogWriter(labs[1] + "/QUILL.SCR")};
   Clock clock;
   bool foreignWritten = false;
   for (long r = 0; r < runs; ++r) {
@@ -234,13 +153,15 @@ int Class(const std::string& folder, long runs) {
     clock.seconds += static_cast<std::int64_t>(random() % 3 == 0 ? 0 : random() % 400);
     std::size_t s = random() % students.size();
     int pick = static_cast<int>(random() % 10);
-    const Test& test = pick < 5 ? (r < runs / 2 ? english : englishFixed) : pick < 8 ? french : maths;
+    const GeneratedTest& test = pick < 5   ? (r < runs / 2 ? english : englishFixed)
+                                : pick < 8 ? french
+                                           : maths;
     RunKind kind = random() % 10 == 0 ? RunKind::kPractice : RunKind::kTest;
     AnswersRecord run = TakeRun(students[s], test, ability[s], kind, random);
     clock.Fill(run);
     std::size_t lab = random() % 2;
-    AddRun(answers[lab], run);
-    if (kind == RunKind::kTest) AddScore(scores[lab], run);
+    answers[lab].AddRun(run);
+    if (kind == RunKind::kTest) scores[lab].AddScoreOf(run);
     if (r >= runs / 3 && lab == 1 && !foreignWritten) {
       foreignWritten = true;
       std::array<std::uint8_t, AnswersRecord::kSize> foreign{};
@@ -253,14 +174,14 @@ int Class(const std::string& folder, long runs) {
 
 int District(const std::string& folder, long runs) {
   std::mt19937_64 random(1000000);
-  Test english = MakeTest("ENGLISH", 20, random, 7);
+  GeneratedTest english = MakeTest("ENGLISH", 20, random, 7);
   WriteFile(folder + "/ENGLISH.TST", english.bytes);
   constexpr int kStudents = 5000;
   std::vector<double> ability;
   std::uniform_real_distribution<double> chance(0, 1);
   for (int s = 0; s < kStudents; ++s) ability.push_back(0.3 + 0.7 * chance(random));
-  Log answers(folder + "/QUILL.ANS");
-  Log scores(folder + "/QUILL.SCR");
+  LogWriter answers(folder + "/QUILL.ANS");
+  LogWriter scores(folder + "/QUILL.SCR");
   Clock clock;
   char name[16];
   for (long r = 0; r < runs; ++r) {
@@ -269,8 +190,8 @@ int District(const std::string& folder, long runs) {
     std::snprintf(name, sizeof name, "STUDENT %05d", s);
     AnswersRecord run = TakeRun(name, english, ability[static_cast<std::size_t>(s)], RunKind::kTest, random);
     clock.Fill(run);
-    AddRun(answers, run);
-    AddScore(scores, run);
+    answers.AddRun(run);
+    scores.AddScoreOf(run);
   }
   return 0;
 }

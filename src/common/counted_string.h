@@ -82,10 +82,11 @@ class CountedString {
     field[0] = length_;
     for (std::size_t i = 0; i < Capacity; ++i) field[i + 1] = i < length_ ? chars_[i] : 0;
   }
+  // The whole field in one copy of a fixed size, which is quicker than a
+  // loop over the length: the bytes after it do not count.
   void Load(std::span<const std::uint8_t, fieldSize> field) {
-    std::size_t n = std::min<std::size_t>(field[0], Capacity);
-    for (std::size_t i = 0; i < n; ++i) chars_[i] = field[i + 1];
-    length_ = static_cast<std::uint8_t>(n);
+    std::memcpy(chars_.data(), field.data() + 1, Capacity);
+    length_ = static_cast<std::uint8_t>(std::min<std::size_t>(field[0], Capacity));
   }
 
   template <std::size_t Other>

@@ -3,12 +3,12 @@
 #include <optional>
 
 #include "tool/cp437_text.h"
+#include "tool/plain_text.h"
 #include "tool/source_lines.h"
 
 namespace quill::tool {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 using Line = SourceLine;

@@ -11,7 +11,8 @@ namespace quill::tool {
 
 // Numbers drawn from a seed, the same sequence on every machine and with
 // every compiler (the standard library's distributions do not promise that),
-// so that a seed names one form of a test for good.
+// so that a seed names one form of a test for good; which is also why it
+// stays apart from the program's RandomGenerator (quiz/run/shuffle.h).
 class SeededRandom {
  public:
   explicit SeededRandom(std::uint64_t seed) : state_(seed) {}

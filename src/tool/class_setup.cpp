@@ -183,60 +183,72 @@ void CheckInstalledProgram(const std::string& groupName, std::ostream& out) {
   if (!warning.empty()) out << warning << "\n";
 }
 
-int ClassSetup(const ClassSetupRequest& request, std::ostream& out, std::ostream& err) {
+namespace {
+
+// The group and, when one is named, the teacher that a class folder is
+// given to; none, with why told, when either does not exist.
+struct ClassOwners {
+  gid_t group;
+  std::optional<uid_t> teacher;
+};
+std::optional<ClassOwners> OwnersNamed(const ClassSetupRequest& request, std::ostream& err) {
   group* g = getgrnam(request.group.c_str());
   if (g == nullptr) {
     err << "quilltool class-setup: there is no group " << Printable(request.group)
         << "; create it first with\n"
         << "  groupadd --system " << Printable(request.group) << "\n"
         << "and install quillmark set-group-ID to it (see quilltool(1))\n";
-    return kExitBadData;
+    return std::nullopt;
   }
-  const gid_t gid = g->gr_gid;
-  std::optional<uid_t> teacher;
+  ClassOwners owners{g->gr_gid, std::nullopt};
   if (request.teacher) {
     passwd* pw = getpwnam(request.teacher->c_str());
     if (pw == nullptr) {
       err << "quilltool class-setup: there is no user " << Printable(*request.teacher) << "\n";
-      return kExitBadData;
+      return std::nullopt;
     }
-    teacher = pw->pw_uid;
+    owners.teacher = pw->pw_uid;
   }
-  WalkedFolder folder = WalkToFolder(request.folder, true, geteuid());
+  return owners;
+}
+
+// The class folder, opened (made when missing), and its teacher: the one
+// named, or the folder's owner. None, with why told, when it cannot be
+// reached or is another user's: theirs to hand over, not root's.
+struct ClassFolder {
+  int fd;
+  uid_t teacher;
+};
+std::optional<ClassFolder> OpenClassFolder(const std::string& path, std::optional<uid_t> teacher,
+                                           std::ostream& err) {
+  WalkedFolder folder = WalkToFolder(path, true, geteuid());
   if (!folder.ok()) {
     err << "quilltool class-setup: " << folder.refusal << "; nothing was changed\n";
-    return kExitBadData;
+    return std::nullopt;
   }
   struct stat st;
   if (fstat(folder.fd, &st) != 0) {
-    err << Printable(request.folder) << ": " << ErrorText(errno) << "\n";
+    err << Printable(path) << ": " << ErrorText(errno) << "\n";
     close(folder.fd);
-    return kExitBadData;
+    return std::nullopt;
   }
   if (!teacher) teacher = st.st_uid;
-  // Another user's folder is theirs to hand over, not root's.
   if (st.st_uid != *teacher && st.st_uid != 0 && !folder.created) {
-    err << "quilltool class-setup: " << Printable(request.folder) << ": owned by " << UserName(st.st_uid)
-        << ", not by " << UserName(*teacher) << " or root; nothing was changed\n";
+    err << "quilltool class-setup: " << Printable(path) << ": owned by " << UserName(st.st_uid) << ", not by "
+        << UserName(*teacher) << " or root; nothing was changed\n";
     close(folder.fd);
-    return kExitBadData;
+    return std::nullopt;
   }
+  return ClassFolder{folder.fd, *teacher};
+}
 
-  Setup setup(folder.fd, *teacher, gid, out, err);
-  setup.Folder(request.folder);
-  int listError = 0;
-  std::vector<std::string> names = NamesIn(folder.fd, &listError);
-  if (listError != 0) {
-    err << Printable(request.folder) << ": cannot list the folder: " << ErrorText(listError) << "\n";
-    close(folder.fd);
-    return kExitBadData;
-  }
-  setup.MakeMissingLogs(names);
-  setup.SpoolFolder();
+// Each test and log of the folder given its mode; the files that are not
+// the program's are named and left as they are.
+void LayOutFiles(Setup& setup, int folderFd, std::ostream& out) {
   std::vector<std::string> others;
-  for (const std::string& name : NamesIn(folder.fd)) {
+  for (const std::string& name : NamesIn(folderFd)) {
     ClassFileKind kind = KindOfName(name);
-    if (name == kSpoolFolderName) continue;  // laid out above
+    if (name == kSpoolFolderName) continue;  // laid out on its own
     if (kind == ClassFileKind::kOther) {
       others.push_back(name);
       continue;
@@ -244,10 +256,31 @@ int ClassSetup(const ClassSetupRequest& request, std::ostream& out, std::ostream
     setup.File(name, kind == ClassFileKind::kQuiz ? kClassQuizMode : kClassLogMode);
   }
   for (const std::string& name : others) out << Printable(name) << ": not the program's; left as it is\n";
+}
 
-  for (const std::string& warning : FolderWarningsAt(folder.fd))
+}  // namespace
+
+int ClassSetup(const ClassSetupRequest& request, std::ostream& out, std::ostream& err) {
+  std::optional<ClassOwners> owners = OwnersNamed(request, err);
+  if (!owners) return kExitBadData;
+  std::optional<ClassFolder> folder = OpenClassFolder(request.folder, owners->teacher, err);
+  if (!folder) return kExitBadData;
+
+  Setup setup(folder->fd, folder->teacher, owners->group, out, err);
+  setup.Folder(request.folder);
+  int listError = 0;
+  std::vector<std::string> names = NamesIn(folder->fd, &listError);
+  if (listError != 0) {
+    err << Printable(request.folder) << ": cannot list the folder: " << ErrorText(listError) << "\n";
+    close(folder->fd);
+    return kExitBadData;
+  }
+  setup.MakeMissingLogs(names);
+  setup.SpoolFolder();
+  LayOutFiles(setup, folder->fd, out);
+  for (const std::string& warning : FolderWarningsAt(folder->fd))
     out << "warning: " << Printable(warning) << "\n";
-  close(folder.fd);
+  close(folder->fd);
   CheckInstalledProgram(request.group, out);
   return setup.ok() ? kExitOk : kExitBadData;
 }

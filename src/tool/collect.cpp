@@ -74,7 +74,9 @@ std::optional<std::string> RecordFault(std::string_view record, db::LogKind kind
   return problem;
 }
 
-void AddRunRows(std::string_view bytes, std::uint64_t firstRecord, std::vector<db::RunRow>& rows) {
+// `latest`: the latest finish time of the log so far, carried on.
+void AddRunRows(std::string_view bytes, std::uint64_t firstRecord, std::string& latest,
+                std::vector<db::RunRow>& rows) {
   AnswersLog log = DecodeAnswersLog(bytes, {}, {});
   for (const LoggedRun& run : log.runs) {
     db::RunRow& row = rows.emplace_back();
@@ -88,6 +90,8 @@ void AddRunRows(std::string_view bytes, std::uint64_t firstRecord, std::vector<d
     row.test = run.test;
     row.testKey = FoldedAscii(run.test);
     row.finished = run.finished;
+    latest = std::max(latest, row.finished);
+    row.mergeTime = latest;
     row.testCrc = run.testCrc;
     row.asked = run.asked;
     row.right = run.right;
@@ -96,6 +100,7 @@ void AddRunRows(std::string_view bytes, std::uint64_t firstRecord, std::vector<d
     for (const AnsweredQuestion& answer : run.answers) {
       row.answers += static_cast<char>(answer.entry);
       row.answers += static_cast<char>(answer.key);
+      row.choices += static_cast<char>(ChoiceOfKey(answer.key));
     }
   }
 }
@@ -153,6 +158,7 @@ class Collector {
   }
 
   bool sound() const { return sound_; }
+  std::uint64_t added() const { return added_; }
 
  private:
   bool Failed(const db::Status& status, std::string_view what) {
@@ -195,10 +201,8 @@ class Collector {
     std::string label = folder == "." ? logName : JoinPath(folder, logName);
     LogFileTail file;
     if (int error = file.Open(JoinPath(folder, logName), recordSize); error != 0) {
-      err_ << label << ": cannot read: "
-           << (error == ENODEV   ? std::string("not a regular file")
-               : error == EAGAIN ? std::string("another program holds it locked; try again")
-                                 : ErrorText(error))
+      err_ << label
+           << ": cannot read: " << (error == ENODEV ? std::string("not a regular file") : ErrorText(error))
            << "\n";
       sound_ = false;
       return true;
@@ -226,6 +230,9 @@ class Collector {
     std::string bytes;
     std::vector<db::RunRow> runs;
     std::vector<db::ScoreRow> scores;
+    std::string latest;
+    if (kind == db::LogKind::kAnswers && offset > 0)
+      if (db::Status s = store_.LastMergeTime(stored.id, latest); !s.ok()) return Failed(s, label);
     while (offset < file.wholeSize()) {
       if (int error = file.Read(offset, kChunk - kChunk % recordSize, bytes); error != 0) {
         store_.Rollback();
@@ -248,7 +255,7 @@ class Collector {
       db::Status s;
       if (kind == db::LogKind::kAnswers) {
         runs.clear();
-        AddRunRows(bytes, first, runs);
+        AddRunRows(bytes, first, latest, runs);
         s = store_.AddRuns(stored.id, runs, n);
       } else {
         scores.clear();
@@ -270,6 +277,7 @@ class Collector {
     if (hooks_.at) hooks_.at("before-commit", taken_);
     ++taken_;
     if (db::Status s = store_.Commit(); !s.ok()) return Failed(s, label);
+    added_ += added;
     out_ << label << ": " << Count(added, "record", "records") << " added (" << stored.records << " in all)";
     if (file.size() != file.wholeSize())
       out_ << "; a torn last record of " << Count(file.size() - file.wholeSize(), "byte", "bytes")
@@ -296,6 +304,7 @@ class Collector {
   std::ostream& err_;
   const CollectHooks& hooks_;
   std::size_t taken_ = 0;
+  std::uint64_t added_ = 0;  // records, in all logs
   bool sound_ = true;
 };
 
@@ -309,8 +318,11 @@ int Collect(std::span<const std::string> folders, const std::string& target, std
     return kExitBadData;
   }
   Collector collector(*opened.store, out, err, hooks);
+  bool reachable = true;
   for (const std::string& folder : folders)
-    if (!collector.Folder(folder)) break;
+    if (!(reachable = collector.Folder(folder))) break;
+  // What was collected stands: upkeep that fails costs the readers speed.
+  if (reachable && collector.added() > 0) opened.store->Tidy();
   return collector.sound() ? kExitOk : kExitBadData;
 }
 

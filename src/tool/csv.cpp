@@ -1,9 +1,9 @@
 #include "tool/csv.h"
 
+#include "tool/plain_text.h"
+
 namespace quill::tool {
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // A blank that is not the separator: around a field, not between two.
 bool IsPadding(char c, char separator) { return IsBlank(c) && c != separator; }

@@ -96,6 +96,8 @@ db::Status QueryFor(db::Store& store, const DatabaseQuestion& question, db::RunQ
     std::string wanted = FoldedText(*question.name);
     db::RunQuery equal;
     equal.nameKey = wanted;
+    equal.bytesOnly = true;
+    equal.limit = 1;
     if (question.test) equal.testKey = QuizNameOf(*question.test);
     bool any = false;
     db::Status s = store.ForEachRun(equal, [&](const db::StoredRun&) {

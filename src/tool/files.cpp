@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/write_all.h"
 #include "tool/plain_text.h"
 
 namespace quill::tool {
@@ -28,17 +29,6 @@ int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
     fd = open(path, flags, mode);
   } while (fd < 0 && errno == EINTR);
   return fd;
-}
-
-int WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return EIO;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
 }
 
 // Makes a rename or a creation in the folder durable.

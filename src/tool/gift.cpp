@@ -16,8 +16,6 @@ namespace {
 constexpr std::string_view kSpecial = "~=#{}:";
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 bool StartsIgnoringCase(std::string_view text, std::string_view start) {
   if (text.size() < start.size()) return false;
   for (std::size_t i = 0; i < start.size(); ++i)
@@ -80,7 +78,7 @@ void AppendLine(const SourceLine& line, Chars& out) {
 }
 
 std::size_t SkipSpace(const Chars& c, std::size_t i, std::size_t end) {
-  while (i < end && IsSpace(c[i].byte)) ++i;
+  while (i < end && IsBlankOrBreak(c[i].byte)) ++i;
   return i;
 }
 
@@ -218,7 +216,7 @@ class AnswerReader {
         }
         continue;
       }
-      if (in == In::kNothing && !IsSpace(ch.byte)) {
+      if (in == In::kNothing && !IsBlankOrBreak(ch.byte)) {
         answers.fault =
             Problem{ch.pos, "text before the first answer; each answer starts with = (right) or ~ (wrong)"};
         list.clear();
@@ -295,7 +293,7 @@ class AnswerReader {
   bool IsTrueFalse(std::size_t i, std::size_t close) const {
     std::string word;
     std::size_t j = i;
-    for (; j < close && !IsSpace(c_[j].byte) && !Is(c_[j], '#'); ++j) word += AsciiLower(c_[j].byte);
+    for (; j < close && !IsBlankOrBreak(c_[j].byte) && !Is(c_[j], '#'); ++j) word += AsciiLower(c_[j].byte);
     if (word != "t" && word != "f" && word != "true" && word != "false") return false;
     j = SkipSpace(c_, j, close);
     return j == close || Is(c_[j], '#');

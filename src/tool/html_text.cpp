@@ -12,7 +12,6 @@
 namespace quill::tool {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -145,7 +144,7 @@ std::optional<Tag> TagAt(std::string_view text, std::size_t i) {
   // A word processor's own elements have a prefix: <o:p>.
   for (; j < text.size() && (IsLetter(text[j]) || IsDigit(text[j]) || text[j] == ':'); ++j)
     name += AsciiLower(text[j]);
-  if (j < text.size() && text[j] != '>' && text[j] != '/' && !IsBlank(text[j])) return std::nullopt;
+  if (j < text.size() && text[j] != '>' && text[j] != '/' && !IsBlankOrBreak(text[j])) return std::nullopt;
   // The attributes, whose quoted values may hold '>'.
   for (char quote = 0; j < text.size(); ++j) {
     if (quote != 0) {
@@ -175,8 +174,8 @@ PlainText PlainFromHtml(const SourceText& html, std::string_view what) {
   std::optional<SourcePos> pendingBreak;
   auto emit = [&](char byte, SourcePos pos) {
     if (pendingBreak) {
-      if (IsBlank(byte)) return;
-      if (!out.text.empty() && !IsBlank(out.text.back())) out.Append(' ', *pendingBreak);
+      if (IsBlankOrBreak(byte)) return;
+      if (!out.text.empty() && !IsBlankOrBreak(out.text.back())) out.Append(' ', *pendingBreak);
       pendingBreak.reset();
     }
     out.Append(byte, pos);

@@ -1,6 +1,7 @@
 #include "tool/item_analysis.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "quiz/file/quiz_entry.h"
@@ -61,6 +62,7 @@ std::vector<std::string> ItemFlags::Long() const {
 ItemAnalysis::ItemAnalysis(std::span<const QuizEntry> entries) {
   for (const QuizEntry& entry : entries.first(std::min<std::size_t>(entries.size(), kMaxQuizEntries)))
     keys_.push_back(entry.RightChoice());
+  for (std::size_t e = 0; e < keys_.size(); ++e) keyOfEntry_[e + 1] = static_cast<std::uint8_t>(keys_[e]);
   runsAt_.assign(keys_.size() + 1, 0);
   tally_.assign(keys_.size() * 5 * (keys_.size() + 1), 0);
 }
@@ -277,25 +279,31 @@ std::optional<std::string> Contradiction(const AnswersRecord& record, std::span<
 
 std::optional<std::string> ItemAnalysis::AddRecord(const AnswersRecord& record) {
   // One look at each answer: sound, as the program writes them, it is
-  // counted at once; anything else is told by the slow way.
+  // counted at once; anything else is told by the slow way. No branch for
+  // each answer: whether one is unsound (an entry beyond the test, a key
+  // code other than 1 to 4, an entry asked twice) is learnt at the end.
   const std::size_t k = keys_.size();
   if (record.askedCount != k) return ContradictionOfKeys(record, keys_);
-  std::array<std::uint8_t, AnswersRecord::kMaxQuestions> entry, choice;
+  const std::size_t stride = k + 1;
+  std::array<std::size_t, AnswersRecord::kMaxQuestions> place;  // each answer's At(), less the total
   std::uint64_t seen = 0;
+  bool unsound = false;
   int total = 0;
   for (std::size_t i = 0; i < k; ++i) {
-    const std::size_t e = record.answers[i].entry - 1u;
-    const int c = ChoiceOfKey(record.answers[i].key);
-    const std::uint64_t bit = std::uint64_t{1} << (e & 63);
-    if (e >= k || c == 0 || (seen & bit) != 0) return ContradictionOfKeys(record, keys_);
-    seen |= bit;
-    entry[i] = static_cast<std::uint8_t>(e);
-    choice[i] = static_cast<std::uint8_t>(c);
-    total += c == keys_[e];
+    const std::uint8_t entry = record.answers[i].entry;
+    const std::size_t e = entry - std::size_t{1};
+    const std::size_t c = record.answers[i].key - std::size_t{'0'};
+    unsound |= (e >= k) | (c - 1 > 3);
+    seen |= std::uint64_t{1} << (e & 63);
+    total += keyOfEntry_[entry] == c;
+    place[i] = (e * 5 + c) * stride;
   }
-  if (total != record.rightCount) return ContradictionOfKeys(record, keys_);
+  // Every entry once: as many entries seen as answers.
+  if (unsound || std::popcount(seen) != static_cast<int>(k) || total != record.rightCount)
+    return ContradictionOfKeys(record, keys_);
   ++runsAt_[static_cast<std::size_t>(total)];
-  for (std::size_t i = 0; i < k; ++i) ++tally_[At(entry[i], choice[i], total)];
+  std::int64_t* const tally = tally_.data() + total;
+  for (std::size_t i = 0; i < k; ++i) ++tally[place[i]];
   return std::nullopt;
 }
 

@@ -87,8 +87,9 @@ class ItemAnalysis {
   ItemStats ItemOf(std::size_t question, std::size_t cut) const;
 
   std::vector<int> keys_;
-  std::vector<std::int64_t> runsAt_;  // runs by total score
-  std::vector<std::int64_t> tally_;   // runs by [question][choice taken, 0 for none][total score]
+  std::array<std::uint8_t, 256> keyOfEntry_{};  // by a record's entry byte: keys_, 0 beyond them
+  std::vector<std::int64_t> runsAt_;            // runs by total score
+  std::vector<std::int64_t> tally_;             // runs by [question][choice taken, 0 for none][total score]
 };
 
 QuizStats AnalyseQuiz(std::span<const QuizEntry> entries, std::span<const LoggedRun* const> runs);

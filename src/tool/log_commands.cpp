@@ -216,50 +216,48 @@ std::string ChoiceLine(const QuizEntry& entry, int choice, int chosen, int key) 
 
 }  // namespace
 
-int Scores(RunSource& source, const ReportFormat& format, std::ostream& out, std::ostream& err,
-           bool hintNewLog) {
+namespace {
+
+// The score log(s) as CSV, a row per record as it is read.
+int ScoresCsv(RunSource& source, Output& output, std::ostream& err, bool hintNewLog) {
   const bool withSource = source.ScoreOrigins().size() > 1;
+  std::vector<std::string> header = {"name", "test", "score"};
+  if (withSource) header.insert(header.begin(), "source");
+  AppendReportRecord(output.text(), header);
   // The cells of a record, in strings kept from one record to the next.
-  std::string name, test, score;
-  auto fill = [&](const SourcedScore& line) {
-    name.clear();
-    std::string_view stored = line.record.name.view();
-    while (!stored.empty() && stored.back() == ' ') stored.remove_suffix(1);
-    AppendShown(name, stored);
-    test.clear();
-    AppendShown(test, line.record.testName.view());
-    score.clear();
-    AppendShown(score, line.record.score.view());
-  };
-  Output output(out, format);
-  PassResult pass;
-  if (format.csv) {
-    std::vector<std::string> header = {"name", "test", "score"};
-    if (withSource) header.insert(header.begin(), "source");
-    AppendReportRecord(output.text(), header);
-    std::vector<std::string> row(header.size());
-    pass = source.ForEachScore(
-        [&](const SourcedScore& line) {
-          fill(line);
-          std::size_t at = 0;
-          if (withSource) row[at++] = line.origin.label;
-          row[at++] = name;
-          row[at++] = test;
-          row[at] = Trimmed(score);
-          AppendReportRecord(output.text(), row);
-          output.Spill();
-        },
-        err);
-    if (!pass.anyRead) return NoScoreLog(pass, hintNewLog, err);
-    return output.Finish(pass.sound);
-  }
+  std::string name, quiz, score;
+  std::vector<std::string> row(header.size());
+  PassResult pass = source.ForEachScore(
+      [&](const SourcedScore& line) {
+        name.clear();
+        AppendShown(name, WithoutTrailingBlanks(line.record.name.view()));
+        quiz.clear();
+        AppendShown(quiz, line.record.testName.view());
+        score.clear();
+        AppendShown(score, line.record.score.view());
+        std::size_t at = 0;
+        if (withSource) row[at++] = line.origin.label;
+        row[at++] = name;
+        row[at++] = quiz;
+        row[at] = Trimmed(score);
+        AppendReportRecord(output.text(), row);
+        output.Spill();
+      },
+      err);
+  if (!pass.anyRead) return NoScoreLog(pass, hintNewLog, err);
+  return output.Finish(pass.sound);
+}
+
+// The score log(s) as a table: the widths first, from the records' bytes;
+// then the rows straight from them.
+int ScoresTable(RunSource& source, Output& output, std::ostream& err, bool hintNewLog) {
+  const bool withSource = source.ScoreOrigins().size() > 1;
   std::vector<TextTable::Column> columns = {{"Name"}, {"Test"}, {"Score", Align::kRight, 6}};
   if (withSource) columns.insert(columns.begin(), {"Source"});
   StreamTable table(std::move(columns));
   const std::size_t first = withSource ? 1 : 0;
   auto storedName = [](const ScoreRecord& record) { return WithoutTrailingBlanks(record.name.view()); };
-  // The widths first, from the records' bytes; then the rows straight from them.
-  pass = source.ForEachScore(
+  PassResult pass = source.ForEachScore(
       [&](const SourcedScore& line) {
         if (withSource) table.Widen(0, CharacterCount(line.origin.label));
         table.Widen(first, ShownWidth(storedName(line.record)));
@@ -287,6 +285,15 @@ int Scores(RunSource& source, const ReportFormat& format, std::ostream& out, std
   return output.Finish(pass.sound);
 }
 
+}  // namespace
+
+int Scores(RunSource& source, const ReportFormat& format, std::ostream& out, std::ostream& err,
+           bool hintNewLog) {
+  Output output(out, format);
+  return format.csv ? ScoresCsv(source, output, err, hintNewLog)
+                    : ScoresTable(source, output, err, hintNewLog);
+}
+
 int Scores(std::span<const std::string> logs, const ReportFormat& format, std::ostream& out,
            std::ostream& err) {
   std::unique_ptr<RunSource> source = OpenLogFiles({}, ResolveLogs(logs, kScoreLogName));
@@ -299,107 +306,150 @@ int Scores(const std::optional<std::string>& path, bool csv, std::ostream& out, 
   return Scores(logs, ReportFormat{csv}, out, err);
 }
 
-int History(RunSource& source, const RunFilter& filter, const ReportFormat& format, std::ostream& out,
-            std::ostream& err, bool hintNewLog) {
-  LearnTimeZone();
-  const bool withSource = source.RunOrigins().size() > 1;
-  RunSelector selector(filter);
-  RunCells cells;
-  std::vector<TextTable::Column> columns = {{format.utc ? "Finished (UTC)" : "Finished"},
-                                            {"Name"},
-                                            {"Test"},
-                                            {"Kind"},
-                                            {"Right", Align::kRight},
-                                            {"Score", Align::kRight, 6}};
-  if (withSource) columns.insert(columns.begin(), {"Source"});
-  const std::size_t first = withSource ? 1 : 0;
-  // The first pass learns whether some name equals the one asked for (then
-  // only those count) and, for a table, the widths of either choice. It
-  // keeps the runs listed, while they are few, so that there is no second
-  // pass for one student's runs.
-  StreamTable equalTable(columns), containingTable(columns);
-  bool anyEqual = false;
+namespace {
+
+// The listing of a history: a first pass learns whether some name equals
+// the one asked for (then only those count) and, for a table, the widths of
+// either choice. It keeps the runs listed, while they are few, so that there
+// is no second pass for one student's runs.
+class HistoryListing {
+ public:
+  HistoryListing(RunSource& source, const RunFilter& filter, const ReportFormat& format)
+      : source_(source),
+        format_(format),
+        withSource_(source.RunOrigins().size() > 1),
+        first_(withSource_ ? 1 : 0),
+        selector_(filter),
+        equalTable_(Columns()),
+        containingTable_(Columns()) {}
+
+  PassResult Learn(std::ostream& err) {
+    return source_.ForEachRun(
+        [&](const SourcedRun& run) {
+          if (!selector_.QuizMatches(run.record)) return;
+          NameMatcher::Match match = selector_.NameMatches(run.record);
+          if (!(match.equal || match.contains)) return;
+          anyEqual_ = anyEqual_ || match.equal;
+          if (keeping_) Keep(run, match);
+          if (format_.csv) return;
+          cells_.Fill(run.record, !format_.utc);
+          if (match.equal) Widen(equalTable_, run.origin);
+          if (match.contains) Widen(containingTable_, run.origin);
+        },
+        err);
+  }
+
+  // The heading and the runs learnt, from those kept or a second pass.
+  void Write(Output& output) {
+    if (format_.csv) {
+      row_ = {"finished", "name", "test", "kind", "right", "asked", "score"};
+      if (withSource_) row_.insert(row_.begin(), "source");
+      AppendReportRecord(output.text(), row_);
+    } else {
+      Table().Heading(output.text());
+    }
+    if (keeping_) {
+      for (const Kept& kept : anyEqual_ ? equalRuns_ : containingRuns_)
+        List(output, kept.record, *kept.origin);
+      return;
+    }
+    std::ostringstream told;  // the first pass told the faults
+    source_.ForEachRun(
+        [&](const SourcedRun& run) {
+          if (!selector_.QuizMatches(run.record)) return;
+          NameMatcher::Match match = selector_.NameMatches(run.record);
+          if (anyEqual_ ? match.equal : match.contains) List(output, run.record, run.origin);
+        },
+        told);
+  }
+
+ private:
   struct Kept {
     AnswersRecord record;
     const LogSource* origin;
   };
-  constexpr std::size_t kMostKept = 8192;  // about 1.6 MB
-  std::vector<Kept> equalRuns, containingRuns;
-  bool keeping = true;
-  auto widen = [&](StreamTable& table, const LogSource& origin) {
-    if (withSource) table.Widen(0, CharacterCount(origin.label));
-    table.Widen(first, CharacterCount(cells.shownTime));
-    table.Widen(first + 1, CharacterCount(cells.name));
-    table.Widen(first + 2, CharacterCount(cells.test));
-    table.Widen(first + 3, CharacterCount(cells.kind));
-    table.Widen(first + 4, CharacterCount(cells.rightOfAsked));
-    table.Widen(first + 5, CharacterCount(cells.score));
-  };
-  PassResult pass = source.ForEachRun(
-      [&](const SourcedRun& run) {
-        if (!selector.QuizMatches(run.record)) return;
-        NameMatcher::Match match = selector.NameMatches(run.record);
-        if (!(match.equal || match.contains)) return;
-        anyEqual = anyEqual || match.equal;
-        if (keeping) {
-          if (match.equal) equalRuns.push_back({run.record, &run.origin});
-          if (match.contains) containingRuns.push_back({run.record, &run.origin});
-          if (equalRuns.size() + containingRuns.size() > kMostKept) {
-            keeping = false;
-            std::vector<Kept>().swap(equalRuns);
-            std::vector<Kept>().swap(containingRuns);
-          }
-        }
-        if (format.csv) return;
-        cells.Fill(run.record, !format.utc);
-        if (match.equal) widen(equalTable, run.origin);
-        if (match.contains) widen(containingTable, run.origin);
-      },
-      err);
-  if (!pass.anyRead) return NoAnswersLog(hintNewLog, err);
+  static constexpr std::size_t kMostKept = 8192;  // about 1.6 MB
 
-  Output output(out, format);
-  const StreamTable& table = anyEqual ? equalTable : containingTable;
-  std::vector<std::string> row;
-  if (format.csv) {
-    row = {"finished", "name", "test", "kind", "right", "asked", "score"};
-    if (withSource) row.insert(row.begin(), "source");
-    AppendReportRecord(output.text(), row);
-  } else {
-    table.Heading(output.text());
+  std::vector<TextTable::Column> Columns() const {
+    std::vector<TextTable::Column> columns = {{format_.utc ? "Finished (UTC)" : "Finished"},
+                                              {"Name"},
+                                              {"Test"},
+                                              {"Kind"},
+                                              {"Right", Align::kRight},
+                                              {"Score", Align::kRight, 6}};
+    if (withSource_) columns.insert(columns.begin(), {"Source"});
+    return columns;
   }
-  auto list = [&](const AnswersRecord& record, const LogSource& origin) {
-    cells.Fill(record, !format.utc);
-    if (format.csv) {
+
+  const StreamTable& Table() const { return anyEqual_ ? equalTable_ : containingTable_; }
+
+  // Until there are too many to keep: then none is, and the listing takes
+  // a second pass.
+  void Keep(const SourcedRun& run, NameMatcher::Match match) {
+    if (match.equal) equalRuns_.push_back({run.record, &run.origin});
+    if (match.contains) containingRuns_.push_back({run.record, &run.origin});
+    if (equalRuns_.size() + containingRuns_.size() > kMostKept) {
+      keeping_ = false;
+      std::vector<Kept>().swap(equalRuns_);
+      std::vector<Kept>().swap(containingRuns_);
+    }
+  }
+
+  // The table's columns as wide as the cells of the run just filled.
+  void Widen(StreamTable& table, const LogSource& origin) {
+    if (withSource_) table.Widen(0, CharacterCount(origin.label));
+    table.Widen(first_, CharacterCount(cells_.shownTime));
+    table.Widen(first_ + 1, CharacterCount(cells_.name));
+    table.Widen(first_ + 2, CharacterCount(cells_.test));
+    table.Widen(first_ + 3, CharacterCount(cells_.kind));
+    table.Widen(first_ + 4, CharacterCount(cells_.rightOfAsked));
+    table.Widen(first_ + 5, CharacterCount(cells_.score));
+  }
+
+  void List(Output& output, const AnswersRecord& record, const LogSource& origin) {
+    cells_.Fill(record, !format_.utc);
+    if (format_.csv) {
       std::size_t at = 0;
-      if (withSource) row[at++] = origin.label;
-      for (const std::string* cell : {&cells.finished, &cells.name, &cells.test, &cells.kind, &cells.right,
-                                      &cells.asked, &cells.csvScore})
-        row[at++] = *cell;
-      AppendReportRecord(output.text(), row);
+      if (withSource_) row_[at++] = origin.label;
+      for (const std::string* cell : {&cells_.finished, &cells_.name, &cells_.test, &cells_.kind,
+                                      &cells_.right, &cells_.asked, &cells_.csvScore})
+        row_[at++] = *cell;
+      AppendReportRecord(output.text(), row_);
     } else {
       std::array<StreamTable::Cell, 7> shown;
       std::size_t at = 0;
-      if (withSource) shown[at++] = {origin.label, CharacterCount(origin.label)};
+      if (withSource_) shown[at++] = {origin.label, CharacterCount(origin.label)};
       for (const std::string* cell :
-           {&cells.shownTime, &cells.name, &cells.test, &cells.kind, &cells.rightOfAsked, &cells.score})
+           {&cells_.shownTime, &cells_.name, &cells_.test, &cells_.kind, &cells_.rightOfAsked, &cells_.score})
         shown[at++] = {*cell, CharacterCount(*cell)};
-      table.Row(output.text(), std::span(shown).first(at));
+      Table().Row(output.text(), std::span(shown).first(at));
     }
     output.Spill();
-  };
-  if (keeping) {
-    for (const Kept& kept : anyEqual ? equalRuns : containingRuns) list(kept.record, *kept.origin);
-    return output.Finish(pass.sound);
   }
-  std::ostringstream told;  // the first pass told the faults
-  source.ForEachRun(
-      [&](const SourcedRun& run) {
-        if (!selector.QuizMatches(run.record)) return;
-        NameMatcher::Match match = selector.NameMatches(run.record);
-        if (anyEqual ? match.equal : match.contains) list(run.record, run.origin);
-      },
-      told);
+
+  RunSource& source_;
+  const ReportFormat& format_;
+  const bool withSource_;
+  const std::size_t first_;
+  RunSelector selector_;
+  RunCells cells_;
+  StreamTable equalTable_, containingTable_;
+  bool anyEqual_ = false;
+  std::vector<Kept> equalRuns_, containingRuns_;
+  bool keeping_ = true;
+  std::vector<std::string> row_;  // a CSV row, kept from one run to the next
+};
+
+}  // namespace
+
+int History(RunSource& source, const RunFilter& filter, const ReportFormat& format, std::ostream& out,
+            std::ostream& err, bool hintNewLog) {
+  LearnTimeZone();
+  HistoryListing listing(source, filter, format);
+  PassResult pass = listing.Learn(err);
+  if (!pass.anyRead) return NoAnswersLog(hintNewLog, err);
+  Output output(out, format);
+  listing.Write(output);
   return output.Finish(pass.sound);
 }
 
@@ -664,11 +714,18 @@ int Report(RunSource& source, const std::string& output, std::ostream& out, std:
   for (const LogSource& origin : source.RunOrigins()) data.sources.push_back(origin.label);
   ReportCollector collector(data, source);
   RefusedRuns refused;
-  PassResult loaded = source.ForEachRun([&](const SourcedRun& run) { collector.NoteTest(run); }, err);
-  if (!loaded.anyRead) return NoAnswersLog(loaded.missing, err);
-  collector.FindTests();
-  std::ostringstream told;  // the first pass told the faults
-  source.ForEachRun([&](const SourcedRun& run) { collector.Add(run, refused); }, told);
+  const auto add = [&](const SourcedRun& run) { collector.Add(run, refused); };
+  PassResult loaded;
+  if (source.FindsTestsDuringPass()) {
+    loaded = source.ForEachRun(add, err);
+    if (!loaded.anyRead) return NoAnswersLog(loaded.missing, err);
+  } else {
+    loaded = source.ForEachRun([&](const SourcedRun& run) { collector.NoteTest(run); }, err);
+    if (!loaded.anyRead) return NoAnswersLog(loaded.missing, err);
+    collector.FindTests();
+    std::ostringstream told;  // the first pass told the faults
+    source.ForEachRun(add, told);
+  }
   refused.Tell(err);
   collector.Finish();
 

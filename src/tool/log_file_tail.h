@@ -7,8 +7,7 @@ namespace quill::tool {
 
 // A log opened for reading only, to take in what was appended since an
 // offset: which file it is, and its size in whole records at the moment
-// of opening (read under a brief read lock, so that an append the program
-// makes under its write lock is in or out whole).
+// of opening. It takes no lock and never waits for a writer.
 class LogFileTail {
  public:
   LogFileTail() = default;

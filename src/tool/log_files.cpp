@@ -89,6 +89,8 @@ class LogFiles final : public RunSource {
 
   std::span<const LogSource> RunOrigins() const override { return runOrigins_; }
   std::span<const LogSource> ScoreOrigins() const override { return scoreOrigins_; }
+  // The tests are files beside the logs, read apart from them.
+  bool FindsTestsDuringPass() const override { return true; }
 
   PassResult ForEachRun(const RunVisitor& each, std::ostream& err) override {
     const bool first = !runsOpened_;

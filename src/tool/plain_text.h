@@ -12,6 +12,11 @@ namespace quill::tool {
 
 inline char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+// A blank within a line of a teacher's text: a space or a tab.
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+// A blank or a line break, where a text runs on over lines.
+inline bool IsBlankOrBreak(char c) { return IsBlank(c) || c == '\n' || c == '\r'; }
+
 // A name as the readers compare them: without outer blanks, its ASCII
 // letters in lower case.
 inline std::string FoldedAscii(std::string_view text) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tool/cp437_text.h"
+#include "tool/plain_text.h"
 
 namespace quill::tool {
 namespace {
@@ -69,8 +70,6 @@ bool Fill(const SourceText& source, std::string_view what, CountedString<Capacit
   field.Assign(converted.bytes);
   return true;
 }
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);

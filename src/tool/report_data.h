@@ -76,8 +76,10 @@ struct ReportData {
 // Takes the runs one at a time, in two passes: the first (NoteTest) learns
 // which test versions were taken, FindTests then looks for them, between
 // the passes since a source may be busy giving its records during one; the
-// second (Add) takes every run in. A test run whose record contradicts its
-// test is left out of that test's analysis and told to `refused`.
+// second (Add) takes every run in. From a source that can look for a test
+// during a pass, one pass of Add alone: each test is looked for at its
+// first run. A test run whose record contradicts its test is left out of
+// that test's analysis and told to `refused`.
 class ReportCollector {
  public:
   // The tests come from the source: a database keeps its own copies.
@@ -90,6 +92,36 @@ class ReportCollector {
 
  private:
   std::size_t TestOf(const SourcedRun& run);
+  void FindTest(std::size_t test);
+
+  // What each run changes of a student, or of a student's runs of one
+  // test, kept small and apart from the texts, so that a run touches a
+  // cache line or two of them; the report's rows are made of them by
+  // Finish. Best and last exist once there is a test run.
+  struct Counts {
+    std::int32_t tests = 0, practice = 0, abandoned = 0;
+    std::uint8_t bestRight = 0, bestAsked = 0, lastRight = 0, lastAsked = 0;
+    void Count(const AnswersRecord& run);
+    void Into(int& tests, int& practice, int& abandoned, std::optional<RunScore>& best,
+              std::optional<RunScore>& last) const;
+  };
+  using FinishTime = std::array<char, AnswersRecord::kFinishedLength>;  // as stored
+  static constexpr std::uint32_t kNoGroup = ~std::uint32_t{0};
+  struct StudentTally {
+    Counts counts;
+    FinishTime latest{};
+    std::uint32_t firstGroup = kNoGroup;
+  };
+  struct GroupTally {
+    const LogSource* origin = nullptr;
+    CountedString<8> test;          // as the records hold it
+    std::uint32_t next = kNoGroup;  // the student's next group, in order of their first runs
+    Counts counts;
+    FinishTime latest{};
+  };
+  std::size_t StudentOf(const AnswersRecord& run);
+  std::size_t GroupOf(const SourcedRun& run, std::size_t student);
+  void Grow();
 
   ReportData& data_;
   RunSource& source_;
@@ -99,8 +131,14 @@ class ReportCollector {
   std::tuple<const LogSource*, std::string, std::uint32_t> lastTest_;
   std::size_t lastTestAt_ = 0;
   std::vector<std::optional<ItemAnalysis>> analyses_;
-  std::vector<std::string> folders_;                        // of each test version
-  std::unordered_map<std::string, std::size_t> studentOf_;  // by the name's folded codes
+  std::vector<std::string> folders_;          // of each test version
+  std::vector<StudentTally> studentTallies_;  // by student
+  std::vector<GroupTally> groupTallies_;
+  // The students by their names' folded codes (Cp437Fold::Key), in open
+  // addressing: each slot a student's number + 1, or 0; twice as many
+  // slots as students at least, a power of two.
+  std::vector<CountedString<40>> keys_;  // by student
+  std::vector<std::uint32_t> slots_;
 };
 
 }  // namespace quill::tool

@@ -75,6 +75,10 @@ class RunSource {
                                             std::uint32_t crc) {
     return FindTakenQuiz(folder, testName, crc);
   }
+  // Whether FindTest may be called during a pass after all: then a command
+  // that needs the tests of the runs looks for each as its first run comes,
+  // in one pass instead of two.
+  virtual bool FindsTestsDuringPass() const { return false; }
 };
 
 }  // namespace quill::tool

@@ -1,11 +1,11 @@
 #include "tool/source_lines.h"
 
+#include "tool/plain_text.h"
+
 namespace quill::tool {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 

@@ -1,9 +1,10 @@
 #include "tool/source_text.h"
 
+#include "tool/plain_text.h"
+
 namespace quill::tool {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 
 }  // namespace
@@ -24,7 +25,7 @@ bool JoinLines(SourceText& text) {
       joined.text.pop_back();
       joined.where.pop_back();
     }
-    while (i < text.text.size() && (IsBlank(text.text[i]) || IsLineBreak(text.text[i]))) ++i;
+    while (i < text.text.size() && IsBlankOrBreak(text.text[i])) ++i;
     if (!joined.text.empty() && i < text.text.size()) joined.Append(' ', at);
   }
   text = std::move(joined);
@@ -32,11 +33,10 @@ bool JoinLines(SourceText& text) {
 }
 
 SourceText Trimmed(const SourceText& text) {
-  auto blank = [](char c) { return IsBlank(c) || IsLineBreak(c); };
   std::size_t begin = 0;
   std::size_t end = text.text.size();
-  while (begin < end && blank(text.text[begin])) ++begin;
-  while (end > begin && blank(text.text[end - 1])) --end;
+  while (begin < end && IsBlankOrBreak(text.text[begin])) ++begin;
+  while (end > begin && IsBlankOrBreak(text.text[end - 1])) --end;
   SourceText trimmed;
   trimmed.start = begin < text.where.size() ? text.where[begin] : text.start;
   for (std::size_t i = begin; i < end; ++i) trimmed.Append(text.text[i], text.where[i]);

@@ -36,10 +36,53 @@ void StreamTable::AddCell(std::string& out, std::size_t column, Cell cell) const
 
 namespace {
 
+// A cell's bytes are few: they are looked at eight at a time. Each test
+// sets the top bit of a byte where the word holds one that fails it (or of
+// one after such a byte, which does not change whether any fails).
+constexpr std::uint64_t kOnes = 0x0101010101010101u;
+constexpr std::uint64_t kTops = 0x8080808080808080u;
+std::uint64_t Word(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+std::uint64_t HalfWord(const char* at) {
+  std::uint32_t half;
+  std::memcpy(&half, at, sizeof half);
+  return half;
+}
+std::uint64_t BelowBlank(std::uint64_t w) { return (w - kOnes * 32) & ~w & kTops; }
+std::uint64_t AboveTilde(std::uint64_t w) { return ((w + kOnes) | w) & kTops; }
+std::uint64_t Zero(std::uint64_t w) { return (w - kOnes) & ~w & kTops; }
+
+// Whether a byte of the text fails the test: in words of eight bytes, the
+// last one overlapping the one before; a text shorter than eight in two
+// overlapping halves, or byte by byte, the rest of each word an 'A', which
+// passes every test.
+template <typename Test>
+bool AnyByte(std::string_view text, Test fails) {
+  const char* p = text.data();
+  const std::size_t n = text.size();
+  constexpr std::uint64_t kPadding = kOnes * 'A';
+  std::uint64_t found = 0;
+  if (n >= 8) {
+    for (std::size_t at = 0; at + 8 < n; at += 8) found |= fails(Word(p + at));
+    found |= fails(Word(p + n - 8));
+  } else if (n >= 4) {
+    found = fails(HalfWord(p) | (kPadding << 32)) | fails(HalfWord(p + n - 4) | (kPadding << 32));
+  } else {
+    std::uint64_t word = kPadding;
+    for (std::size_t i = 0; i < n; ++i)
+      word = (word & ~(std::uint64_t{0xFF} << (8 * i))) | std::uint64_t{static_cast<std::uint8_t>(p[i])}
+                                                              << (8 * i);
+    found = fails(word);
+  }
+  return found != 0;
+}
+
+// Printable ASCII only, 32 to 126.
 bool IsPlain(std::string_view cp437) {
-  bool plain = true;
-  for (char c : cp437) plain &= static_cast<std::uint8_t>(static_cast<std::uint8_t>(c) - 32) < 95;
-  return plain;
+  return !AnyByte(cp437, [](std::uint64_t w) { return BelowBlank(w) | AboveTilde(w); });
 }
 
 }  // namespace
@@ -107,6 +150,8 @@ void AppendShown(std::string& out, std::string_view cp437) {
 }
 
 std::size_t ShownWidth(std::string_view cp437) {
+  // A NUL is shown as six characters; most cells have none.
+  if (!AnyByte(cp437, Zero)) return cp437.size();
   std::size_t nul = 0;
   for (char c : cp437) nul += c == '\0';
   return cp437.size() + 5 * nul;
@@ -114,10 +159,10 @@ std::size_t ShownWidth(std::string_view cp437) {
 
 std::string_view WithoutTrailingBlanks(std::string_view text) {
   // Eight blanks at a time: names are padded with up to 39 of them.
-  constexpr std::string_view kBlanks = "        ";
-  while (text.size() >= 8 && text.substr(text.size() - 8) == kBlanks) text.remove_suffix(8);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
+  std::size_t size = text.size();
+  while (size >= 8 && Word(text.data() + size - 8) == kOnes * ' ') size -= 8;
+  while (size > 0 && text[size - 1] == ' ') --size;
+  return {text.data(), size};
 }
 
 }  // namespace quill::tool

@@ -260,49 +260,70 @@ int Shuffle(const ShuffleRequest& request, std::ostream& out, std::ostream& err)
 
 namespace {
 
+// Opens a log to check; false, with why told, when it cannot be read.
+bool OpenToCheck(RecordFile& file, const std::string& path, std::ostream& err) {
+  switch (file.Open(path)) {
+    case RecordFile::Opened::kOk: return true;
+    case RecordFile::Opened::kFailed:
+      err << Printable(path) << ": cannot read: " << ErrorText(file.error()) << "\n";
+      return false;
+    case RecordFile::Opened::kNotRegularFile:
+      err << Printable(path) << ": cannot read: not a regular file (a folder, FIFO, device or socket)\n";
+      return false;
+  }
+  return false;
+}
+
+// Records that are not answers records, one after another (a log's zeros,
+// say), told as one line once the run of them ends.
+class ForeignRecords {
+ public:
+  ForeignRecords(const std::string& path, std::ostream& out) : path_(path), out_(out) {}
+  void Add(std::uint64_t number) {
+    if (from_ != 0 && to_ + 1 == number) {
+      to_ = number;
+      return;
+    }
+    Tell();
+    from_ = to_ = number;
+  }
+  void Tell() {
+    if (from_ == 0) return;
+    if (from_ == to_)
+      out_ << Printable(path_) << ": record " << from_ << ": " << kNotAnAnswersRecord << "\n";
+    else
+      out_ << Printable(path_) << ": records " << from_ << " to " << to_ << ": " << kNotAnAnswersRecord
+           << "\n";
+    from_ = 0;
+  }
+
+ private:
+  const std::string& path_;
+  std::ostream& out_;
+  std::uint64_t from_ = 0, to_ = 0;
+};
+
 // Checks a log a record at a time, so that a log of any size is checked in
-// the same small memory; true when it is faulty. Records that are not
-// answers records one after another (a log's zeros, say) are one line.
+// the same small memory; true when it is faulty.
 bool CheckLog(const std::string& path, bool isAnswers, std::ostream& out, std::ostream& err) {
   const std::size_t size = isAnswers ? AnswersRecord::kSize : ScoreRecord::kSize;
   RecordFile file(size);
-  switch (file.Open(path)) {
-    case RecordFile::Opened::kOk: break;
-    case RecordFile::Opened::kFailed:
-      err << Printable(path) << ": cannot read: " << ErrorText(file.error()) << "\n";
-      return true;
-    case RecordFile::Opened::kNotRegularFile:
-      err << Printable(path) << ": cannot read: not a regular file (a folder, FIFO, device or socket)\n";
-      return true;
-  }
+  if (!OpenToCheck(file, path, err)) return true;
   const bool torn = file.tornBytes() != 0 && !file.writeInProgress();
   if (torn)
     out << Printable(path) << ": " << TornTail(file.records() * size + file.tornBytes(), size, "record")
         << "\n";
-  std::uint64_t faulty = 0, foreignFrom = 0, foreignTo = 0;
-  auto tellForeign = [&] {
-    if (foreignFrom == 0) return;
-    if (foreignFrom == foreignTo)
-      out << Printable(path) << ": record " << foreignFrom << ": " << kNotAnAnswersRecord << "\n";
-    else
-      out << Printable(path) << ": records " << foreignFrom << " to " << foreignTo << ": "
-          << kNotAnAnswersRecord << "\n";
-    foreignFrom = 0;
-  };
+  std::uint64_t faulty = 0;
+  ForeignRecords foreign(path, out);
   std::vector<std::string> problems;
   while (const std::uint8_t* bytes = file.Next()) {
     std::string_view record(reinterpret_cast<const char*>(bytes), size);
     if (isAnswers && !IsAnswersRecord(record)) {
       ++faulty;
-      if (foreignFrom != 0 && foreignTo + 1 == file.number()) {
-        foreignTo = file.number();
-      } else {
-        tellForeign();
-        foreignFrom = foreignTo = file.number();
-      }
+      foreign.Add(file.number());
       continue;
     }
-    tellForeign();
+    foreign.Tell();
     problems.clear();
     std::string where = "record " + std::to_string(file.number()) + ": ";
     if (isAnswers)
@@ -312,7 +333,7 @@ bool CheckLog(const std::string& path, bool isAnswers, std::ostream& out, std::o
     faulty += !problems.empty();
     for (const std::string& problem : problems) out << Printable(path) << ": " << Printable(problem) << "\n";
   }
-  tellForeign();
+  foreign.Tell();
   if (file.error() != 0) {
     err << Printable(path) << ": cannot read: " << ErrorText(file.error()) << " after record "
         << file.number() << "\n";

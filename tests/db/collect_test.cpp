@@ -1,7 +1,7 @@
 // Collecting class folders' logs into one database, on SQLite and on a
-// real PostgreSQL server: once, again, after appends, torn and foreign
-// records, a replaced log, a collector killed before a commit, and two
-// collectors at once.
+// real PostgreSQL server: once, again, after appends (while the program
+// holds the log's lock), torn and foreign records, a replaced log, a
+// collector killed before a commit, and two collectors at once.
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -14,6 +14,7 @@
 
 #include "db_fixture.h"
 #include "district.h"
+#include "support/lock_holder.h"
 
 namespace quill::testing {
 namespace {
@@ -83,7 +84,14 @@ TEST_P(CollectTest, TakesOnlyWhatWasAppendedAndLeavesATornRecordForNextTime) {
   AppendTo(log, District::RunBytes(3, 28, "Gus Hale") + District::RunBytes(3, 29, "Ann Lee") +
                     third.substr(0, 100));
 
-  Outcome appended = Collect({district.LabPath(3)}, target);
+  // The program holds the log's lock while it appends: collect neither
+  // waits for it nor takes the record being written.
+  Outcome appended;
+  {
+    LockHolder writer(log);
+    ASSERT_TRUE(writer.held);
+    appended = Collect({district.LabPath(3)}, target);
+  }
   EXPECT_EQ(appended.code, 0) << appended.err;
   EXPECT_NE(
       appended.out.find(log + ": 2 records added (10 in all); a torn last record of 100 bytes is left for "

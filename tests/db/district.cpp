@@ -96,9 +96,10 @@ std::string DatabaseText(const std::string& target, std::string* error) {
                     " records, offset " + std::to_string(source.offset));
   Status s = opened.store->ForEachRun({}, [&](const StoredRun& run) {
     lines.push_back("run " + folderOf(run.sourceId) + " #" + std::to_string(run.record) + " " + run.kindText +
-                    " " + run.name + " " + run.test + " " + run.finished + " " + std::to_string(run.testCrc) +
-                    " " + std::to_string(run.right) + "/" + std::to_string(run.asked) + " " + run.score +
-                    " " + Hex(run.answers) + " " + Hex(run.bytes));
+                    " " + run.name + " " + run.test + " " + run.finished + " (" + run.mergeTime + ") " +
+                    std::to_string(run.testCrc) + " " + std::to_string(run.right) + "/" +
+                    std::to_string(run.asked) + " " + run.score + " " + Hex(run.answers) + " " +
+                    Hex(run.bytes));
     return true;
   });
   if (!s.ok()) return fail(s);

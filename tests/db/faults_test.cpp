@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+
 #include "db_fixture.h"
 #include "district.h"
 #include "tool/db/schema.h"
@@ -62,7 +64,7 @@ TEST(DatabaseSchema, ANewerSchemaIsRefusedInOneLineAndAnOlderOneBroughtUp) {
   EXPECT_EQ(SqliteValue(older, "SELECT value FROM meta WHERE key = 'schema_version'"),
             std::to_string(tool::db::kSchemaVersion));
   EXPECT_EQ(SqliteValue(older, "SELECT sql FROM sqlite_master WHERE name = 'runs_by_test'"),
-            "CREATE INDEX runs_by_test ON runs (test_crc, finished, source_id, record, record_bytes)");
+            "CREATE INDEX runs_by_test ON runs (test_crc, merge_time, source_id, record, record_bytes)");
   EXPECT_EQ(
       SqliteValue(older, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'runs_by_%'"),
       "4");
@@ -70,6 +72,28 @@ TEST(DatabaseSchema, ANewerSchemaIsRefusedInOneLineAndAnOlderOneBroughtUp) {
   std::ostringstream out4, err4;
   ASSERT_EQ(tool::Collect(district.folders, fresh, out4, err4), 0);
   EXPECT_EQ(DatabaseText(older), DatabaseText(fresh));
+
+  // A database of version 3 that holds runs, one of them after its lab's
+  // clock was put back, gains each run's place in the logs' merge.
+  std::ofstream(district.LabPath(2) + "/QUILL.ANS", std::ios::binary | std::ios::app)
+      << District::RunBytes(1, 0, "Ann Lee");  // finished the day before lab2's first run
+  std::string three = root.PathOf("three.db"), fresh2 = root.PathOf("fresh2.db");
+  std::ostringstream out5, err5;
+  ASSERT_EQ(tool::Collect(district.folders, three, out5, err5), 0);
+  ASSERT_EQ(tool::Collect(district.folders, fresh2, out5, err5), 0);
+  std::string v3 =
+      "DROP INDEX runs_by_merge_time; DROP INDEX runs_by_name; DROP INDEX runs_by_test; DROP INDEX "
+      "runs_by_test_name; ALTER TABLE runs DROP COLUMN merge_time;";
+  for (int step : {2, 3})
+    for (const std::string& statement : tool::db::SchemaStep(Engine::kSqlite, step)) v3 += statement + ";";
+  v3 += "UPDATE meta SET value = '3' WHERE key = 'schema_version';";
+  ASSERT_EQ(sqlite3_open(three.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, v3.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+  ASSERT_EQ(tool::Collect(district.folders, three, out5, err5), 0) << err5.str();
+  EXPECT_EQ(DatabaseText(three), DatabaseText(fresh2));
+  EXPECT_NE(DatabaseText(three).find("Ann Lee ENGLISH 2026-03-01T08:00:00Z (2026-03-02T12:00:00Z)"),
+            std::string::npos);
 }
 
 TEST(DatabaseSchema, NotADatabaseOrNoneThereIsOneLine) {

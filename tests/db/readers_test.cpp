@@ -11,6 +11,7 @@
 
 #include "db_fixture.h"
 #include "district.h"
+#include "tool/answers_fixture.h"
 
 namespace quill::testing {
 namespace {
@@ -47,6 +48,14 @@ class ReadersTest : public DatabaseTest {
 
 TEST_P(ReadersTest, EveryReaderGivesFromTheDatabaseWhatItGivesFromTheLogs) {
   District district(root_);
+  // Two runs of earlier versions of ENGLISH, of CRCs below and above its
+  // own, which stats counts apart; the first after its lab's clock was put
+  // back, before the log's first run, where the logs are read in as a
+  // merge by time.
+  std::ofstream(district.LabPath(4) + "/QUILL.ANS", std::ios::binary | std::ios::app)
+      << AnswersBytes("Bo Chan", "english", "2026-03-04T07:30:00Z", 1, "1431", ClassFixture::kAnswers)
+      << AnswersBytes("Cy Diaz", "ENGLISH", "2026-03-04T13:30:00Z", 0xFFFFFFFE, "1431",
+                      ClassFixture::kAnswers);
   std::string target = NewTarget();
   ASSERT_EQ(Tool(std::string("collect ") + kLabs + " " + Db(target)).code, 0);
   // Each command as "COMMAND {} OPTIONS": {} the logs, or --db.

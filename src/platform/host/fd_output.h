@@ -3,12 +3,9 @@
 #include <span>
 
 #include "platform/host/output_sink.h"
+#include "platform/write_all.h"
 
 namespace quill {
-
-// Writes all of `bytes` to `fd`, going on after partial writes, signals and
-// a full non-blocking descriptor. False if the descriptor fails for good.
-bool WriteAll(int fd, std::span<const char> bytes);
 
 class FdSink final : public OutputSink {
  public:

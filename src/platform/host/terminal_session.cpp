@@ -99,14 +99,7 @@ void RestoreFromHandler() {
   g_rawMode = 0;
   constexpr char kCancel = 0x18;  // ends an escape sequence the signal cut short
   (void)!write(g_saved.outputFd, &kCancel, 1);
-  for (std::size_t done = 0; done < kLeaveSequence.size();) {
-    ssize_t n = write(g_saved.outputFd, kLeaveSequence.data() + done, kLeaveSequence.size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (!(n < 0 && errno == EINTR)) {
-      break;
-    }
-  }
+  WriteAll(g_saved.outputFd, kLeaveSequence);
   tcsetattr(g_saved.inputFd, TCSANOW, &g_saved.modes);
 }
 

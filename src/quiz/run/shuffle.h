@@ -9,7 +9,9 @@
 namespace quill {
 
 // A small permuted congruential generator (PCG32): fixed state, and draws
-// from 0 to k - 1 without the bias of a plain remainder.
+// from 0 to k - 1 without the bias of a plain remainder. The tool's
+// SeededRandom (SplitMix64) draws another sequence: a seed given to the tool
+// names a form of a test for good, so neither can stand in for the other.
 class RandomGenerator {
  public:
   void Seed(std::uint64_t seed);

@@ -1,9 +1,9 @@
 #include "tool/db/pg_store.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "tool/db/pq_library.h"
-#include "tool/db/schema.h"
 
 namespace quill::tool::db {
 namespace {
@@ -93,60 +93,43 @@ void AppendCopyBytes(std::string& out, std::string_view bytes) {
   }
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return 0;
+// A field of COPY's binary format: an integer, big-endian in its 2, 4 or
+// 8 bytes.
+std::int64_t IntOfBinary(std::string_view field) {
+  std::uint64_t value = 0;
+  for (char c : field) value = value << 8 | static_cast<unsigned char>(c);
+  // Sign-extended from the field's width.
+  if (!field.empty() && field.size() < 8 && (static_cast<unsigned char>(field[0]) & 0x80) != 0)
+    value |= ~std::uint64_t{0} << (8 * field.size());
+  return static_cast<std::int64_t>(value);
 }
 
-// Splits one line of COPY's text output into its fields, unescaped.
-void SplitCopyLine(std::string_view line, std::vector<std::string>& fields) {
-  std::size_t n = 0;
-  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-  auto next = [&]() -> std::string& {
-    if (n == fields.size()) fields.emplace_back();
-    fields[n].clear();
-    return fields[n++];
-  };
-  std::string* field = &next();
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    char c = line[i];
-    if (c == '\t') {
-      field = &next();
-    } else if (c == '\\' && i + 1 < line.size()) {
-      char e = line[++i];
-      switch (e) {
-        case 't': *field += '\t'; break;
-        case 'n': *field += '\n'; break;
-        case 'r': *field += '\r'; break;
-        case 'b': *field += '\b'; break;
-        case 'f': *field += '\f'; break;
-        case 'v': *field += '\v'; break;
-        default: *field += e;
-      }
-    } else {
-      *field += c;
-    }
+// The fields of one row of COPY's binary format (a 16-bit count, then each
+// field's 32-bit length and bytes; NULL, of length -1, as empty), or false
+// for the trailer or a row cut short.
+bool SplitBinaryRow(std::string_view row, std::vector<std::string_view>& fields) {
+  fields.clear();
+  if (row.size() < 2) return false;
+  int count = static_cast<int>(IntOfBinary(row.substr(0, 2)));
+  std::size_t at = 2;
+  for (int i = 0; i < count; ++i) {
+    if (row.size() - at < 4) return false;
+    std::int64_t length = IntOfBinary(row.substr(at, 4));
+    at += 4;
+    if (length < 0) length = 0;
+    if (row.size() - at < static_cast<std::size_t>(length)) return false;
+    fields.push_back(row.substr(at, static_cast<std::size_t>(length)));
+    at += static_cast<std::size_t>(length);
   }
-  fields.resize(n);
+  return count >= 0;
 }
-
-void BytesFromHex(std::string_view text, std::string& out) {
-  out.clear();
-  if (text.starts_with("\\x")) text.remove_prefix(2);
-  for (std::size_t i = 0; i + 1 < text.size(); i += 2)
-    out += static_cast<char>(HexValue(text[i]) * 16 + HexValue(text[i + 1]));
-}
-
-std::int64_t IntOf(const std::string& text) { return std::strtoll(text.c_str(), nullptr, 10); }
 
 constexpr std::string_view kSourceColumns =
     "id, path, generation, folder, log_name, log_kind, device, inode, offset_reached, records, head, tail, "
     "collected";
 constexpr std::string_view kRunColumns =
     "source_id, record, kind, kind_text, version, name, name_key, test, test_key, finished, test_crc, asked, "
-    "right_count, score, answers, record_bytes";
+    "right_count, score, answers, record_bytes, merge_time";
 
 void ReadSource(const Result& r, int row, SourceRow& out) {
   out.id = r.IntAt(row, 0);
@@ -166,7 +149,7 @@ void ReadSource(const Result& r, int row, SourceRow& out) {
 
 void IgnoreNotice(void*, const char*) {}
 
-class PgStore final : public Store, public SqlSession {
+class PgStore final : public Store {
  public:
   PgStore(std::unique_ptr<const PqLibrary> pq, PGconn* conn, std::string target)
       : pq_(std::move(pq)), conn_(conn), target_(std::move(target)), shown_(ShownTarget(target_)) {}
@@ -185,7 +168,16 @@ class PgStore final : public Store, public SqlSession {
     return {};
   }
 
-  Status Begin() override { return Exec("BEGIN"); }
+  // A source's commit does not wait for the server's flush to disk: a
+  // server that crashes may lose the last commits, each whole with its
+  // source's offset, which the next collect then takes again.
+  Status Begin() override { return Exec("BEGIN; SET LOCAL synchronous_commit = off"); }
+  // One migration at a time, held by the server until the commit.
+  Status BeginAlone() override {
+    if (Status s = Begin(); !s.ok()) return s;
+    std::optional<std::string> ignored;
+    return QueryValue("SELECT pg_advisory_xact_lock(7745163)", ignored);
+  }
   Status Commit() override {
     Status s = Exec("COMMIT");
     if (!s.ok()) Rollback();
@@ -194,6 +186,10 @@ class PgStore final : public Store, public SqlSession {
   void Rollback() override {
     if (pq_->transactionStatus(conn_) != PQTRANS_IDLE) Result(*pq_, pq_->exec(conn_, "ROLLBACK"));
   }
+  // An index-only scan reads the heap for every page not yet marked all
+  // visible; VACUUM marks them (only those added since the last), and
+  // ANALYZE gives the planner the new rows' counts.
+  Status Tidy() override { return Exec("VACUUM (ANALYZE) runs"); }
 
   Status ClaimSource(SourceRow& row, bool nextGeneration) override {
     SourceRow found;
@@ -245,6 +241,15 @@ class PgStore final : public Store, public SqlSession {
     return r.ok() ? Status{} : Failed(r);
   }
 
+  Status LastMergeTime(std::int64_t source, std::string& time) override {
+    Result r(*pq_, Params().Int(source).Run(
+                       *pq_, conn_,
+                       "SELECT merge_time FROM runs WHERE source_id = $1 ORDER BY record DESC LIMIT 1"));
+    if (!r.ok()) return Failed(r);
+    time = r.rows() > 0 ? std::string(r.At(0, 0)) : std::string();
+    return {};
+  }
+
   Status AddRuns(std::int64_t source, std::span<const RunRow> runs, std::uint64_t& added) override {
     added = 0;
     if (runs.empty()) return {};
@@ -266,21 +271,32 @@ class PgStore final : public Store, public SqlSession {
       AppendCopyBytes(lines, run.answers);
       lines += '\t';
       AppendCopyBytes(lines, run.bytes);
+      lines += '\t';
+      AppendCopyText(lines, run.mergeTime);
+      lines += '\t';
+      AppendCopyBytes(lines, run.choices);
       lines += '\n';
     }
-    if (Status s = CopyIn("COPY runs_stage (" + std::string(kRunColumns) + ") FROM STDIN", lines); !s.ok())
-      return s;
-    Result inserted(*pq_,
-                    pq_->exec(conn_, "INSERT INTO runs SELECT * FROM runs_stage ON CONFLICT DO NOTHING"));
-    if (!inserted.ok()) return Failed(inserted);
-    added = std::strtoull(pq_->cmdTuples(inserted.get()), nullptr, 10);
-    if (Status s = Exec("INSERT INTO answers (source_id, record, question_no, entry, choice) "
-                        "SELECT s.source_id, s.record, q.n, get_byte(s.answers, 2 * q.n - 2), "
-                        "get_byte(s.answers, 2 * q.n - 1) - 48 "
-                        "FROM runs_stage s CROSS JOIN LATERAL generate_series(1, s.asked) AS q (n) "
-                        "ON CONFLICT DO NOTHING");
+    if (Status s = CopyIn("COPY runs_stage (" + std::string(kRunColumns) + ", choices) FROM STDIN", lines);
         !s.ok())
       return s;
+    // The answers of the runs that went in, and only those: a run's answers
+    // go in with it, so a run not there before has none yet and they need
+    // no check against the key one by one.
+    std::optional<std::string> count;
+    if (Status s =
+            QueryValue("WITH added AS (INSERT INTO runs (" + std::string(kRunColumns) + ") SELECT " +
+                           std::string(kRunColumns) +
+                           " FROM runs_stage ON CONFLICT DO NOTHING RETURNING source_id, record), "
+                           "answered AS (INSERT INTO answers (source_id, record, question_no, entry, "
+                           "choice) SELECT s.source_id, s.record, q.n, get_byte(s.answers, 2 * q.n - 2), "
+                           "get_byte(s.choices, q.n - 1) FROM added JOIN runs_stage s USING (source_id, "
+                           "record) CROSS JOIN LATERAL generate_series(1, length(s.choices)) AS q (n)) "
+                           "SELECT count(*) FROM added",
+                       count);
+        !s.ok())
+      return s;
+    added = count ? std::strtoull(count->c_str(), nullptr, 10) : 0;
     return Exec("TRUNCATE runs_stage");
   }
 
@@ -356,78 +372,85 @@ class PgStore final : public Store, public SqlSession {
   }
 
   Status ForEachRun(const RunQuery& query, const std::function<bool(const StoredRun&)>& each) override {
-    std::string columns =
-        query.bytesOnly ? "source_id, record, finished, record_bytes" : std::string(kRunColumns);
+    std::string columns = query.bytesOnly ? "source_id, record, record_bytes" : std::string(kRunColumns);
     std::string where = " FROM runs WHERE true";
     if (query.nameKey) where += " AND name_key = " + Literal(*query.nameKey);
     if (query.nameContains) where += " AND strpos(name_key, " + Literal(*query.nameContains) + ") > 0";
     if (query.testCrc) where += " AND test_crc = " + std::to_string(*query.testCrc);
     if (query.kind) where += " AND kind = " + std::to_string(*query.kind);
     if (query.testKey) where += " AND test_key = " + Literal(*query.testKey);
-    // A test's runs by CRC in the index's order, merged with the few of its
-    // name and another CRC.
-    std::string sql = "COPY (SELECT " + columns + where;
+    std::string sql = "SELECT " + columns + where;
     if (query.forTest) {
+      // A test's runs by CRC, read in order from the index that holds
+      // them; merged with those of its name and another CRC, if any,
+      // which the server then sorts in with them. Each of those is found
+      // by a range of CRC in the index of names, so that neither the check
+      // nor the read passes over every run of the name.
       std::string crc = std::to_string(query.forTest->crc);
-      sql += " AND test_crc = " + crc + " UNION ALL SELECT " + columns + where +
-             " AND test_key = " + Literal(query.forTest->testKey) + " AND test_crc <> " + crc;
+      std::string name = where + " AND test_key = " + Literal(query.forTest->testKey);
+      std::optional<std::string> any;
+      if (Status s = QueryValue("SELECT coalesce((SELECT test_crc" + name + " AND test_crc < " + crc +
+                                    " ORDER BY test_crc DESC LIMIT 1), (SELECT test_crc" + name +
+                                    " AND test_crc > " + crc + " ORDER BY test_crc LIMIT 1))",
+                                any);
+          !s.ok())
+        return s;
+      sql += " AND test_crc = " + crc;
+      if (any && !any->empty()) {
+        // The union's order by a column of its own.
+        std::string inner = query.bytesOnly ? columns + ", merge_time" : columns;
+        sql = "SELECT " + columns + " FROM (SELECT " + inner + where + " AND test_crc = " + crc +
+              " UNION ALL SELECT " + inner + name + " AND test_crc < " + crc + " UNION ALL SELECT " + inner +
+              name + " AND test_crc > " + crc + ") AS versions";
+      }
     }
-    sql += " ORDER BY finished, source_id, record) TO STDOUT";
+    sql = "COPY (" + sql + " ORDER BY merge_time, source_id, record" +
+          (query.limit != 0 ? " LIMIT " + std::to_string(query.limit) : "") + ") TO STDOUT (FORMAT binary)";
     StoredRun run;
-    return CopyOut(sql, [&](const std::vector<std::string>& f) {
+    return CopyOut(sql, [&](std::span<const std::string_view> f) {
       if (query.bytesOnly) {
-        if (f.size() != 4) return true;
-        run.sourceId = IntOf(f[0]);
-        run.record = static_cast<std::uint64_t>(IntOf(f[1]));
-        run.finished = f[2];
-        BytesFromHex(f[3], run.bytes);
+        if (f.size() != 3) return true;
+        run.sourceId = IntOfBinary(f[0]);
+        run.record = static_cast<std::uint64_t>(IntOfBinary(f[1]));
+        run.bytes = f[2];
         return each(run);
       }
-      if (f.size() != 16) return true;
-      run.sourceId = IntOf(f[0]);
-      run.record = static_cast<std::uint64_t>(IntOf(f[1]));
-      run.kind = static_cast<int>(IntOf(f[2]));
+      if (f.size() != 17) return true;
+      run.sourceId = IntOfBinary(f[0]);
+      run.record = static_cast<std::uint64_t>(IntOfBinary(f[1]));
+      run.kind = static_cast<int>(IntOfBinary(f[2]));
       run.kindText = f[3];
-      run.version = static_cast<int>(IntOf(f[4]));
+      run.version = static_cast<int>(IntOfBinary(f[4]));
       run.name = f[5];
       run.nameKey = f[6];
       run.test = f[7];
       run.testKey = f[8];
       run.finished = f[9];
-      run.testCrc = static_cast<std::uint32_t>(IntOf(f[10]));
-      run.asked = static_cast<int>(IntOf(f[11]));
-      run.right = static_cast<int>(IntOf(f[12]));
+      run.testCrc = static_cast<std::uint32_t>(IntOfBinary(f[10]));
+      run.asked = static_cast<int>(IntOfBinary(f[11]));
+      run.right = static_cast<int>(IntOfBinary(f[12]));
       run.score = f[13];
-      BytesFromHex(f[14], run.answers);
-      BytesFromHex(f[15], run.bytes);
+      run.answers = f[14];
+      run.bytes = f[15];
+      run.mergeTime = f[16];
       return each(run);
     });
-  }
-
-  Status CountOtherVersions(std::string_view testKey, std::uint32_t crc, std::uint64_t& count) override {
-    Result r(*pq_, Params().Text(testKey).Int(crc).Run(
-                       *pq_, conn_,
-                       "SELECT count(*) FROM runs WHERE test_key = $1 AND kind = 0 AND test_crc <> $2"));
-    if (!r.ok()) return Failed(r);
-    count = static_cast<std::uint64_t>(r.IntAt(0, 0));
-    return {};
   }
 
   Status ForEachScore(const std::function<bool(std::int64_t, const ScoreRow&)>& each) override {
     ScoreRow row;
     return CopyOut(
         "COPY (SELECT source_id, record, name, test, kind, score, record_bytes FROM scores ORDER BY "
-        "source_id, "
-        "record) TO STDOUT",
-        [&](const std::vector<std::string>& f) {
+        "source_id, record) TO STDOUT (FORMAT binary)",
+        [&](std::span<const std::string_view> f) {
           if (f.size() != 7) return true;
-          row.record = static_cast<std::uint64_t>(IntOf(f[1]));
+          row.record = static_cast<std::uint64_t>(IntOfBinary(f[1]));
           row.name = f[2];
           row.test = f[3];
           row.kind = f[4];
           row.score = f[5];
-          BytesFromHex(f[6], row.bytes);
-          return each(IntOf(f[0]), row);
+          row.bytes = f[6];
+          return each(IntOfBinary(f[0]), row);
         });
   }
 
@@ -482,8 +505,9 @@ class PgStore final : public Store, public SqlSession {
   // The staging tables, this session's own, made at the first source.
   Status Staged() {
     if (staged_) return {};
-    for (std::string_view sql : {"CREATE TEMP TABLE IF NOT EXISTS runs_stage (LIKE runs)",
-                                 "CREATE TEMP TABLE IF NOT EXISTS scores_stage (LIKE scores)"})
+    for (std::string_view sql :
+         {"CREATE TEMP TABLE IF NOT EXISTS runs_stage (LIKE runs, choices BYTEA NOT NULL)",
+          "CREATE TEMP TABLE IF NOT EXISTS scores_stage (LIKE scores)"})
       if (Status s = Exec(sql); !s.ok()) return s;
     staged_ = true;
     return {};
@@ -512,20 +536,31 @@ class PgStore final : public Store, public SqlSession {
     return status;
   }
 
-  Status CopyOut(const std::string& sql, const std::function<bool(const std::vector<std::string>&)>& each) {
+  // The rows of a COPY ... TO STDOUT (FORMAT binary), each split into its
+  // fields, until `each` says stop (the rest is then drained unread).
+  Status CopyOut(const std::string& sql, const std::function<bool(std::span<const std::string_view>)>& each) {
     Result start(*pq_, pq_->exec(conn_, sql.c_str()));
     if (start.status() != PGRES_COPY_OUT) return Failed(start);
-    std::vector<std::string> fields;
-    bool more = true;
+    // The header: the signature, 32 bits of flags, and an extension area
+    // of the length given, before the first row's data.
+    constexpr std::string_view kSignature("PGCOPY\n\377\r\n\0", 11);
+    std::vector<std::string_view> fields;
+    bool more = true, first = true;
     for (;;) {
-      char* line = nullptr;
-      int n = pq_->getCopyData(conn_, &line, 0);
+      char* data = nullptr;
+      int n = pq_->getCopyData(conn_, &data, 0);
       if (n < 0) break;
-      if (more) {
-        SplitCopyLine({line, static_cast<std::size_t>(n)}, fields);
-        more = each(fields);
+      std::string_view row(data, static_cast<std::size_t>(n));
+      if (first) {
+        first = false;
+        if (!row.starts_with(kSignature) || row.size() < 19)
+          more = false;
+        else
+          row.remove_prefix(
+              std::min(row.size(), 19 + static_cast<std::size_t>(IntOfBinary(row.substr(15, 4)))));
       }
-      pq_->freemem(line);
+      if (more && !row.empty() && SplitBinaryRow(row, fields)) more = each(fields);
+      pq_->freemem(data);
     }
     return Drained();
   }
@@ -549,7 +584,7 @@ std::string OneLine(std::string_view message) {
   return line.empty() ? std::string("the server gave no reason") : std::string(line);
 }
 
-Opened OpenPostgres(const std::string& connection) {
+Opened ConnectPostgres(const std::string& connection) {
   Opened opened;
   std::string shown = ShownTarget(connection);
   std::string why;
@@ -571,25 +606,7 @@ Opened OpenPostgres(const std::string& connection) {
   // The server's notices ("relation exists, skipping") are not the
   // teacher's business.
   pq->setNoticeProcessor(conn, IgnoreNotice, nullptr);
-  auto store = std::make_unique<PgStore>(std::move(pq), conn, connection);
-  if (Status s = store->Begin(); !s.ok()) {
-    opened.status = s;
-    return opened;
-  }
-  // One migration at a time, held by the server until this commit.
-  std::optional<std::string> ignored;
-  Status s = store->QueryValue("SELECT pg_advisory_xact_lock(7745163)", ignored);
-  if (s.ok()) s = Migrate(*store, Engine::kPostgres, shown);
-  if (!s.ok()) {
-    store->Rollback();
-    opened.status = s;
-    return opened;
-  }
-  if (Status c = store->Commit(); !c.ok()) {
-    opened.status = c;
-    return opened;
-  }
-  opened.store = std::move(store);
+  opened.store = std::make_unique<PgStore>(std::move(pq), conn, connection);
   return opened;
 }
 

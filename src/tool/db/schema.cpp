@@ -98,6 +98,27 @@ constexpr std::string_view kCoveringIndex[] = {
     "CREATE INDEX runs_by_test ON runs (test_crc, finished, source_id, record, record_bytes)",
 };
 
+// Version 4: each run's place in the order the logs are read in, a merge
+// of the logs by time: merge_time is the latest finish time of its log up
+// to it, so that (merge_time, source_id, record) is that order even where
+// a log's clock went back; the indexes in that order. And a test's runs of
+// its name and another CRC found from the index by ranges of CRC on
+// either side of the test's own, without a pass over every run of the name.
+constexpr std::string_view kMergeOrder[] = {
+    "ALTER TABLE runs ADD COLUMN merge_time TEXT NOT NULL DEFAULT ''",
+    "UPDATE runs SET merge_time = w.m FROM (SELECT source_id, record, max(finished) OVER (PARTITION BY "
+    "source_id ORDER BY record) AS m FROM runs) AS w WHERE w.source_id = runs.source_id AND w.record = "
+    "runs.record",
+    "DROP INDEX runs_by_finished",
+    "DROP INDEX runs_by_name",
+    "DROP INDEX runs_by_test",
+    "DROP INDEX runs_by_test_name",
+    "CREATE INDEX runs_by_merge_time ON runs (merge_time, source_id, record)",
+    "CREATE INDEX runs_by_name ON runs (name_key, merge_time, source_id, record)",
+    "CREATE INDEX runs_by_test ON runs (test_crc, merge_time, source_id, record, record_bytes)",
+    "CREATE INDEX runs_by_test_name ON runs (test_key, test_crc, kind)",
+};
+
 std::string Spelled(std::string_view text, Engine engine) {
   const bool sqlite = engine == Engine::kSqlite;
   std::string out;
@@ -129,10 +150,12 @@ std::vector<std::string> SchemaStep(Engine engine, int to) {
     for (std::string_view index : kIndexes) statements.emplace_back(index);
   if (to == 3)
     for (std::string_view statement : kCoveringIndex) statements.emplace_back(statement);
+  if (to == 4)
+    for (std::string_view statement : kMergeOrder) statements.emplace_back(statement);
   return statements;
 }
 
-Status Migrate(SqlSession& sql, Engine engine, std::string_view shown, int upTo) {
+Status Migrate(Store& sql, Engine engine, std::string_view shown, int upTo) {
   if (Status s = sql.Exec("CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)");
       !s.ok())
     return s;

@@ -13,24 +13,15 @@ namespace quill::tool::db {
 // The schema version this tool writes and reads. Each version's step is
 // kept for ever: a database made by an older tool is brought up step by
 // step, a new one from nothing the same way.
-inline constexpr int kSchemaVersion = 3;
+inline constexpr int kSchemaVersion = 4;
 
 // The statements that take the schema from version `to - 1` to `to`: one
 // text for both engines, with the few words they spell differently.
 std::vector<std::string> SchemaStep(Engine engine, int to);
 
-// What the migration needs of a connection.
-class SqlSession {
- public:
-  virtual ~SqlSession() = default;
-  virtual Status Exec(std::string_view sql) = 0;
-  // The first column of the first row, none when there is no row.
-  virtual Status QueryValue(std::string_view sql, std::optional<std::string>& value) = 0;
-};
-
 // Inside a transaction that holds the database alone: reads the version in
 // the meta table and applies the steps up to `upTo`. A newer version than
 // this tool's is refused with a message naming `shown` and both versions.
-Status Migrate(SqlSession& sql, Engine engine, std::string_view shown, int upTo = kSchemaVersion);
+Status Migrate(Store& sql, Engine engine, std::string_view shown, int upTo = kSchemaVersion);
 
 }  // namespace quill::tool::db

@@ -1,6 +1,7 @@
 #include "tool/db/store.h"
 
 #include "tool/db/pg_store.h"
+#include "tool/db/schema.h"
 #include "tool/db/sqlite_store.h"
 
 namespace quill::tool::db {
@@ -14,7 +15,25 @@ bool IsTableName(std::string_view table) {
 }
 
 Opened Open(const Target& target, bool create) {
-  return target.engine == Engine::kPostgres ? OpenPostgres(target.text) : OpenSqlite(target.text, create);
+  if (target.engine == Engine::kPostgres) {
+    Opened connected = ConnectPostgres(target.text);
+    if (!connected.store) return connected;
+    return OpenMigrated(std::move(connected.store), target.engine, ShownTarget(target.text));
+  }
+  Opened connected = ConnectSqlite(target.text, create);
+  if (!connected.store) return connected;
+  return OpenMigrated(std::move(connected.store), target.engine, target.text);
+}
+
+Opened OpenMigrated(std::unique_ptr<Store> store, Engine engine, std::string_view shown) {
+  Status s = store->BeginAlone();
+  if (s.ok()) s = Migrate(*store, engine, shown);
+  if (s.ok())
+    s = store->Commit();  // which rolls back if it fails
+  else
+    store->Rollback();
+  if (!s.ok()) return {nullptr, s};
+  return {std::move(store), {}};
 }
 
 }  // namespace quill::tool::db

@@ -52,11 +52,15 @@ struct RunRow {
   std::string test;
   std::string testKey;
   std::string finished;
+  // The latest `finished` of its log up to this run: the runs of all logs
+  // in order of (mergeTime, source, record) are a merge of the logs by time.
+  std::string mergeTime;
   std::uint32_t testCrc = 0;
   int asked = 0;
   int right = 0;
   std::string score;    // "75.00"
   std::string answers;  // 2 bytes a question in the order asked: entry number, key code
+  std::string choices;  // 1 byte a question: the choice its key picks (ChoiceOfKey), 0 for none
   std::string bytes;    // the record's 192 bytes as the log holds them
 };
 
@@ -102,14 +106,22 @@ struct RunQuery {
   std::optional<std::uint32_t> testCrc;
   std::optional<TestVersions> forTest;
   std::optional<int> kind;
-  // Only the source, the record's number, the time and the record's bytes:
-  // what a reader needs, read from the indexes where they hold them.
+  // Only the source, the record's number and the record's bytes: what a
+  // reader needs, read from the indexes where they hold them.
   bool bytesOnly = false;
+  std::size_t limit = 0;  // at most this many runs, 0 for all
 };
 
 class Store {
  public:
   virtual ~Store() = default;
+
+  // The schema's own: a statement run as it is; the first column of the
+  // first row, none when there is no row; and a transaction that holds the
+  // database alone, so that two tools never migrate it at once.
+  virtual Status Exec(std::string_view sql) = 0;
+  virtual Status QueryValue(std::string_view sql, std::optional<std::string>& value) = 0;
+  virtual Status BeginAlone() = 0;
 
   // One source is one transaction: Begin, ClaimSource, the Adds,
   // SaveSource, Commit; Rollback leaves the database as before Begin.
@@ -119,33 +131,37 @@ class Store {
   // given, when the path is new or `nextGeneration` is set.
   virtual Status ClaimSource(SourceRow& row, bool nextGeneration) = 0;
   virtual Status SaveSource(const SourceRow& row) = 0;
+  // The mergeTime of the source's last run, empty when it has none.
+  virtual Status LastMergeTime(std::int64_t source, std::string& time) = 0;
   // `added` counts those not there before.
   virtual Status AddRuns(std::int64_t source, std::span<const RunRow> runs, std::uint64_t& added) = 0;
   virtual Status AddScores(std::int64_t source, std::span<const ScoreRow> scores, std::uint64_t& added) = 0;
   virtual Status AddTest(const TestRow& test, bool& added) = 0;
   virtual Status Commit() = 0;
   virtual void Rollback() = 0;
+  // Outside a transaction, after a collect that added runs: the engine's
+  // upkeep that lets the readers go by the indexes alone (statistics for
+  // the planner, pages marked as seen by all).
+  virtual Status Tidy() = 0;
 
   // Every source, in order of first collection.
   virtual Status Sources(std::vector<SourceRow>& sources) = 0;
   // Each run that the query picks, in order, until `each` says stop.
   virtual Status ForEachRun(const RunQuery& query, const std::function<bool(const StoredRun&)>& each) = 0;
-  // Test runs of the test's name (a key) of another CRC than this one.
-  virtual Status CountOtherVersions(std::string_view testKey, std::uint32_t crc, std::uint64_t& count) = 0;
   // Each score record, by source (first collected first), then record.
   virtual Status ForEachScore(const std::function<bool(std::int64_t source, const ScoreRow&)>& each) = 0;
-  // A stored test of that CRC: of that name (without regard to case) if
-  // there is one, else any; `found` empty when there is none.
   // How many rows a table holds: one of sources, tests, test_entries,
   // runs, answers or scores.
   virtual Status CountRows(std::string_view table, std::uint64_t& count) = 0;
+  // A stored test of that CRC: of that name (without regard to case) if
+  // there is one, else any; `found` empty when there is none.
   virtual Status FindTest(std::uint32_t crc, std::string_view name, std::optional<TestRow>& found) = 0;
 };
 
 // Whether the name is one of the tables above.
 bool IsTableName(std::string_view table);
 
-// Why a database cannot be opened, with the exit code it earns.
+// A database opened, or why it cannot be.
 struct Opened {
   std::unique_ptr<Store> store;
   Status status;
@@ -155,5 +171,10 @@ struct Opened {
 // missing SQLite file is made only when `create`. A database of a newer
 // schema is refused, naming both versions.
 Opened Open(const Target& target, bool create);
+
+// The step of Open that every engine shares: the schema brought up to this
+// tool's version in one transaction that holds the database alone, rolled
+// back on any failure. `shown` names the database in a message.
+Opened OpenMigrated(std::unique_ptr<Store> store, Engine engine, std::string_view shown);
 
 }  // namespace quill::tool::db
