@@ -39,7 +39,7 @@ std::vector<std::string> MessagesOfOpen(const std::function<void(ScriptedProgram
     p->platform.Type(typed);
     p->platform.Type("\r");
     for (int i = 0; i < escapes; ++i) p->platform.Type(kEsc);
-    if (p->Drive([&] { p->program.quizFiles.OpenCommand(); }) == 0) {
+    if (p->Drive([&] { p->program.OpenCommand(); }) == 0) {
       done = std::move(p);
       return shown;
     }
@@ -85,7 +85,7 @@ TEST(LoadTest, SizesOfTheFile) {
         "algebra1", p);
     ASSERT_TRUE(p);
     EXPECT_EQ(shown, c.messages);
-    const QuizState& s = p->program.quizState;
+    const QuizState& s = p->program.quizState();
     EXPECT_EQ(s.testLoaded, c.loaded);
     EXPECT_EQ(s.entryCount, c.entries);
     EXPECT_EQ(s.testBaseName, c.loaded ? "ALGEBRA1" : "");
@@ -107,10 +107,10 @@ class OpenTest : public ::testing::Test {
     p.platform.Type(typed);
     p.platform.Type("\r");
     p.platform.Type(after);
-    return p.Drive([&] { p.program.quizFiles.OpenCommand(); });
+    return p.Drive([&] { p.program.OpenCommand(); });
   }
   ScriptedProgram p;
-  QuizState& state = p.program.quizState;
+  const QuizState& state = p.program.quizState();
 };
 
 TEST_F(OpenTest, AFailedOpenLeavesTheEarlierTestWhole) {
@@ -137,7 +137,7 @@ TEST_F(OpenTest, AFailedOpenLeavesTheEarlierTestWhole) {
   // Leaving the picker without a name keeps it too.
   for (std::string_view keys : {"\r", "ab\x1b"}) {
     p.platform.Type(keys);
-    EXPECT_EQ(p.Drive([&] { p.program.quizFiles.OpenCommand(); }), 0);
+    EXPECT_EQ(p.Drive([&] { p.program.OpenCommand(); }), 0);
     EXPECT_EQ(p.platform.KeysLeft(), 0u);
     EXPECT_TRUE(state.testLoaded);
     EXPECT_EQ(state.testBaseName, "WORDS");
@@ -198,7 +198,7 @@ TEST_F(OpenTest, ADamagedLengthByteIsTakenAsTheFieldsCapacity) {
   // the first choice stay.
   p.folder.Write("QUILL.SCR", "");
   p.platform.Type("Ann\r");
-  EXPECT_EQ(p.Drive([&] { p.program.quizRun.RunTest(); }), ScriptedProgram::kStillWaiting);
+  EXPECT_EQ(p.Drive([&] { p.program.RunTest(); }), ScriptedProgram::kStillWaiting);
   EXPECT_EQ(p.platform.Text(9, 3, 76), std::string(74, 'q'));
   EXPECT_EQ(p.platform.CharAt(77, 9), ' ');
   EXPECT_EQ(p.platform.CharAt(78, 9), 186);
@@ -216,9 +216,9 @@ TEST(LoadTest, AReadOnlyFileLoads) {
   int result = testing::RunUnprivileged([&] {
     testing::ProgramInFolder q(folder.path());
     q.platform.Type("locked\r");
-    if (q.Drive([&] { q.program.quizFiles.OpenCommand(); }) != 0) return 1;
+    if (q.Drive([&] { q.program.OpenCommand(); }) != 0) return 1;
     if (!MessageShown(q.platform).empty()) return 2;
-    if (!q.program.quizState.testLoaded || q.program.quizState.entryCount != 3) return 3;
+    if (!q.program.quizState().testLoaded || q.program.quizState().entryCount != 3) return 3;
     return 0;
   });
   EXPECT_EQ(result, 0);
