@@ -17,7 +17,7 @@ Menu::Step Menu::BarPass() {
   const BarItem& item = barItem(currentBarItem);
   const int blanks = LeadingBlanks(item.text);
   screen_.PutRun(item.column, kBarRow, itemAttr, ' ', blanks);
-  pullDownColumn = item.column + blanks;
+  pullDownColumn_ = item.column + blanks;
 
   // While passes are pending the key stays what it was: a Left or Right that
   // left a pull-down still has to move the highlight.
@@ -47,7 +47,7 @@ Menu::Step Menu::BarPass() {
   if (pendingOpen_ == PendingOpen::kOpenNextPass) key_.reset();
 
   if (current.subMenu && (Pressed(key::kEnter) || pendingOpen_ == PendingOpen::kOpenNow)) {
-    width_ = pullDown_.OpenPullDown(pullDownColumn, currentBarItem);
+    width_ = pullDown_.OpenPullDown(pullDownColumn_, currentBarItem);
     return Step::kPullDownPass;
   }
   if (Pressed(key::kEnter) || Pressed(key::kEsc)) return Step::kFinish;
@@ -57,7 +57,7 @@ Menu::Step Menu::BarPass() {
 Menu::Step Menu::PullDownPass() {
   key_ = ReadMenuKey();
   pullDown_.DrawPullDownItem(pullDown_.pullDownItem(currentPullDownItem).text, currentPullDownItem, width_,
-                             pullDownColumn, false);
+                             pullDownColumn_, false);
 
   if (Pressed(KeyName::kDown)) {
     ++currentPullDownItem;
@@ -84,7 +84,7 @@ Menu::Step Menu::PullDownPass() {
     if (currentPullDownItem > pullDownItemCount) currentPullDownItem = 1;
     if (currentPullDownItem < 1) currentPullDownItem = pullDownItemCount;
     pullDown_.DrawPullDownItem(pullDown_.pullDownItem(currentPullDownItem).text, currentPullDownItem, width_,
-                               pullDownColumn, true);
+                               pullDownColumn_, true);
   }
 
   // The command runs with the bar and the pull-down still drawn.

@@ -15,8 +15,8 @@ namespace quill {
 
 // The program's only dispatcher: the menu bar, its pull-downs, keyboard
 // navigation and the commands bound to the pull-down items. The menu state
-// is public: the bar and the pull-down work on it.
-class Menu : public MenuState {
+// is its own, shared only with the bar and the pull-down, which work on it.
+class Menu : private MenuState {
  public:
   // The commands of `lists` run on `target`.
   Menu(Screen& screen, Keyboard& keyboard, StatusLine& statusLine, CommandTarget& target,
@@ -34,9 +34,6 @@ class Menu : public MenuState {
   // returns after a command has run or after Esc on the bar, with the bar
   // closed and the cells under the pull-down put back.
   void MenuLoop();
-
-  // Text column of the open pull-down (its left border is one to the left).
-  int pullDownColumn = 0;
 
  private:
   enum class Step { kBarPass, kPullDownPass, kFinish };
@@ -74,6 +71,8 @@ class Menu : public MenuState {
   PullDown pullDown_;
   std::optional<Key> key_;  // the last key; none once it has been dealt with
   int width_ = 0;           // of the open pull-down
+  // Text column of the open pull-down (its left border is one to the left).
+  int pullDownColumn_ = 0;
   PendingOpen pendingOpen_ = PendingOpen::kNone;
 };
 

@@ -23,12 +23,12 @@ class MenuBar {
   // Highlighted: the leading blanks in attr, the rest in attrMenuHot.
   void DrawBarItem(MenuText text, int column, bool highlighted, std::uint8_t attr);
 
+ private:
   // Steps of BuildMenuBar.
   int LayOutBar(int firstColumn);
   void DrawBarFrame();
   void AttachSubmenus();
 
- private:
   Screen& screen_;
   MenuState& state_;
   const MenuLists& lists_;

@@ -24,19 +24,19 @@ class PullDown {
   // which moves left when the box would pass the bar's right border. Item 1
   // is highlighted. Returns the width: the length of the list's first text.
   int OpenPullDown(int& column, int barItemNumber);
-  // Draws the item rows; returns the number of items.
-  int LayOutPullDown(MenuList list, int column, int width);
   // Draws item k on row k + 4, filled with blanks to the width: plain in
   // attrMenuItem, highlighted in attrMenuHot.
   void DrawPullDownItem(MenuText text, int itemNumber, int width, int column, bool highlighted);
   // Puts back the cells the open pull-down covers; nothing when none is open.
   void ClosePullDown();
 
-  PullDownItem& pullDownItem(int n) { return pullDownItems[n - 1]; }
-
-  std::array<PullDownItem, kMaxMenuItems> pullDownItems{};
+  PullDownItem& pullDownItem(int n) { return items_[n - 1]; }
 
  private:
+  // Draws the item rows; returns the number of items.
+  int LayOutPullDown(MenuList list, int column, int width);
+
+  std::array<PullDownItem, kMaxMenuItems> items_{};
   Screen& screen_;
   MenuState& state_;
   // What the open box covers, from its left border on the bar's bottom row.

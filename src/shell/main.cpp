@@ -44,6 +44,20 @@ union Lasting {
   T object;
 };
 
+// Before the C++ runtime's own start-up, which takes its emergency
+// exception pool (72 KiB, a size this compiler's runtime does not let one
+// choose) from the heap: a block that large then gets a mapping of its
+// own, of which only the first page is ever written, and the small blocks
+// that last stay in the heap's first page with the allocator's own table,
+// instead of on pages of their own past the pool. For that the heap grows
+// by no more than it needs (else the pool would fit in what the
+// allocator's first growth leaves over). Blocks of 64 KiB and more are
+// mapped for the rest of the run, and given back when freed.
+__attribute__((constructor(101))) void MapLargeBlocks() {
+  mallopt(M_TOP_PAD, 0);
+  mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {

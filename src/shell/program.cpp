@@ -5,14 +5,14 @@
 namespace quill {
 
 Program::Program(Platform platform, RunKind kind)
-    : screen(platform.display, platform.console),
-      keyboard(platform.console, screen),
-      statusLine(screen, platform.clock),
-      messages(screen, platform.console, statusLine),
-      windows(screen),
-      menu(screen, keyboard, statusLine, *this, kProgramMenus),
-      quizFiles(platform, screen, windows, keyboard, statusLine, messages, quizState),
-      quizRun(platform, screen, windows, keyboard, statusLine, messages, quizState, kind),
-      shell(platform.console, platform.process, screen, windows, keyboard, statusLine, menu) {}
+    : screen_(platform.display, platform.console),
+      keyboard_(platform.console, screen_),
+      statusLine_(screen_, platform.clock),
+      messages_(screen_, platform.console, statusLine_),
+      windows_(screen_),
+      menu_(screen_, keyboard_, statusLine_, *this, kProgramMenus),
+      quizFiles_(platform, screen_, windows_, keyboard_, statusLine_, messages_, quizState_),
+      quizRun_(platform, screen_, windows_, keyboard_, statusLine_, messages_, quizState_, kind),
+      shell_(platform.console, platform.process, screen_, windows_, keyboard_, statusLine_, menu_) {}
 
 }  // namespace quill

@@ -15,28 +15,43 @@
 
 namespace quill {
 
-// The whole program on one platform: every subsystem, wired once.
+// The whole program on one platform: every subsystem, wired once. What it
+// offers is what a student can do: start it, and the menu's three commands.
 class Program final : public CommandTarget {
  public:
   explicit Program(Platform platform, RunKind kind = RunKind::kTest);
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  [[noreturn]] void Run() { shell.Run(); }
+  [[noreturn]] void Run() { shell_.Run(); }
+  // What Run does before the menu: the console started, then StartUp.
+  void StartUp() {
+    screen_.StartConsole();
+    shell_.StartUp();
+  }
 
+  // The menu's commands.
+  void OpenCommand() { quizFiles_.OpenCommand(); }
+  void RunTest() { quizRun_.RunTest(); }
+  [[noreturn]] void ExitProgram() { shell_.ExitProgram(); }
+
+  // The loaded test and the signed-in student, as the commands left them.
+  const QuizState& quizState() const { return quizState_; }
+
+ private:
   // The small parts first, then the tables written only as they fill (the
   // windows' save area, the test's two entry tables), then small parts
   // again: a copy at the menu has its state in few pages.
-  Screen screen;
-  Keyboard keyboard;
-  StatusLine statusLine;
-  Messages messages;
-  Windows windows;
-  QuizState quizState;
-  Menu menu;
-  QuizFiles quizFiles;
-  QuizRun quizRun;
-  Shell shell;
+  Screen screen_;
+  Keyboard keyboard_;
+  StatusLine statusLine_;
+  Messages messages_;
+  Windows windows_;
+  QuizState quizState_;
+  Menu menu_;
+  QuizFiles quizFiles_;
+  QuizRun quizRun_;
+  Shell shell_;
 };
 
 }  // namespace quill

@@ -15,9 +15,9 @@ inline constexpr auto kExitPullDownList = PackMenuList("  Exit");
 
 namespace program_command {
 inline Program& Of(CommandTarget& target) { return static_cast<Program&>(target); }
-inline void Open(CommandTarget& target) { Of(target).quizFiles.OpenCommand(); }
-inline void Test(CommandTarget& target) { Of(target).quizRun.RunTest(); }
-[[noreturn]] inline void Exit(CommandTarget& target) { Of(target).shell.ExitProgram(); }
+inline void Open(CommandTarget& target) { Of(target).OpenCommand(); }
+inline void Test(CommandTarget& target) { Of(target).RunTest(); }
+[[noreturn]] inline void Exit(CommandTarget& target) { Of(target).ExitProgram(); }
 }  // namespace program_command
 
 inline constexpr MenuLists kProgramMenus{kBarList,

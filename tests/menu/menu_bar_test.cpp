@@ -6,24 +6,24 @@
 
 #include "menu/menu_fixture.h"
 #include "shell/program_menus.h"
-#include "support/program_fixture.h"
+#include "support/program_parts.h"
 
 namespace quill {
 namespace {
 
 using testing::Joined;
-using testing::ScriptedProgram;
+using testing::ScriptedParts;
 
-// A bar straight over a started program's screen.
+// A bar straight over the started parts' screen.
 struct BarFixture {
   explicit BarFixture(const MenuLists& lists = kProgramMenus, std::uint8_t videoMode = 7)
-      : bar(p.program.screen, state, lists) {
+      : bar(p.parts.screen, state, lists) {
     p.platform.SetVideoModeByte(videoMode);
     p.StartUp();
   }
-  const ColourScheme& scheme() const { return p.program.screen.scheme(); }
+  const ColourScheme& scheme() const { return p.parts.screen.scheme(); }
 
-  ScriptedProgram p;
+  ScriptedParts p;
   ScriptedPlatform& platform = p.platform;
   MenuState state;
   MenuBar bar;

@@ -5,10 +5,11 @@
 #include <string_view>
 
 #include "menu/menu.h"
-#include "menu/menu_command.h"
-#include "shell/program_menus.h"
+#include "menu/menu_state.h"
+#include "screen/colour_scheme.h"
 #include "support/joined.h"
-#include "support/program_fixture.h"
+#include "support/program_parts.h"
+#include "support/recording_commands.h"
 
 namespace quill::testing {
 
@@ -19,43 +20,13 @@ inline const std::string kRightKey("\0\x4D", 2);
 inline const std::string kDownKey("\0\x50", 2);
 inline const std::string kF1Key("\0\x3B", 2);
 
-// Records each command as a letter (O, T, X) and runs `during` inside it,
-// while the menu is still drawn. Exit ends the process with code 0.
-struct RecordingCommands final : CommandTarget {
-  void Ran(char command) {
-    run.push_back(command);
-    if (during) during();
-  }
-
-  std::string run;
-  std::function<void()> during;
-};
-
-// The commands a test's menu binds to its items, run on RecordingCommands.
-namespace recorded {
-inline RecordingCommands& Of(CommandTarget& target) { return static_cast<RecordingCommands&>(target); }
-inline void Open(CommandTarget& target) { Of(target).Ran('O'); }
-inline void Test(CommandTarget& target) { Of(target).Ran('T'); }
-[[noreturn]] inline void Exit(CommandTarget& target) {
-  Of(target).Ran('X');
-  throw ProcessEnded{0};
-}
-}  // namespace recorded
-
-// The program's menu texts, with the recording commands in place of the
-// program's.
-inline constexpr MenuLists kRecordedProgramMenus{
-    kBarList,
-    {PullDownMenu(kOpenPullDownList, {&recorded::Open}), PullDownMenu(kTestPullDownList, {&recorded::Test}),
-     PullDownMenu(kExitPullDownList, {&recorded::Exit})}};
-
-// A started program with a menu of its own over the program's screen,
-// keyboard and status line, dispatching to a recording stub. Monochrome, so
-// that the three menu attributes (0Fh, 70h, 10h) all differ from the clear
-// attribute 07h.
+// The program's parts, started, with a menu of the given lists over their
+// screen, keyboard and status line, dispatching to a recording stub.
+// Monochrome, so that the three menu attributes (0Fh, 70h, 10h) all differ
+// from the clear attribute 07h.
 struct MenuFixture {
   explicit MenuFixture(const MenuLists& lists = kRecordedProgramMenus, std::uint8_t videoMode = 7)
-      : menu(p.program.screen, p.program.keyboard, p.program.statusLine, commands, lists) {
+      : p(lists) {
     p.platform.SetVideoModeByte(videoMode);
     p.StartUp();
   }
@@ -67,23 +38,56 @@ struct MenuFixture {
     return p.Drive([this] { menu.MenuLoop(); });
   }
 
+  // What the menu shows, read from the page: the bar's items are the words
+  // of its row (these tests' items are one word each), a pull-down's items
+  // the rows inside its left border.
+
   // The bar item whose word is highlighted: 0 for none, -1 for more than one.
   int HighlightedBarItem() const {
     int found = 0;
-    for (int n = 1; n <= menu.barItemCount; ++n) {
-      const BarItem& item = menu.barItem(n);
-      if (platform.AttrAt(item.column + LeadingBlanks(item.text), 3) == scheme().attrMenuHot)
-        found = found == 0 ? n : -1;
+    int item = 0;
+    for (int c = 1; c <= kColumns; ++c) {
+      if (!IsWordCell(c, kBarRow) || (c > 1 && IsWordCell(c - 1, kBarRow))) continue;
+      ++item;
+      if (platform.AttrAt(c, kBarRow) == scheme().attrMenuHot) found = found == 0 ? item : -1;
     }
     return found;
   }
+  // The text column of the open pull-down, one right of its left border on
+  // its first item's row; 0 when none is open.
+  int PullDownColumn() const {
+    for (int c = 1; c < kColumns; ++c)
+      if (platform.CharAt(c, kBarBottomRow + 1) == frame::kVertical) return c + 1;
+    return 0;
+  }
+  // The open pull-down's rows of items.
+  int PullDownItemCount() const {
+    const int border = PullDownColumn() - 1;
+    int count = 0;
+    while (border > 0 && platform.CharAt(border, kBarBottomRow + 1 + count) == frame::kVertical) ++count;
+    return count;
+  }
+  // The pull-down item that is highlighted: 0 for none, -1 for more than one.
+  int HighlightedPullDownItem() const {
+    int found = 0;
+    for (int k = 1; k <= PullDownItemCount(); ++k)
+      if (platform.AttrAt(PullDownColumn(), kBarBottomRow + k) == scheme().attrMenuHot)
+        found = found == 0 ? k : -1;
+    return found;
+  }
 
-  const ColourScheme& scheme() const { return p.program.screen.scheme(); }
+  const ColourScheme& scheme() const { return screen.scheme(); }
 
-  ScriptedProgram p;
+  bool IsWordCell(int column, int row) const {
+    std::uint8_t code = platform.CharAt(column, row);
+    return code != ' ' && code != frame::kVertical;
+  }
+
+  ScriptedParts p;
   ScriptedPlatform& platform = p.platform;
-  RecordingCommands commands;
-  Menu menu;
+  Screen& screen = p.parts.screen;
+  RecordingCommands& commands = p.parts.commands;
+  Menu& menu = p.parts.menu;
 };
 
 }  // namespace quill::testing

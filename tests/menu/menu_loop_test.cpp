@@ -85,10 +85,9 @@ TEST(MenuLoop, NavigationOfTheProgramsMenu) {
     EXPECT_EQ(f.platform.KeysLeft(), 0u);
     if (c.result == kWaiting) {
       EXPECT_EQ(f.HighlightedBarItem(), c.barItem);
-      EXPECT_EQ(f.menu.currentBarItem, c.barItem);
       EXPECT_EQ(OpenBox(f.platform), c.box);
       if (c.box != 0) {
-        EXPECT_EQ(f.platform.AttrAt(f.menu.pullDownColumn, 5), f.scheme().attrMenuHot);
+        EXPECT_EQ(f.platform.AttrAt(f.PullDownColumn(), 5), f.scheme().attrMenuHot);
       }
     } else if (f.commands.run != "X") {
       // Finished: the bar closed, no box left.
@@ -100,7 +99,7 @@ TEST(MenuLoop, NavigationOfTheProgramsMenu) {
 
 TEST(MenuLoop, ACommandRunsUnderTheDrawnMenuAndItsDrawingUnderThePullDownIsUndone) {
   MenuFixture f;
-  Screen& screen = f.p.program.screen;
+  Screen& screen = f.screen;
   const ColourScheme& a = f.scheme();
   std::string row5Before = f.platform.Text(5);
   bool barHot = false, itemHot = false;
@@ -156,7 +155,7 @@ TEST(MenuLoop, EveryKeyInAPullDownRewritesTheStatusLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MenuFixture f;
-    Screen& screen = f.p.program.screen;
+    Screen& screen = f.screen;
     screen.PutRun(1, 1, 0x5E, '#', 76);
     screen.PutRun(37, 25, 0x5E, '#', 18);
     EXPECT_EQ(f.Loop(c.keys), kWaiting);
@@ -214,14 +213,15 @@ TEST(MenuLoop, NavigationOfAMenuWithSharedHotLettersAndLongerPullDowns) {
     EXPECT_EQ(f.commands.run, c.run);
     if (c.result != kWaiting) continue;
     EXPECT_EQ(f.HighlightedBarItem(), c.barItem);
-    EXPECT_EQ(f.menu.pullDownItemCount != 0, c.pullDownItem != 0);
+    EXPECT_EQ(f.PullDownItemCount() != 0, c.pullDownItem != 0);
+    EXPECT_EQ(f.HighlightedPullDownItem(), c.pullDownItem);
     if (c.pullDownItem == 0) {
       EXPECT_EQ(f.platform.Text(5, 1, 30), std::string(30, ' '));
       continue;
     }
-    for (int k = 1; k <= f.menu.pullDownItemCount; ++k) {
+    for (int k = 1; k <= f.PullDownItemCount(); ++k) {
       std::uint8_t expected = k == c.pullDownItem ? f.scheme().attrMenuHot : f.scheme().attrMenuItem;
-      EXPECT_EQ(f.platform.AttrAt(f.menu.pullDownColumn, 4 + k), expected) << "item " << k;
+      EXPECT_EQ(f.platform.AttrAt(f.PullDownColumn(), 4 + k), expected) << "item " << k;
     }
   }
 }
@@ -255,7 +255,7 @@ TEST(MenuLoop, EscOnTheBarStartsTheNextCallAtOpen) {
     ScriptedProgram p;
     p.platform.Type(keys);
     EXPECT_EQ(p.Run(), ScriptedProgram::kStillWaiting);
-    const ColourScheme& a = p.program.screen.scheme();
+    const ColourScheme& a = kColourScheme;
     EXPECT_EQ(p.platform.AttrAt(4, 3), a.attrMenuHot) << ::testing::PrintToString(keys);
     EXPECT_EQ(p.platform.AttrAt(10, 3), a.attrMenuItem);
     EXPECT_EQ(p.platform.AttrAt(16, 3), a.attrMenuItem);

@@ -11,7 +11,7 @@ namespace {
 
 using testing::Joined;
 using testing::MenuFixture;
-using testing::ScriptedProgram;
+using testing::ScriptedParts;
 
 TEST(PullDown, GeometryOfTheThreePullDowns) {
   struct Case {
@@ -31,12 +31,12 @@ TEST(PullDown, GeometryOfTheThreePullDowns) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     MenuFixture f;
-    ASSERT_EQ(f.Loop(c.keys), ScriptedProgram::kStillWaiting);
+    ASSERT_EQ(f.Loop(c.keys), ScriptedParts::kStillWaiting);
     const ColourScheme& a = f.scheme();
     const ScriptedPlatform& pl = f.platform;
-    EXPECT_EQ(f.menu.pullDownColumn, c.textColumn);
-    EXPECT_EQ(f.menu.pullDownItemCount, 1);
-    EXPECT_EQ(f.menu.currentPullDownItem, 1);
+    EXPECT_EQ(f.PullDownColumn(), c.textColumn);
+    EXPECT_EQ(f.PullDownItemCount(), 1);
+    EXPECT_EQ(f.HighlightedPullDownItem(), 1);
     EXPECT_EQ(f.HighlightedBarItem(), c.barItem);
 
     // Row 4: the bar's bottom border with the two junctions.
@@ -73,11 +73,11 @@ constexpr MenuLists kEditMenus{kEditBar, {kEditPullDown, kEditPullDown}};
 
 TEST(PullDown, ItemsOfALongerPullDownAreFilledToTheWidth) {
   MenuFixture f(kEditMenus);
-  ASSERT_EQ(f.Loop("\r"), ScriptedProgram::kStillWaiting);
+  ASSERT_EQ(f.Loop("\r"), ScriptedParts::kStillWaiting);
   const ColourScheme& a = f.scheme();
   const ScriptedPlatform& pl = f.platform;
-  EXPECT_EQ(f.menu.pullDownColumn, 2);
-  EXPECT_EQ(f.menu.pullDownItemCount, 3);
+  EXPECT_EQ(f.PullDownColumn(), 2);
+  EXPECT_EQ(f.PullDownItemCount(), 3);
   EXPECT_EQ(pl.CharAt(1, 4), 204);
   EXPECT_EQ(pl.CharAt(10, 4), 203);
   EXPECT_EQ(pl.Text(5, 1, 10), "\xBA  Copy  \xBA");
@@ -92,9 +92,9 @@ TEST(PullDown, ItemsOfALongerPullDownAreFilledToTheWidth) {
 TEST(PullDown, ABoxPastTheBarsRightBorderMovesLeftOntoIt) {
   // The second item's text starts at column 8; 8 + 8 passes the border at 14.
   MenuFixture f(kEditMenus);
-  ASSERT_EQ(f.Loop("p"), ScriptedProgram::kStillWaiting);
-  EXPECT_EQ(f.menu.barRightEnd, 14);
-  EXPECT_EQ(f.menu.pullDownColumn, 6);
+  ASSERT_EQ(f.Loop("p"), ScriptedParts::kStillWaiting);
+  EXPECT_EQ(f.platform.CharAt(14, 3), frame::kVertical);  // the bar's right border
+  EXPECT_EQ(f.PullDownColumn(), 6);
   EXPECT_EQ(f.platform.Text(4, 4, 15), "\xCD\xCB" + std::string(8, '\xCD') + "\xCE ");
   EXPECT_EQ(f.platform.Text(5, 5, 14), "\xBA  Copy  \xBA");
 }
@@ -111,8 +111,8 @@ void DrawPattern(Screen& screen) {
 
 TEST(PullDown, CellsUnderneathComeBackExactlyWhenItCloses) {
   MenuFixture baseline;
-  DrawPattern(baseline.p.program.screen);
-  ASSERT_EQ(baseline.Loop(), ScriptedProgram::kStillWaiting);  // bar drawn, Open current
+  DrawPattern(baseline.screen);
+  ASSERT_EQ(baseline.Loop(), ScriptedParts::kStillWaiting);  // bar drawn, Open current
 
   const std::string kRight = testing::kRightKey, kLeft = testing::kLeftKey;
   const std::string scripts[] = {
@@ -125,8 +125,8 @@ TEST(PullDown, CellsUnderneathComeBackExactlyWhenItCloses) {
   };
   for (const std::string& keys : scripts) {
     MenuFixture f;
-    DrawPattern(f.p.program.screen);
-    ASSERT_EQ(f.Loop(keys), ScriptedProgram::kStillWaiting) << ::testing::PrintToString(keys);
+    DrawPattern(f.screen);
+    ASSERT_EQ(f.Loop(keys), ScriptedParts::kStillWaiting) << ::testing::PrintToString(keys);
     EXPECT_EQ(f.HighlightedBarItem(), 1);
     EXPECT_TRUE(f.platform.Page() == baseline.platform.Page()) << ::testing::PrintToString(keys);
   }

@@ -2,18 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include "support/program_fixture.h"
+#include "support/program_parts.h"
 
 namespace quill {
 namespace {
 
-using testing::ScriptedProgram;
+using testing::ScriptedParts;
 
 class MessagesTest : public ::testing::Test {
  protected:
   MessagesTest() { p.StartUp(); }
-  ScriptedProgram p;
-  Messages& messages = p.program.messages;
+  ScriptedParts p;
+  Messages& messages = p.parts.messages;
   ScriptedPlatform& platform = p.platform;
 };
 
@@ -38,7 +38,7 @@ TEST_F(MessagesTest, MessageLineIsTextSuffixAndPaddingInEmphasisAfterTheBeep) {
 
 TEST_F(MessagesTest, WaitsForEscOnlyAndThenRedrawsTheStatusLine) {
   platform.Type(std::string("\r a", 3) + std::string("\0\x48", 2));
-  EXPECT_EQ(p.Drive([&] { messages.ReportMessage(171); }), ScriptedProgram::kStillWaiting);
+  EXPECT_EQ(p.Drive([&] { messages.ReportMessage(171); }), ScriptedParts::kStillWaiting);
   std::string expected = "Read error - press ESC" + std::string(54, ' ');
   EXPECT_EQ(platform.Text(1, 1, 76), expected);
   for (int c = 1; c <= 76; ++c) ASSERT_EQ(platform.AttrAt(c, 1), 0x4F);

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "support/program_fixture.h"
+#include "support/program_parts.h"
 
 namespace quill {
 namespace {
 
+using testing::ScriptedParts;
 using testing::ScriptedProgram;
 
 TEST(StartUp, DisplayKindChoosesModeAndScheme) {
@@ -16,10 +18,10 @@ TEST(StartUp, DisplayKindChoosesModeAndScheme) {
     ColourScheme scheme;
   };
   for (Case c : {Case{7, 7, kMonochromeScheme}, Case{3, 3, kColourScheme}, Case{2, 3, kColourScheme}}) {
-    ScriptedProgram p;
+    ScriptedParts p;
     p.platform.SetVideoModeByte(c.modeByte);
     p.StartUp();
-    const Screen& s = p.program.screen;
+    const Screen& s = p.parts.screen;
     EXPECT_EQ(p.platform.lastTextMode(), c.modeSet);
     EXPECT_EQ(s.isColour(), c.modeByte != 7);
     const ColourScheme& got = s.scheme();
@@ -78,7 +80,9 @@ TEST(StartUp, EndsWithTheStatusLineAndTheCursorHidden) {
   for (int row = 3; row <= 10; ++row)
     for (int c = 9; c <= 47; ++c) ASSERT_EQ(platform.AttrAt(c, row), 0x07);
   EXPECT_TRUE(CursorHidden(platform.CursorShape()));
-  EXPECT_EQ(p.program.keyboard.startupCursorShape(), kUnderlineCursor);
+  // The shape from before the start is kept, and is the one the exit puts back.
+  EXPECT_EQ(p.Drive([&] { p.program.ExitProgram(); }), 0);
+  EXPECT_EQ(platform.CursorShape(), kUnderlineCursor);
 }
 
 TEST(StartUp, KeysTypedDuringTheTitleStayQueued) {
@@ -92,7 +96,7 @@ TEST(ExitProgram, LeavesABlankScreenTheStartupCursorAndCodeZero) {
   ScriptedProgram p;
   p.StartUp();
   p.platform.PlaceCursor({30, 9});
-  EXPECT_EQ(p.Drive([&] { p.program.shell.ExitProgram(); }), 0);
+  EXPECT_EQ(p.Drive([&] { p.program.ExitProgram(); }), 0);
   for (int row = 1; row <= kRows; ++row) ASSERT_EQ(p.platform.Text(row), std::string(80, ' '));
   EXPECT_EQ(p.platform.CursorPosition(), (CursorPos{1, 1}));
   EXPECT_EQ(p.platform.CursorShape(), kUnderlineCursor);

@@ -41,13 +41,10 @@ struct ScriptedProgram {
     folder.Write(std::string(baseName) + ".TST", bytes);
     platform.Type(baseName);
     platform.Type("\r");
-    return Drive([this] { program.quizFiles.OpenCommand(); }) == 0 && program.quizState.testLoaded;
+    return Drive([this] { program.OpenCommand(); }) == 0 && program.quizState().testLoaded;
   }
   // The console started and StartUp done, as when the menu first runs.
-  void StartUp() {
-    program.screen.StartConsole();
-    program.shell.StartUp();
-  }
+  void StartUp() { program.StartUp(); }
 
   TempFolder folder;
   ScriptedPlatform platform;

@@ -46,8 +46,7 @@ std::string MessageShown(const ScriptedPlatform& platform) {
 }
 
 ProgramInFolder::ProgramInFolder(const std::string& folder) : platform(folder), program(platform.platform()) {
-  program.screen.StartConsole();
-  program.shell.StartUp();
+  program.StartUp();
 }
 
 int ProgramInFolder::Drive(const std::function<void()>& step) { return DriveProgram(step); }

@@ -33,25 +33,25 @@ TEST(ToolMadeTest, LoadsIntoTheProgram) {
   std::int64_t size = 0;
   ASSERT_EQ(platform.files.Size(handle, size), io::kOk);
   ASSERT_EQ(size, 10 * static_cast<std::int64_t>(QuizEntry::kSize));
-  QuizState& state = p.program.quizState;
+  std::array<QuizEntry, 10> entries;
   std::array<std::uint8_t, QuizEntry::kSize> raw;
   for (int i = 0; i < 10; ++i) {
     ASSERT_EQ(platform.files.Read(handle, raw), io::kOk);
-    state.entryTable()[static_cast<std::size_t>(i)].Read(raw);
+    entries[static_cast<std::size_t>(i)].Read(raw);
   }
   EXPECT_EQ(platform.files.Close(handle), io::kOk);
 
-  const QuizEntry& first = state.entryTable()[0];
+  const QuizEntry& first = entries[0];
   EXPECT_EQ(first.question, std::string_view("What does 'el coraz\xA2n' mean?"));
   EXPECT_EQ(first.choices[0], std::string_view("The heart"));
   EXPECT_EQ(first.answer, std::string_view("1"));
-  const QuizEntry& last = state.entryTable()[9];
+  const QuizEntry& last = entries[9];
   EXPECT_EQ(last.question, std::string_view("\xA8"
                                             "C\xA2mo se dice 'thank you' en espa\xA4ol?"));
   EXPECT_EQ(last.choices[3], std::string_view("Perd\xA2n"));
   EXPECT_EQ(last.answer, std::string_view("3"));
   for (int i = 0; i < 10; ++i) {
-    const QuizEntry& entry = state.entryTable()[static_cast<std::size_t>(i)];
+    const QuizEntry& entry = entries[static_cast<std::size_t>(i)];
     EXPECT_EQ(entry.answer.length(), 1u);
     EXPECT_GE(entry.answer[0], '1');
     EXPECT_LE(entry.answer[0], '4');

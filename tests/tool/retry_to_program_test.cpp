@@ -29,9 +29,9 @@ TEST(RetryTest, OpensAndIsTakenInTheProgram) {
 
   p.StartUp();
   p.platform.Type("dee1\r");
-  ASSERT_EQ(p.Drive([&] { p.program.quizFiles.OpenCommand(); }), 0);
+  ASSERT_EQ(p.Drive([&] { p.program.OpenCommand(); }), 0);
   EXPECT_EQ(testing::MessageShown(p.platform), "");
-  const QuizState& state = p.program.quizState;
+  const QuizState& state = p.program.quizState();
   ASSERT_TRUE(state.testLoaded);
   ASSERT_EQ(state.entryCount, 2);  // 'terse' and 'vast'
   EXPECT_EQ(state.entryTable()[0].question, std::string_view("What does 'terse' mean?"));
@@ -43,7 +43,7 @@ TEST(RetryTest, OpensAndIsTakenInTheProgram) {
     p.platform.Type(p.platform.Text(9, 3, 25).starts_with("What does 'terse'") ? "1" : "4");
   };
   p.platform.Type("Dee Eng\r");
-  ASSERT_EQ(p.Drive([&] { p.program.quizRun.RunTest(); }), 0);
+  ASSERT_EQ(p.Drive([&] { p.program.RunTest(); }), 0);
   p.platform.onKeyRead = nullptr;
 
   out.str("");

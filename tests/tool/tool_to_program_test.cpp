@@ -48,9 +48,9 @@ TEST(ToolMadeTest, OpensAndIsTakenInTheProgram) {
 
   p.StartUp();
   p.platform.Type("lesson\r");
-  ASSERT_EQ(p.Drive([&] { p.program.quizFiles.OpenCommand(); }), 0);
+  ASSERT_EQ(p.Drive([&] { p.program.OpenCommand(); }), 0);
   EXPECT_EQ(testing::MessageShown(p.platform), "");
-  const QuizState& state = p.program.quizState;
+  const QuizState& state = p.program.quizState();
   ASSERT_TRUE(state.testLoaded);
   ASSERT_EQ(state.entryCount, 4);
   EXPECT_EQ(state.testBaseName, std::string_view("LESSON"));
@@ -77,7 +77,7 @@ TEST(ToolMadeTest, OpensAndIsTakenInTheProgram) {
     }
   };
   p.platform.Type("ann lee\r");
-  ASSERT_EQ(p.Drive([&] { p.program.quizRun.RunTest(); }), 0) << "waiting with:\n" << p.platform.Text(9);
+  ASSERT_EQ(p.Drive([&] { p.program.RunTest(); }), 0) << "waiting with:\n" << p.platform.Text(9);
   p.platform.onKeyRead = nullptr;
 
   std::vector<std::string> sorted = asked;

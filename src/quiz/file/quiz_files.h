@@ -26,10 +26,9 @@ class QuizFiles {
 
   void OpenCommand();
 
+ private:
   QuizLoader loader;
   FilePicker picker;
-
- private:
   Messages& messages_;
   StatusLine& statusLine_;
   QuizState& state_;

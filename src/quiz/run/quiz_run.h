@@ -43,18 +43,17 @@ class QuizRun {
         kind_(kind) {}
 
   void RunTest();
-  RunKind kind() const { return kind_; }
   // The score log's append alone, its failures told as after a test; the
   // first failure's I/O result, kOk when the record is on disk.
   IoResult AppendScore(const ScoreRecord& record);
 
+ private:
   StudentSignIn signIn;
   QuestionShuffle shuffle;
   ScoreLog scoreLog;
   AnswersLog answersLog;
   RunLogs runLogs;
 
- private:
   // The counts of a test so far: answers judged right, questions shown.
   struct Tally {
     int right = 0;

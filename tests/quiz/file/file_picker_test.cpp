@@ -5,26 +5,27 @@
 #include <filesystem>
 
 #include "support/joined.h"
-#include "support/program_fixture.h"
+#include "support/program_parts.h"
 #include "support/test_data.h"
 
 namespace quill {
 namespace {
 
-using testing::ScriptedProgram;
+using testing::ScriptedParts;
 
 class FilePickerTest : public ::testing::Test {
  protected:
   FilePickerTest() { p.StartUp(); }
   int Pick() {
-    return p.Drive([&] { chosen = p.program.quizFiles.picker.PickTestFile(); });
+    return p.Drive([&] { chosen = picker.PickTestFile(); });
   }
   // The listed name at a grid place, 12 cells.
   std::string Listed(int column, int row) const { return p.platform.Text(row, column, column + 11); }
 
-  ScriptedProgram p;
+  ScriptedParts p;
+  FilePicker& picker = p.parts.picker;
   ScriptedPlatform& platform = p.platform;
-  const ColourScheme& scheme = p.program.screen.scheme();
+  const ColourScheme& scheme = p.parts.screen.scheme();
   std::optional<CountedString<8>> chosen;
 };
 
@@ -32,7 +33,7 @@ TEST_F(FilePickerTest, ListsTheTestFilesAsStoredAndAsksForABaseName) {
   for (const char* name : {"b.tst", "A.TST", "Verbs12.Tst", "notes.txt", "TOOLONGNAME.TST", "odd-one.TST"})
     p.folder.Write(name, "");
   std::filesystem::create_directory(p.folder.PathOf("DIR.TST"));
-  EXPECT_EQ(Pick(), ScriptedProgram::kStillWaiting);
+  EXPECT_EQ(Pick(), ScriptedParts::kStillWaiting);
 
   EXPECT_EQ(platform.CharAt(3, 10), 201);  // window 3,10 to 74,24
   EXPECT_EQ(platform.CharAt(74, 24), 188);
@@ -54,22 +55,22 @@ TEST_F(FilePickerTest, ListsTheTestFilesAsStoredAndAsksForABaseName) {
   EXPECT_EQ(platform.CursorPosition(), (CursorPos{38, 23}));
 
   // Typed in lower case, kept in capitals, and only given back: the test
-  // state's names wait for a load that succeeds.
-  ScriptedProgram q;
+  // state's names wait for a load that succeeds (the picker is given no
+  // test state to write).
+  ScriptedParts q;
   q.StartUp();
   TextPage before = q.platform.Page();
   q.platform.Type("abc\r");
   std::optional<CountedString<8>> name;
-  ASSERT_EQ(q.Drive([&] { name = q.program.quizFiles.picker.PickTestFile(); }), 0);
+  ASSERT_EQ(q.Drive([&] { name = q.parts.picker.PickTestFile(); }), 0);
   ASSERT_TRUE(name);
   EXPECT_EQ(*name, "ABC");
-  EXPECT_EQ(q.program.quizState.testBaseName, "");
   EXPECT_EQ(q.platform.Page(), before);  // the window is closed
 }
 
 TEST_F(FilePickerTest, NoTestFileShowsNoEntries) {
   p.folder.Write("OTHER.DAT", "");
-  EXPECT_EQ(Pick(), ScriptedProgram::kStillWaiting);
+  EXPECT_EQ(Pick(), ScriptedParts::kStillWaiting);
   EXPECT_EQ(platform.Text(16, 8, 17), "No entries");
   EXPECT_EQ(platform.AttrAt(8, 16), scheme.attrEmphasis);
   EXPECT_EQ(platform.Text(13, 4, 73), std::string(70, ' '));
@@ -90,7 +91,7 @@ TEST_F(FilePickerTest, NoNameGivenLeavesNothingChosen) {
 TEST_F(FilePickerTest, FiftyNamesToAPageWithAPauseBetweenPages) {
   auto name = [](int i) { return testing::Joined({"N", i < 10 ? "0" : "", std::to_string(i), ".TST"}); };
   for (int i = 1; i <= 51; ++i) p.folder.Write(name(i), "");
-  EXPECT_EQ(Pick(), ScriptedProgram::kStillWaiting);  // at the page pause
+  EXPECT_EQ(Pick(), ScriptedParts::kStillWaiting);  // at the page pause
   const int columns[] = {5, 19, 33, 47, 61};
   for (int i = 1; i <= 50; ++i) {
     int row = 13 + (i - 1) / 5;
@@ -100,11 +101,11 @@ TEST_F(FilePickerTest, FiftyNamesToAPageWithAPauseBetweenPages) {
   EXPECT_EQ(platform.AttrAt(5, 23), scheme.attrEmphasis);
 
   // After one key, even an extended one, the second page.
-  ScriptedProgram q;
+  ScriptedParts q;
   q.StartUp();
   for (int i = 1; i <= 51; ++i) q.folder.Write(name(i), "");
   q.platform.Extended(0x3B);
-  EXPECT_EQ(q.Drive([&] { q.program.quizFiles.picker.PickTestFile(); }), ScriptedProgram::kStillWaiting);
+  EXPECT_EQ(q.Drive([&] { q.parts.picker.PickTestFile(); }), ScriptedParts::kStillWaiting);
   EXPECT_EQ(q.platform.Text(13, 5, 16), name(51) + "     ");
   EXPECT_EQ(q.platform.Text(13, 17, 72), std::string(56, ' '));
   for (int row = 12; row <= 22; ++row) {

@@ -17,13 +17,16 @@
 
 #include "support/lock_holder.h"
 #include "support/program_fixture.h"
+#include "support/program_parts.h"
 #include "support/test_data.h"
 
 namespace quill {
 namespace {
 
 using testing::MessageShown;
+using testing::PartsInFolder;
 using testing::ProgramInFolder;
+using testing::ScriptedParts;
 using testing::ScriptedProgram;
 using testing::TempFolder;
 
@@ -76,23 +79,26 @@ TEST(FileRules, WhatIsNotARegularFileOfTheFolderIsRefused) {
   for (const Case& c : cases) {
     for (const char* name : {"QUIZ.TST", "QUILL.SCR"}) {
       SCOPED_TRACE(std::string(c.kind) + " as " + name);
-      ScriptedProgram p;
-      p.StartUp();
-      c.make(p.folder.PathOf(name));
       if (name == std::string_view("QUIZ.TST")) {
+        ScriptedProgram p;
+        p.StartUp();
+        c.make(p.folder.PathOf(name));
         p.platform.Type("quiz\r");
-        EXPECT_EQ(p.Drive([&] { p.program.quizFiles.OpenCommand(); }), ScriptedProgram::kStillWaiting);
+        EXPECT_EQ(p.Drive([&] { p.program.OpenCommand(); }), ScriptedProgram::kStillWaiting);
         EXPECT_EQ(MessageShown(p.platform), kAccessDenied);
         p.platform.Type("\x1b");  // and no second hint: the name was right
-        EXPECT_EQ(p.Drive([&] { p.program.quizFiles.OpenCommand(); }), 0);
-        EXPECT_FALSE(p.program.quizState.testLoaded);
+        EXPECT_EQ(p.Drive([&] { p.program.OpenCommand(); }), 0);
+        EXPECT_FALSE(p.program.quizState().testLoaded);
       } else {
+        ScriptedParts p;
+        p.StartUp();
+        c.make(p.folder.PathOf(name));
         IoResult result = io::kOk;
-        EXPECT_EQ(p.Drive([&] { result = p.program.quizRun.AppendScore(Record()); }),
-                  ScriptedProgram::kStillWaiting);
+        EXPECT_EQ(p.Drive([&] { result = p.parts.quizRun.AppendScore(Record()); }),
+                  ScriptedParts::kStillWaiting);
         EXPECT_EQ(MessageShown(p.platform), kAccessDenied);
         p.platform.Type("\x1b");
-        EXPECT_EQ(p.Drive([&] { result = p.program.quizRun.AppendScore(Record()); }), 0);
+        EXPECT_EQ(p.Drive([&] { result = p.parts.quizRun.AppendScore(Record()); }), 0);
         EXPECT_EQ(result, io::kAccessDenied);
       }
     }
@@ -100,11 +106,11 @@ TEST(FileRules, WhatIsNotARegularFileOfTheFolderIsRefused) {
   EXPECT_EQ(elsewhere.Read("REAL"), outside);
 
   // A socket, at a short path (their names are limited to 108 bytes).
-  ScriptedProgram p;
+  ScriptedParts p;
   p.StartUp();
   BoundSocket sock(p.folder.PathOf("QUILL.SCR"));
   ASSERT_TRUE(sock.bound);
-  EXPECT_EQ(p.Drive([&] { p.program.quizRun.AppendScore(Record()); }), ScriptedProgram::kStillWaiting);
+  EXPECT_EQ(p.Drive([&] { p.parts.quizRun.AppendScore(Record()); }), ScriptedParts::kStillWaiting);
   EXPECT_EQ(MessageShown(p.platform), kAccessDenied);
 }
 
@@ -115,17 +121,18 @@ TEST(FileRules, AFolderThatHasGoneIsReportedAsTheFolder) {
   const std::string gone = parent.PathOf("class");
   std::filesystem::create_directory(gone);
   ProgramInFolder q(gone);
+  PartsInFolder logs(gone);
   std::filesystem::remove_all(gone);
 
   q.platform.Type("quiz\r");
-  EXPECT_EQ(q.Drive([&] { q.program.quizFiles.OpenCommand(); }), -1);
+  EXPECT_EQ(q.Drive([&] { q.program.OpenCommand(); }), -1);
   EXPECT_EQ(MessageShown(q.platform), kPathNotFound);
   q.platform.Type("quiz\r\x1b");
-  EXPECT_EQ(q.Drive([&] { q.program.quizFiles.OpenCommand(); }), 0) << "one message, no second hint";
-  EXPECT_FALSE(q.program.quizState.testLoaded);
+  EXPECT_EQ(q.Drive([&] { q.program.OpenCommand(); }), 0) << "one message, no second hint";
+  EXPECT_FALSE(q.program.quizState().testLoaded);
 
-  EXPECT_EQ(q.Drive([&] { q.program.quizRun.AppendScore(Record()); }), -1);
-  EXPECT_EQ(MessageShown(q.platform), kPathNotFound);
+  EXPECT_EQ(logs.Drive([&] { logs.parts.quizRun.AppendScore(Record()); }), -1);
+  EXPECT_EQ(MessageShown(logs.platform), kPathNotFound);
 }
 
 // Sizes past what 32 bits hold, in sparse files: a test of 4 GiB and one
@@ -139,17 +146,17 @@ TEST(FileRules, FilesPastFourGibibytes) {
     p.folder.Write("HUGE.TST", testing::TestOfAnswersOne(1));
     std::filesystem::resize_file(p.folder.PathOf("HUGE.TST"), static_cast<std::uintmax_t>(4 * kGiB + 181));
     p.platform.Type("huge\r");
-    EXPECT_EQ(p.Drive([&] { p.program.quizFiles.OpenCommand(); }), ScriptedProgram::kStillWaiting);
+    EXPECT_EQ(p.Drive([&] { p.program.OpenCommand(); }), ScriptedProgram::kStillWaiting);
     EXPECT_EQ(MessageShown(p.platform), "Test file holds more than 50 entries");
   }
   for (std::int64_t size : {3 * kGiB + 10, 4 * kGiB + 30, 4 * kGiB - 1}) {
     SCOPED_TRACE(size);
-    ScriptedProgram p;
+    ScriptedParts p;
     p.StartUp();
     p.folder.Write("QUILL.SCR", "");
     std::filesystem::resize_file(p.folder.PathOf("QUILL.SCR"), static_cast<std::uintmax_t>(size));
     IoResult result{-1};  // none yet
-    ASSERT_EQ(p.Drive([&] { result = p.program.quizRun.AppendScore(Record()); }), 0);
+    ASSERT_EQ(p.Drive([&] { result = p.parts.quizRun.AppendScore(Record()); }), 0);
     EXPECT_EQ(result, io::kOk);
     const std::int64_t at = size / 62 * 62;
     EXPECT_EQ(std::filesystem::file_size(p.folder.PathOf("QUILL.SCR")), static_cast<std::uintmax_t>(at + 62));
@@ -162,7 +169,7 @@ TEST(FileRules, FilesPastFourGibibytes) {
 }
 
 TEST(FileRules, ALockHeldForEverIsWaitedForAFewSecondsThenReported) {
-  ScriptedProgram p;
+  ScriptedParts p;
   p.StartUp();
   const std::string earlier = RecordBytes();
   p.folder.Write("QUILL.SCR", earlier);
@@ -178,7 +185,7 @@ TEST(FileRules, ALockHeldForEverIsWaitedForAFewSecondsThenReported) {
   };
   std::int64_t start = p.platform.nowMs();
   IoResult result = io::kOk;
-  ASSERT_EQ(p.Drive([&] { result = p.program.quizRun.AppendScore(Record()); }), 0);
+  ASSERT_EQ(p.Drive([&] { result = p.parts.quizRun.AppendScore(Record()); }), 0);
   EXPECT_EQ(result, io::kLockViolation);
   std::int64_t waited = p.platform.nowMs() - start;
   EXPECT_GE(waited, ScoreLog::kLockWaitMs);
@@ -188,7 +195,7 @@ TEST(FileRules, ALockHeldForEverIsWaitedForAFewSecondsThenReported) {
   // A keyboard break typed during the wait ends the program as anywhere.
   p.platform.onKeyRead = nullptr;
   p.platform.Type("\x03");
-  EXPECT_EQ(p.Drive([&] { p.program.quizRun.AppendScore(Record()); }), 255);
+  EXPECT_EQ(p.Drive([&] { p.parts.quizRun.AppendScore(Record()); }), 255);
   EXPECT_EQ(p.folder.Read("QUILL.SCR"), earlier);
 }
 

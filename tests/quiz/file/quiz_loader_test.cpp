@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/posix_files.h"
 #include "support/joined.h"
 #include "support/program_fixture.h"
 #include "support/test_data.h"
@@ -38,7 +39,7 @@ std::vector<std::string> MessagesOfOpen(const std::function<void(ScriptedProgram
     p->platform.Type(typed);
     p->platform.Type("\r");
     for (int i = 0; i < escapes; ++i) p->platform.Type(kEsc);
-    if (p->Drive([&] { p->program.quizFiles.OpenCommand(); }) == 0) {
+    if (p->Drive([&] { p->program.OpenCommand(); }) == 0) {
       done = std::move(p);
       return shown;
     }
@@ -84,7 +85,7 @@ TEST(LoadTest, SizesOfTheFile) {
         "algebra1", p);
     ASSERT_TRUE(p);
     EXPECT_EQ(shown, c.messages);
-    const QuizState& s = p->program.quizState;
+    const QuizState& s = p->program.quizState();
     EXPECT_EQ(s.testLoaded, c.loaded);
     EXPECT_EQ(s.entryCount, c.entries);
     EXPECT_EQ(s.testBaseName, c.loaded ? "ALGEBRA1" : "");
@@ -106,10 +107,10 @@ class OpenTest : public ::testing::Test {
     p.platform.Type(typed);
     p.platform.Type("\r");
     p.platform.Type(after);
-    return p.Drive([&] { p.program.quizFiles.OpenCommand(); });
+    return p.Drive([&] { p.program.OpenCommand(); });
   }
   ScriptedProgram p;
-  QuizState& state = p.program.quizState;
+  const QuizState& state = p.program.quizState();
 };
 
 TEST_F(OpenTest, AFailedOpenLeavesTheEarlierTestWhole) {
@@ -136,7 +137,7 @@ TEST_F(OpenTest, AFailedOpenLeavesTheEarlierTestWhole) {
   // Leaving the picker without a name keeps it too.
   for (std::string_view keys : {"\r", "ab\x1b"}) {
     p.platform.Type(keys);
-    EXPECT_EQ(p.Drive([&] { p.program.quizFiles.OpenCommand(); }), 0);
+    EXPECT_EQ(p.Drive([&] { p.program.OpenCommand(); }), 0);
     EXPECT_EQ(p.platform.KeysLeft(), 0u);
     EXPECT_TRUE(state.testLoaded);
     EXPECT_EQ(state.testBaseName, "WORDS");
@@ -197,7 +198,7 @@ TEST_F(OpenTest, ADamagedLengthByteIsTakenAsTheFieldsCapacity) {
   // the first choice stay.
   p.folder.Write("QUILL.SCR", "");
   p.platform.Type("Ann\r");
-  EXPECT_EQ(p.Drive([&] { p.program.quizRun.RunTest(); }), ScriptedProgram::kStillWaiting);
+  EXPECT_EQ(p.Drive([&] { p.program.RunTest(); }), ScriptedProgram::kStillWaiting);
   EXPECT_EQ(p.platform.Text(9, 3, 76), std::string(74, 'q'));
   EXPECT_EQ(p.platform.CharAt(77, 9), ' ');
   EXPECT_EQ(p.platform.CharAt(78, 9), 186);
@@ -215,12 +216,48 @@ TEST(LoadTest, AReadOnlyFileLoads) {
   int result = testing::RunUnprivileged([&] {
     testing::ProgramInFolder q(folder.path());
     q.platform.Type("locked\r");
-    if (q.Drive([&] { q.program.quizFiles.OpenCommand(); }) != 0) return 1;
+    if (q.Drive([&] { q.program.OpenCommand(); }) != 0) return 1;
     if (!MessageShown(q.platform).empty()) return 2;
-    if (!q.program.quizState.testLoaded || q.program.quizState.entryCount != 3) return 3;
+    if (!q.program.quizState().testLoaded || q.program.quizState().entryCount != 3) return 3;
     return 0;
   });
   EXPECT_EQ(result, 0);
+}
+
+// The loader on the files layer alone, with no screen or keyboard to show
+// anything on: each failure comes back as its value, where it happened
+// and what the file operation gave, and leaves the loaded test as it was.
+TEST(QuizLoader, EachFailureIsAValueOfItsOwn) {
+  struct Case {
+    const char* what;
+    std::string bytes;  // the file's content; no file when "missing"
+    Error expected;
+  };
+  const Case cases[] = {
+      {"missing", "", {ErrorSite::kQuizOpen, io::kFileNotFound}},
+      {"a partial last entry",
+       TestOfAnswersOne(2) + std::string(50, 'x'),
+       {ErrorSite::kQuizRead, io::kShortRead}},
+      {"51 entries", TestOfAnswersOne(51), {ErrorSite::kQuizTooLong, io::kOk}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    folder.Write("FIRST.TST", TestOfAnswersOne(3));
+    if (std::string_view(c.what) != "missing") folder.Write("QUIZ.TST", c.bytes);
+    PosixFiles files(folder.path());
+    QuizState state;
+    QuizLoader loader(files, state);
+    loader.BindQuizFile(CountedString<8>(std::string_view("FIRST")));
+    ASSERT_FALSE(loader.LoadTest());
+
+    loader.BindQuizFile(CountedString<8>(std::string_view("QUIZ")));
+    const Error error = loader.LoadTest();
+    EXPECT_EQ(error.site, c.expected.site);
+    EXPECT_EQ(error.io, c.expected.io);
+    EXPECT_EQ(state.entryCount, 3);
+    EXPECT_EQ(state.testBaseName, "FIRST");
+  }
 }
 
 // The answer byte read by the program, the tool and the log readers alike:

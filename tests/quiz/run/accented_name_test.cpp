@@ -66,7 +66,7 @@ TEST(AccentedNames, KeptInTheRecordAndTheFirstWordAsTyped) {
   p.platform.onPause = [&](int) {
     if (header.empty()) header = p.platform.Text(6, 4, 32);
   };
-  ASSERT_EQ(p.Drive([&] { p.program.quizRun.RunTest(); }), 0);
+  ASSERT_EQ(p.Drive([&] { p.program.RunTest(); }), 0);
   EXPECT_EQ(header,
             "N\xA3\xA4"
             "ez, your score thus far is");

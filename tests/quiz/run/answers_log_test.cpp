@@ -41,7 +41,7 @@ std::string TakeTest(ScriptedProgram& p) {
   p.platform.SetTime({9, 26, 50, 0});
   p.StartUp();
   p.platform.Type("t\r");
-  EXPECT_EQ(p.Drive([&] { p.program.quizFiles.OpenCommand(); }), 0);
+  EXPECT_EQ(p.Drive([&] { p.program.OpenCommand(); }), 0);
   std::string order;
   p.platform.onKeyRead = [&] {
     if (p.platform.KeysLeft() > 0) return;
@@ -54,7 +54,7 @@ std::string TakeTest(ScriptedProgram& p) {
       }
   };
   p.platform.Type("ann lee\r");
-  EXPECT_EQ(p.Drive([&] { p.program.quizRun.RunTest(); }), 0);
+  EXPECT_EQ(p.Drive([&] { p.program.RunTest(); }), 0);
   p.platform.onKeyRead = nullptr;
   return order;
 }
@@ -161,7 +161,7 @@ TEST(AnswersLog, AFailureHasItsOwnMessageAndTheScoreIsKept) {
     }
     p.StartUp();
     p.platform.Type("t\r");
-    ASSERT_EQ(p.Drive([&] { p.program.quizFiles.OpenCommand(); }), 0);
+    ASSERT_EQ(p.Drive([&] { p.program.OpenCommand(); }), 0);
     std::vector<std::string> messages;
     p.platform.onKeyRead = [&] {
       if (p.platform.KeysLeft() > 0) return;
@@ -175,7 +175,7 @@ TEST(AnswersLog, AFailureHasItsOwnMessageAndTheScoreIsKept) {
       p.platform.Type("\x1b");
     };
     p.platform.Type("ann lee\r");
-    ASSERT_EQ(p.Drive([&] { p.program.quizRun.RunTest(); }), 0);
+    ASSERT_EQ(p.Drive([&] { p.program.RunTest(); }), 0);
     EXPECT_EQ(messages, (std::vector<std::string>{"Poor score indicates you should review Learn section",
                                                   "Answers could not be saved"}));
     EXPECT_EQ(p.folder.Read("QUILL.SCR").size(), 62u);
@@ -218,7 +218,7 @@ TEST(AnswersLog, ATestLeftDuringAQuestionLeavesAnAbandonedRecordAndNoScore) {
     p.platform.SetTime({9, 26, 50, 0});
     p.StartUp();
     p.platform.Type("t\r");
-    ASSERT_EQ(p.Drive([&] { p.program.quizFiles.OpenCommand(); }), 0);
+    ASSERT_EQ(p.Drive([&] { p.program.OpenCommand(); }), 0);
     p.platform.Type("ann lee\r");
     p.platform.Type(c.answers);
     if (c.hangUp) {
@@ -226,7 +226,7 @@ TEST(AnswersLog, ATestLeftDuringAQuestionLeavesAnAbandonedRecordAndNoScore) {
     } else {
       p.platform.Type("\x1b");
     }
-    const int ended = p.Drive([&] { p.program.quizRun.RunTest(); });
+    const int ended = p.Drive([&] { p.program.RunTest(); });
     EXPECT_EQ(ended, c.hangUp ? ScriptedPlatform::kHangUpExitCode : 0);
     EXPECT_EQ(p.folder.Read("QUILL.SCR"), "");
     const std::string log = p.folder.Read("QUILL.ANS");
@@ -273,10 +273,10 @@ TEST(AnswersLog, CopiesFinishingAtOnceLeaveWholeRecordsInBothLogs) {
       if (ms == kLockRetryMs) usleep(static_cast<useconds_t>(ms) * 1000);
     };
     q.platform.Type("t\r");
-    if (q.Drive([&] { q.program.quizFiles.OpenCommand(); }) != 0) return 1;
+    if (q.Drive([&] { q.program.OpenCommand(); }) != 0) return 1;
     for (int i = 0; i < kRuns; ++i) {
       q.platform.Type("copy " + std::to_string(copy) + " run " + std::to_string(i) + "\r111");
-      if (q.Drive([&] { q.program.quizRun.RunTest(); }) != 0) return 2;
+      if (q.Drive([&] { q.program.RunTest(); }) != 0) return 2;
     }
     return 0;
   });

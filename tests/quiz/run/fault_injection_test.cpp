@@ -12,6 +12,7 @@
 #include "shell/program.h"
 #include "support/faulty_file_calls.h"
 #include "support/program_fixture.h"
+#include "support/program_parts.h"
 #include "support/test_data.h"
 
 namespace quill {
@@ -35,12 +36,13 @@ std::string RecordBytes(std::string_view name) {
   return testing::ScoreRecordBytes(PadRight(name, 40).view(), "QUIZ", " 50.00");
 }
 
-// A started program whose files go through the fault layer. Every message
-// is noted and acknowledged with Esc as soon as it shows.
+// A started program, and the program's parts for the log on their own,
+// whose files go through the fault layer. Every message is noted and
+// acknowledged with Esc as soon as it shows.
 struct FaultyProgram {
-  FaultyProgram() : platform(folder.path(), calls), program(platform.platform()) {
-    program.screen.StartConsole();
-    program.shell.StartUp();
+  FaultyProgram() : platform(folder.path(), calls), program(platform.platform()), parts(platform.platform()) {
+    program.StartUp();
+    parts.StartUp();
     platform.onKeyRead = [this] {
       std::string shown = MessageShown(platform);
       if (!shown.empty() && platform.KeysLeft() == 0) {
@@ -55,6 +57,7 @@ struct FaultyProgram {
   FaultyFileCalls calls;
   ScriptedPlatform platform;
   Program program;
+  testing::ProgramParts parts;
   std::vector<std::string> messages;
 };
 
@@ -85,7 +88,7 @@ TEST(FaultInjection, EachFailureOfTheAppendShowsItsMessageAndHarmsNoRecord) {
     SCOPED_TRACE(c.what);
     FaultyProgram p;
     p.folder.Write("QUILL.SCR", earlier);
-    QuizRun& run = p.program.quizRun;
+    QuizRun& run = p.parts.quizRun;
 
     p.calls.Arm(c.fault);
     IoResult result = io::kOk;
@@ -126,14 +129,14 @@ TEST(FaultInjection, EachFailureOfTheLoadShowsItsMessageAndKeepsTheLoadedTest) {
     FaultyProgram p;
     p.folder.Write("FIRST.TST", testing::TestOfAnswersOne(2));
     p.folder.Write("QUIZ.TST", testing::TestOfAnswersOne(3));
-    QuizState& state = p.program.quizState;
+    const QuizState& state = p.program.quizState();
     p.platform.Type("first\r");
-    ASSERT_EQ(p.Drive([&] { p.program.quizFiles.OpenCommand(); }), 0);
+    ASSERT_EQ(p.Drive([&] { p.program.OpenCommand(); }), 0);
     ASSERT_EQ(state.entryCount, 2);
 
     p.calls.Arm(c.fault);
     p.platform.Type("quiz\r");
-    ASSERT_EQ(p.Drive([&] { p.program.quizFiles.OpenCommand(); }), 0);
+    ASSERT_EQ(p.Drive([&] { p.program.OpenCommand(); }), 0);
     EXPECT_TRUE(p.calls.struck());
     EXPECT_EQ(p.messages, std::vector<std::string>{std::string(c.message)});
     EXPECT_EQ(state.entryCount, 2) << "the test loaded before stays whole";
@@ -142,7 +145,7 @@ TEST(FaultInjection, EachFailureOfTheLoadShowsItsMessageAndKeepsTheLoadedTest) {
     p.calls.Disarm();
     p.messages.clear();
     p.platform.Type("quiz\r");
-    ASSERT_EQ(p.Drive([&] { p.program.quizFiles.OpenCommand(); }), 0);
+    ASSERT_EQ(p.Drive([&] { p.program.OpenCommand(); }), 0);
     EXPECT_TRUE(p.messages.empty());
     EXPECT_EQ(state.entryCount, 3);
     EXPECT_EQ(state.testBaseName, "QUIZ");

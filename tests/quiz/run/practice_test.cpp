@@ -36,12 +36,12 @@ class PracticeTest : public ::testing::Test {
   }
   void Load(const std::string& bytes) { ASSERT_TRUE(p.OpenTest("WORDS", bytes)); }
   int Run() {
-    return p.Drive([&] { p.program.quizRun.RunTest(); });
+    return p.Drive([&] { p.program.RunTest(); });
   }
 
   ScriptedProgram p;
   ScriptedPlatform& platform = p.platform;
-  const ColourScheme& scheme = p.program.screen.scheme();
+  const ColourScheme& scheme = kColourScheme;  // the scripted display is a colour one
 };
 
 // In a privileged (class install) run, practice is given only of the tests
@@ -76,7 +76,7 @@ TEST(PracticePermission, APrivilegedRunPractisesOnlyTheListedTests) {
       if (shown.empty()) shown = MessageShown(p.platform);
     };
     p.platform.Type(c.allowed ? "Ann\r1" : "\x1b");
-    const int ended = p.Drive([&] { p.program.quizRun.RunTest(); });
+    const int ended = p.Drive([&] { p.program.RunTest(); });
     if (c.allowed) {
       EXPECT_EQ(ended, ScriptedProgram::kStillWaiting);
       EXPECT_EQ(shown, "");

@@ -32,13 +32,13 @@ class QuizRunTest : public ::testing::Test {
     ASSERT_TRUE(p.OpenTest(baseName, bytes));
   }
   int Run() {
-    return p.Drive([&] { p.program.quizRun.RunTest(); });
+    return p.Drive([&] { p.program.RunTest(); });
   }
   std::string Log() const { return p.folder.Read("QUILL.SCR"); }
 
   ScriptedProgram p;
   ScriptedPlatform& platform = p.platform;
-  const ColourScheme& scheme = p.program.screen.scheme();
+  const ColourScheme& scheme = kColourScheme;  // the scripted display is a colour one
 };
 
 TEST_F(QuizRunTest, BeforeAnyOpenItIsRefusedWithoutAskingTheName) {
@@ -97,10 +97,10 @@ TEST_F(QuizRunTest, TheWindowAndTheScoreLineAsTheAnswersCome) {
     q.folder.Write("WORDS.TST", TestOfAnswersOne(2));
     q.folder.Write("QUILL.SCR", "");
     q.platform.Type("words\r");
-    ASSERT_EQ(q.Drive([&] { q.program.quizFiles.OpenCommand(); }), 0);
+    ASSERT_EQ(q.Drive([&] { q.program.OpenCommand(); }), 0);
     q.platform.Type("Ann\r");
     q.platform.Type(c.first);
-    EXPECT_EQ(q.Drive([&] { q.program.quizRun.RunTest(); }), ScriptedProgram::kStillWaiting);
+    EXPECT_EQ(q.Drive([&] { q.program.RunTest(); }), ScriptedProgram::kStillWaiting);
     EXPECT_EQ(q.platform.Text(7, 4, 26), c.counts);
     EXPECT_EQ(q.platform.Text(7, 60, 65), c.first == "1" ? "100.00" : "  0.00");
     EXPECT_EQ(q.platform.Text(17, 25, 36), std::string(12, ' '));
@@ -136,7 +136,7 @@ TEST(QuizRunScoring, ScoreRatingAndWarningByResult) {
     p.folder.Write("QUILL.SCR", "");
     p.folder.Write("T.TST", TestOfAnswersOne(c.asked));
     p.platform.Type("t\r");
-    ASSERT_EQ(p.Drive([&] { p.program.quizFiles.OpenCommand(); }), 0);
+    ASSERT_EQ(p.Drive([&] { p.program.OpenCommand(); }), 0);
     p.platform.Type("Ann\r");
     p.platform.Type(std::string(static_cast<std::size_t>(c.right), '1'));
     p.platform.Type(std::string(static_cast<std::size_t>(c.asked - c.right), '2'));
@@ -146,7 +146,7 @@ TEST(QuizRunScoring, ScoreRatingAndWarningByResult) {
     p.platform.onPause = [&](int ms) {
       if (ms == 2000) atRating = p.platform.Page();
     };
-    ASSERT_EQ(p.Drive([&] { p.program.quizRun.RunTest(); }), 0);
+    ASSERT_EQ(p.Drive([&] { p.program.RunTest(); }), 0);
     auto text = [&](int row, int first, int last) {
       std::string s;
       for (int col = first; col <= last; ++col)
@@ -254,11 +254,11 @@ TEST(QuizRunJudging, AKeyIsRightWhenItIsTheAnswerText) {
     p.folder.Write("QUILL.SCR", "");
     p.folder.Write("T.TST", EntryBytes("word", {"a", "b", "c", "d"}, c.answer));
     p.platform.Type("t\r");
-    ASSERT_EQ(p.Drive([&] { p.program.quizFiles.OpenCommand(); }), 0);
+    ASSERT_EQ(p.Drive([&] { p.program.OpenCommand(); }), 0);
     p.platform.Type("Ann\r");
     p.platform.Type(c.keys);
     p.platform.Type("\x1b");  // the poor-score warning
-    ASSERT_EQ(p.Drive([&] { p.program.quizRun.RunTest(); }), 0);
+    ASSERT_EQ(p.Drive([&] { p.program.RunTest(); }), 0);
     EXPECT_EQ(p.folder.Read("QUILL.SCR").substr(56, 6), c.right ? "100.00" : "  0.00");
   }
 }
@@ -278,14 +278,14 @@ TEST(QuizRunEntries, EveryQuestionOnceWithNothingOfTheOneBefore) {
     p.folder.Write("QUILL.SCR", "");
     p.folder.Write("T.TST", bytes);
     p.platform.Type("t\r");
-    ASSERT_EQ(p.Drive([&] { p.program.quizFiles.OpenCommand(); }), 0);
+    ASSERT_EQ(p.Drive([&] { p.program.OpenCommand(); }), 0);
     p.platform.SetTime({11, 0, 0, hundredths});
     p.platform.Type("Ann\r11");
     std::vector<TextPage> shown;
     p.platform.onPause = [&](int ms) {
       if (ms == 500) shown.push_back(p.platform.Page());
     };
-    ASSERT_EQ(p.Drive([&] { p.program.quizRun.RunTest(); }), 0);
+    ASSERT_EQ(p.Drive([&] { p.program.RunTest(); }), 0);
     ASSERT_EQ(shown.size(), 2u);
     std::string order;
     for (const TextPage& page : shown) {
@@ -303,7 +303,7 @@ TEST(QuizRunEntries, EveryQuestionOnceWithNothingOfTheOneBefore) {
                   longOne ? std::string(1, static_cast<char>('a' + j)) + std::string(24, ' ')
                           : std::string(25, static_cast<char>('w' + j)));
       }
-      EXPECT_EQ(page[CellOffset(5, 9) + 1], longOne ? 0x0B : p.program.screen.scheme().attrText);
+      EXPECT_EQ(page[CellOffset(5, 9) + 1], longOne ? 0x0B : kColourScheme.attrText);
     }
     ASSERT_TRUE(order == "LH" || order == "HL") << order;
     orders.insert(order);
@@ -398,13 +398,13 @@ TEST_F(QuizRunTest, ALogThatCannotBeWrittenIsReportedBeforeTheSignIn) {
     q.StartUp();
     q.folder.Write("WORDS.TST", TestOfAnswersOne(1));
     q.platform.Type("words\r");
-    ASSERT_EQ(q.Drive([&] { q.program.quizFiles.OpenCommand(); }), 0);
+    ASSERT_EQ(q.Drive([&] { q.program.OpenCommand(); }), 0);
     c.make(q.folder.PathOf("QUILL.SCR"));
     TextPage page = q.platform.Page();
-    EXPECT_EQ(q.Drive([&] { q.program.quizRun.RunTest(); }), ScriptedProgram::kStillWaiting) << c.what;
+    EXPECT_EQ(q.Drive([&] { q.program.RunTest(); }), ScriptedProgram::kStillWaiting) << c.what;
     EXPECT_EQ(MessageShown(q.platform), c.message) << c.what;
     q.platform.Type("\x1b");
-    EXPECT_EQ(q.Drive([&] { q.program.quizRun.RunTest(); }), 0) << c.what;
+    EXPECT_EQ(q.Drive([&] { q.program.RunTest(); }), 0) << c.what;
     EXPECT_EQ(q.platform.KeysLeft(), 0u) << c.what << ": no name asked";
     EXPECT_EQ(q.platform.Page(), page) << c.what;
   }
@@ -432,10 +432,10 @@ TEST_F(QuizRunTest, NoRoomUnderTheFileSizeLimitIsReportedBeforeTheSignIn) {
     q.folder.Write("QUILL.SCR", "");
     if (c.answersLog) q.folder.Write("QUILL.ANS", "");
     q.platform.Type("words\r");
-    ASSERT_EQ(q.Drive([&] { q.program.quizFiles.OpenCommand(); }), 0);
+    ASSERT_EQ(q.Drive([&] { q.program.OpenCommand(); }), 0);
     q.platform.SetFileSizeLimit(c.limit);
     q.platform.Type(c.refused ? "\x1b" : "ann\r1");
-    ASSERT_EQ(q.Drive([&] { q.program.quizRun.RunTest(); }), 0);
+    ASSERT_EQ(q.Drive([&] { q.program.RunTest(); }), 0);
     EXPECT_EQ(q.platform.KeysLeft(), 0u);
     EXPECT_EQ(q.folder.Read("QUILL.SCR").size(), c.refused ? 0u : 62u);
   }
@@ -454,19 +454,13 @@ TEST_F(QuizRunTest, AHangUpAfterTheLastAnswerStillLeavesTheRecordOneBeforeItNone
   };
   for (const Case& c : cases) {
     ScriptedProgram q;
-    q.StartUp();
     q.folder.Write("WORDS.TST", TestOfAnswersOne(c.entries));
     q.folder.Write("QUILL.SCR", "");
-    q.platform.Type("words\r");
-    ASSERT_EQ(q.Drive([&] { q.program.quizFiles.OpenCommand(); }), 0);
-    q.platform.Type("Ann\r");
+    q.platform.Type("\r\rwords\r");  // Open from the menu
+    q.platform.Type("ttAnn\r");      // then Test
     q.platform.Type(c.answers);
     q.platform.HangUp();
-    int ended = q.Drive([&] {
-      q.program.quizRun.RunTest();
-      q.program.menu.MenuLoop();
-    });
-    EXPECT_EQ(ended, ScriptedPlatform::kHangUpExitCode) << c.answers;
+    EXPECT_EQ(q.Run(), ScriptedPlatform::kHangUpExitCode) << c.answers;
     EXPECT_EQ(q.folder.Read("QUILL.SCR").size(), c.logSize) << c.answers;
   }
 }

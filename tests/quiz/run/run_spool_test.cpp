@@ -108,7 +108,7 @@ TEST(RunSpool, AFinishedRunGoesThroughTheSpoolIntoBothLogs) {
       atVerdict = SpoolNames(p.folder);
   };
   p.platform.Type("ann\r11");
-  ASSERT_EQ(p.Drive([&] { p.program.quizRun.RunTest(); }), 0);
+  ASSERT_EQ(p.Drive([&] { p.program.RunTest(); }), 0);
   EXPECT_EQ(p.folder.Read("QUILL.SCR").size(), 62u);
   EXPECT_EQ(p.folder.Read("QUILL.ANS").size(), 192u);
   EXPECT_TRUE(atVerdict.empty()) << "merged and removed at once";
@@ -125,7 +125,7 @@ TEST(RunSpool, ASpoolThatCannotTakeTheRunLeavesTheDirectAppend) {
   p.StartUp();
   ASSERT_TRUE(p.OpenTest("T", TestOfAnswersOne(1)));
   p.platform.Type("ann\r1");
-  ASSERT_EQ(p.Drive([&] { p.program.quizRun.RunTest(); }), 0);
+  ASSERT_EQ(p.Drive([&] { p.program.RunTest(); }), 0);
   EXPECT_EQ(p.platform.KeysLeft(), 0u);
   EXPECT_EQ(p.folder.Read("QUILL.SCR").size(), 62u);
   EXPECT_EQ(p.folder.Read("QUILL.ANS").size(), 192u);
@@ -281,16 +281,15 @@ class StopOnFirstLock final : public FileCalls {
 int TakeTest(const std::string& folder, const std::string& name, FileCalls& calls) {
   ScriptedPlatform platform(folder, calls);
   Program program(platform.platform());
-  program.screen.StartConsole();
-  program.shell.StartUp();
+  program.StartUp();
   // A copy waiting for a lock waits in real time, as on the host.
   platform.onPause = [](int ms) {
     if (ms == kLockRetryMs) usleep(static_cast<useconds_t>(ms) * 1000);
   };
   platform.Type("t\r");
-  if (testing::DriveProgram([&] { program.quizFiles.OpenCommand(); }) != 0) return 1;
+  if (testing::DriveProgram([&] { program.OpenCommand(); }) != 0) return 1;
   platform.Type(name + "\r1");
-  if (testing::DriveProgram([&] { program.quizRun.RunTest(); }) != 0) return 2;  // a message waits for Esc
+  if (testing::DriveProgram([&] { program.RunTest(); }) != 0) return 2;  // a message waits for Esc
   return platform.KeysLeft() == 0 ? 0 : 3;
 }
 

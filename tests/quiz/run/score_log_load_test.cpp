@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "quiz/run/score_record.h"
-#include "support/program_fixture.h"
+#include "support/program_parts.h"
 #include "support/test_data.h"
 
 namespace quill {
@@ -42,7 +42,7 @@ std::string ScoreOf(int copy, int append) {
   return score;
 }
 
-// A copy of the program in a child process making `kAppends` appends; its
+// The program's parts in a child process making `kAppends` appends; its
 // exit code is the number of appends that failed. Through the run's logs,
 // it keeps each run as a finished test does (by the spool where the folder
 // has one), with an answers record beside the score.
@@ -51,7 +51,7 @@ pid_t StartCopy(const std::string& folder, int copy, bool asRuns = false) {
   if (child != 0) return child;
   int failed = 0;
   try {
-    testing::ProgramInFolder q(folder);
+    testing::PartsInFolder q(folder);
     if (asRuns) {
       ScoreRecord r;
       r.testName.Assign("LOAD");
@@ -62,7 +62,7 @@ pid_t StartCopy(const std::string& folder, int copy, bool asRuns = false) {
         r.name.Assign(NameOf(copy, i));
         r.score.Assign(ScoreOf(copy, i));
         answers.name = r.name;
-        KeptRun kept = q.program.quizRun.runLogs.Keep(&r, answers);
+        KeptRun kept = q.parts.runLogs.Keep(&r, answers);
         if (kept.score.append != io::kOk || kept.score.close != io::kOk || kept.answers != io::kOk) ++failed;
       }
       _exit(failed);
@@ -76,7 +76,7 @@ pid_t StartCopy(const std::string& folder, int copy, bool asRuns = false) {
       r.name.Assign(NameOf(copy, i));
       r.score.Assign(ScoreOf(copy, i));
       IoResult result = io::kOk;
-      if (q.Drive([&] { result = q.program.quizRun.AppendScore(r); }) != 0 || result != io::kOk) ++failed;
+      if (q.Drive([&] { result = q.parts.quizRun.AppendScore(r); }) != 0 || result != io::kOk) ++failed;
     }
   } catch (...) {
     failed = kAppends;
@@ -227,14 +227,14 @@ TEST(ScoreLogLoad, CopiesKilledAtRandomLeaveWholeRecordsAndTheNextAppendFollowsT
   }
 
   // The next append starts where the whole records end, over a torn tail.
-  testing::ProgramInFolder next(folder.path());
+  testing::PartsInFolder next(folder.path());
   ScoreRecord r;
   r.name.Assign(NameOf(0, log.appendsOf[0]));
   r.testName.Assign("LOAD");
   r.kind.Assign(kTestScoreKind);
   r.score.Assign(ScoreOf(0, log.appendsOf[0]));
   IoResult result = io::kOk;
-  ASSERT_EQ(next.Drive([&] { result = next.program.quizRun.AppendScore(r); }), 0);
+  ASSERT_EQ(next.Drive([&] { result = next.parts.quizRun.AppendScore(r); }), 0);
   EXPECT_EQ(result, io::kOk);
   const std::string after = folder.Read("QUILL.SCR");
   const std::size_t wholeBytes = log.wholeRecords * ScoreRecord::kSize;

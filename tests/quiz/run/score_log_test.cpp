@@ -9,15 +9,16 @@
 #include <csignal>
 #include <set>
 
-#include "support/program_fixture.h"
+#include "support/program_parts.h"
 #include "support/test_data.h"
 
 namespace quill {
 namespace {
 
 using testing::MessageShown;
+using testing::PartsInFolder;
 using testing::ScoreRecordBytes;
-using testing::ScriptedProgram;
+using testing::ScriptedParts;
 using testing::TempFolder;
 
 class ScoreLogTest : public ::testing::Test {
@@ -34,8 +35,8 @@ class ScoreLogTest : public ::testing::Test {
   int Append() {
     return p.Drive([&] { result = run.AppendScore(record); });
   }
-  ScriptedProgram p;
-  QuizRun& run = p.program.quizRun;
+  ScriptedParts p;
+  QuizRun& run = p.parts.quizRun;
   ScoreRecord record;
   IoResult result{-1};  // none yet
 };
@@ -81,7 +82,7 @@ TEST_F(ScoreLogTest, AppendsAtAWholeRecord) {
 }
 
 TEST_F(ScoreLogTest, AMissingLogIsReportedAndNotCreated) {
-  EXPECT_EQ(Append(), ScriptedProgram::kStillWaiting);
+  EXPECT_EQ(Append(), ScriptedParts::kStillWaiting);
   EXPECT_EQ(MessageShown(p.platform), "File name as typed in not found on disk");
   p.platform.Type("\x1b");
   EXPECT_EQ(Append(), 0);
@@ -103,13 +104,13 @@ TEST(ScoreLog, AReadOnlyLogIsRefusedWithAccessDenied) {
   ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
   ASSERT_EQ(chmod(folder.PathOf("QUILL.SCR").c_str(), 0444), 0);
   int result = testing::RunUnprivileged([&] {
-    testing::ProgramInFolder q(folder.path());
+    PartsInFolder q(folder.path());
     ScoreRecord record;
     IoResult result = io::kOk;
-    if (q.Drive([&] { result = q.program.quizRun.AppendScore(record); }) != -1) return 1;
+    if (q.Drive([&] { result = q.parts.quizRun.AppendScore(record); }) != -1) return 1;
     if (MessageShown(q.platform) != "File access denied") return 2;
     q.platform.Type("\x1b");
-    if (q.Drive([&] { result = q.program.quizRun.AppendScore(record); }) != 0) return 3;
+    if (q.Drive([&] { result = q.parts.quizRun.AppendScore(record); }) != 0) return 3;
     return result == io::kAccessDenied ? 0 : 4;
   });
   EXPECT_EQ(result, 0);
@@ -132,10 +133,10 @@ TEST(ScoreLog, AShortWriteUnderAFileSizeLimitIsTakenBack) {
       const rlim_t limit = static_cast<rlim_t>(earlierSize / 62 * 62 + 20);
       rlimit r{limit, limit};
       if (setrlimit(RLIMIT_FSIZE, &r) != 0) _exit(1);
-      testing::ProgramInFolder q(folder.path());
+      PartsInFolder q(folder.path());
       ScoreRecord record;
       // The failure waits for its Esc, the log already cut back.
-      if (q.Drive([&] { q.program.quizRun.AppendScore(record); }) != -1) _exit(2);
+      if (q.Drive([&] { q.parts.quizRun.AppendScore(record); }) != -1) _exit(2);
       _exit(MessageShown(q.platform) == "Drive not ready" ? 0 : 3);
     }
     int status = 0;
@@ -154,7 +155,7 @@ TEST(ScoreLog, CopiesAppendingAtOnceLoseNoRecord) {
   TempFolder folder;
   folder.Write("QUILL.SCR", "");
   const int failed = testing::FailedCopies(kCopies, [&](int copy) {
-    testing::ProgramInFolder q(folder.path());
+    PartsInFolder q(folder.path());
     // The wait for another copy's lock takes real time here, as on a
     // host: the copies really do hold it.
     q.platform.onPause = [](int ms) { usleep(static_cast<useconds_t>(ms) * 1000); };
@@ -164,7 +165,7 @@ TEST(ScoreLog, CopiesAppendingAtOnceLoseNoRecord) {
     for (int i = 0; i < kAppends; ++i) {
       r.name.Assign("append " + std::to_string(i));
       r.score.Assign(std::to_string(i));
-      if (q.Drive([&] { q.program.quizRun.AppendScore(r); }) != 0) return 1;
+      if (q.Drive([&] { q.parts.quizRun.AppendScore(r); }) != 0) return 1;
     }
     return 0;
   });

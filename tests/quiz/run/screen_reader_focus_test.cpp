@@ -47,7 +47,7 @@ void PrintTo(const Seen& s, std::ostream* out) {
 
 // What is shown and where the focus is at each wait, a change at a time.
 struct FocusLog {
-  explicit FocusLog(ScriptedProgram& p) : platform(p.platform), scheme(p.program.screen.scheme()) {
+  explicit FocusLog(ScriptedProgram& p) : platform(p.platform), scheme(kColourScheme) {
     platform.onKeyRead = [this] { Look(); };
     platform.onPause = [this](int) { Look(); };
   }
@@ -120,7 +120,7 @@ TEST(ScreenReaderFocus, InPracticeTheRightAnswerIsReadWithTheVerdict) {
   ASSERT_TRUE(p.OpenTest("QUIZ", testing::TestOfAnswersOne(1)));
   p.platform.Type("a\r2 1 ");  // wrong, a key, right, a key under the rating
   FocusLog log(p);
-  ASSERT_EQ(p.Drive([&] { p.program.quizRun.RunTest(); }), 0);
+  ASSERT_EQ(p.Drive([&] { p.program.RunTest(); }), 0);
   const std::vector<Seen> expected = {
       {"name field", {12, 12}}, {"name field", {13, 12}}, {"question", {3, 9}}, {"verdict", {25, 17}},
       {"question", {3, 9}},     {"verdict", {25, 17}},    {"rating", {12, 10}},

@@ -2,45 +2,46 @@
 
 #include <gtest/gtest.h>
 
-#include "support/program_fixture.h"
+#include "support/program_parts.h"
 
 namespace quill {
 namespace {
 
-using testing::ScriptedProgram;
+using testing::ScriptedParts;
 
 class SignInTest : public ::testing::Test {
  protected:
   SignInTest() { p.StartUp(); }
   int SignIn() {
-    return p.Drive([&] { p.program.quizRun.signIn.SignIn(); });
+    return p.Drive([&] { signIn.SignIn(); });
   }
-  ScriptedProgram p;
+  ScriptedParts p;
+  StudentSignIn& signIn = p.parts.signIn;
   ScriptedPlatform& platform = p.platform;
-  const CountedString<40>& name = p.program.quizState.studentName;
+  const CountedString<40>& name = p.parts.quizState.studentName;
 };
 
 TEST_F(SignInTest, EmptyAndEscAreRefusedUntilANameIsTyped) {
   platform.Type("\r");
   platform.Type("Jo\x1b");
-  EXPECT_EQ(SignIn(), ScriptedProgram::kStillWaiting);
+  EXPECT_EQ(SignIn(), ScriptedParts::kStillWaiting);
   EXPECT_EQ(platform.CharAt(10, 8), 201);  // window 10,8 to 69,14
   EXPECT_EQ(platform.CharAt(69, 14), 188);
   EXPECT_EQ(platform.Text(9, 12, 47), "Press ENTER or RETURN when finished.");
   EXPECT_EQ(platform.Text(11, 12, 34), "Type in your full name:");
-  EXPECT_EQ(platform.AttrAt(12, 9), p.program.screen.scheme().attrText);
+  EXPECT_EQ(platform.AttrAt(12, 9), kColourScheme.attrText);
   EXPECT_EQ(platform.Text(12, 12, 51), std::string(40, ' '));  // the field is empty again
-  EXPECT_EQ(platform.AttrAt(51, 12), p.program.screen.scheme().attrEmphasis);
+  EXPECT_EQ(platform.AttrAt(51, 12), kColourScheme.attrEmphasis);
   EXPECT_EQ(platform.CursorPosition(), (CursorPos{12, 12}));
 
-  ScriptedProgram q;
+  ScriptedParts q;
   q.StartUp();
   q.platform.SetTime({13, 30, 0, 0});
   q.platform.Type(
       "\r\x1b"
       "ann b lee\r");
-  ASSERT_EQ(q.Drive([&] { q.program.quizRun.signIn.SignIn(); }), 0);
-  EXPECT_EQ(q.program.quizState.studentName, "ann b lee" + std::string(31, ' '));
+  ASSERT_EQ(q.Drive([&] { q.parts.signIn.SignIn(); }), 0);
+  EXPECT_EQ(q.parts.quizState.studentName, "ann b lee" + std::string(31, ' '));
   EXPECT_EQ(q.platform.Text(25, 14, 19), " 1:30P");
 }
 
