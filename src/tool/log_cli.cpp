@@ -37,12 +37,24 @@ void AddUtc(CLI::App* command, bool& utc) {
 
 LogCommandLine::LogCommandLine(CLI::App& app) {
   // Each command is parsed on its own, so they can share the option fields.
+  // In the order the tool's help lists them.
+  AddScores(app);
+  AddHistory(app);
+  AddReview(app);
+  AddRetry(app);
+  AddStats(app);
+  AddReport(app);
+}
+
+void LogCommandLine::AddScores(CLI::App& app) {
   scores_ = app.add_subcommand("scores", "List the score log");
   AddDatabase(scores_, db_, AddLogs(scores_, logs_, "Score"));
   scores_->add_flag("--csv", format_.csv, "CSV with the header name,test,score, for a spreadsheet");
   scores_->add_flag("--bom", format_.bom, "Put a UTF-8 byte order mark before the CSV")
       ->needs(scores_->get_option("--csv"));
+}
 
+void LogCommandLine::AddHistory(CLI::App& app) {
   history_ = app.add_subcommand("history", "List every run of the answers log with its date and time");
   AddDatabase(history_, db_, AddLogs(history_, logs_, "Answers"));
   history_->add_option("--name", choice_.filter.name,
@@ -50,7 +62,9 @@ LogCommandLine::LogCommandLine(CLI::App& app) {
   history_->add_option("--test", choice_.filter.test, "Only this test (its base name)");
   AddCsvOptions(history_, format_);
   AddUtc(history_, format_.utc);
+}
 
+void LogCommandLine::AddReview(CLI::App& app) {
   review_ = app.add_subcommand("review", "Show one run question by question, fit to print");
   AddDatabase(review_, db_, AddLogs(review_, logs_, "Answers"));
   review_->add_option("--name", choice_.filter.name, "The student")->required();
@@ -58,7 +72,9 @@ LogCommandLine::LogCommandLine(CLI::App& app) {
   review_->add_option("--run", choice_.run, "The student's N-th run (1 the first; default the last)")
       ->check(CLI::PositiveNumber);
   AddUtc(review_, choice_.utc);
+}
 
+void LogCommandLine::AddRetry(CLI::App& app) {
   retry_ = app.add_subcommand("retry", "Make a test of the questions a student got wrong");
   AddDatabase(retry_, db_, AddLogs(retry_, logs_, "Answers"));
   retry_->add_option("--name", choice_.filter.name, "The student")->required();
@@ -69,7 +85,9 @@ LogCommandLine::LogCommandLine(CLI::App& app) {
       ->required();
   retry_->add_flag("-f,--force", replace_, "Replace the test file if it exists");
   AddUtc(retry_, choice_.utc);
+}
 
+void LogCommandLine::AddStats(CLI::App& app) {
   stats_ = app.add_subcommand("stats", "Item analysis of a test over its runs");
   stats_->add_option("TEST", quizPath_, "The test file (.TST); only runs of these very bytes count")
       ->required();
@@ -78,7 +96,9 @@ LogCommandLine::LogCommandLine(CLI::App& app) {
                   "LOG", logs_,
                   "Answers logs or folders holding one (default: the test's folder); several are merged"));
   AddCsvOptions(stats_, format_);
+}
 
+void LogCommandLine::AddReport(CLI::App& app) {
   report_ = app.add_subcommand("report", "Write the class report as one HTML page");
   AddDatabase(report_, db_,
               report_->add_option("FOLDER", logs_,

@@ -22,6 +22,12 @@ class LogCommandLine {
   std::optional<int> Run(std::ostream& out, std::ostream& err) const;
 
  private:
+  void AddScores(CLI::App& app);
+  void AddHistory(CLI::App& app);
+  void AddReview(CLI::App& app);
+  void AddRetry(CLI::App& app);
+  void AddStats(CLI::App& app);
+  void AddReport(CLI::App& app);
   std::optional<int> FromDatabase(const std::string& target, std::ostream& out, std::ostream& err) const;
 
   CLI::App* scores_;

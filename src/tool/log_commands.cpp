@@ -136,29 +136,33 @@ struct ChosenRun {
   int exitCode = kExitOk;
   bool read = false;  // some log could be read
 };
+// The runs of names equal to the one asked for, or of those containing it:
+// how many, of which students, and the n-th asked for and the last.
+struct MatchingRuns {
+  std::size_t count = 0;
+  std::set<std::string> names;
+  std::optional<LoggedRun> nth, last;
+
+  void Take(const SourcedRun& run, std::optional<int> n) {
+    ++count;
+    LoggedRun decoded = DecodeRun(run.record, run.origin, run.number);
+    names.insert(decoded.name);
+    if (n && count == static_cast<std::size_t>(*n)) nth = decoded;
+    last = std::move(decoded);
+  }
+};
+
 ChosenRun ChooseRun(RunSource& source, const RunChoice& choice, std::string_view command, std::ostream& err,
                     bool hintNewLog) {
   LearnTimeZone();
-  struct Matching {
-    std::size_t count = 0;
-    std::set<std::string> names;
-    std::optional<LoggedRun> nth, last;
-  };
-  Matching equal, containing;
+  MatchingRuns equal, containing;
   RunSelector selector(choice.filter);
-  auto take = [&](Matching& matching, const SourcedRun& run) {
-    ++matching.count;
-    LoggedRun decoded = DecodeRun(run.record, run.origin, run.number);
-    matching.names.insert(decoded.name);
-    if (choice.run && matching.count == static_cast<std::size_t>(*choice.run)) matching.nth = decoded;
-    matching.last = std::move(decoded);
-  };
   PassResult pass = source.ForEachRun(
       [&](const SourcedRun& run) {
         if (!selector.QuizMatches(run.record)) return;
         NameMatcher::Match match = selector.NameMatches(run.record);
-        if (match.equal) take(equal, run);
-        if (match.contains) take(containing, run);
+        if (match.equal) equal.Take(run, choice.run);
+        if (match.contains) containing.Take(run, choice.run);
       },
       err);
   ChosenRun chosen;
@@ -167,7 +171,7 @@ ChosenRun ChooseRun(RunSource& source, const RunChoice& choice, std::string_view
     chosen.exitCode = NoAnswersLog(hintNewLog, err);
     return chosen;
   }
-  Matching& matching = equal.count > 0 ? equal : containing;
+  MatchingRuns& matching = equal.count > 0 ? equal : containing;
   std::string asked = Printable("--name '" + choice.filter.name.value_or("") + "'" +
                                 (choice.filter.test ? " --test '" + *choice.filter.test + "'" : ""));
   if (matching.count == 0) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/posix_files.h"
 #include "support/joined.h"
 #include "support/program_fixture.h"
 #include "support/test_data.h"
@@ -221,6 +222,42 @@ TEST(LoadTest, AReadOnlyFileLoads) {
     return 0;
   });
   EXPECT_EQ(result, 0);
+}
+
+// The loader on the files layer alone, with no screen or keyboard to show
+// anything on: each failure comes back as its value, where it happened
+// and what the file operation gave, and leaves the loaded test as it was.
+TEST(QuizLoader, EachFailureIsAValueOfItsOwn) {
+  struct Case {
+    const char* what;
+    std::string bytes;  // the file's content; no file when "missing"
+    Error expected;
+  };
+  const Case cases[] = {
+      {"missing", "", {ErrorSite::kQuizOpen, io::kFileNotFound}},
+      {"a partial last entry",
+       TestOfAnswersOne(2) + std::string(50, 'x'),
+       {ErrorSite::kQuizRead, io::kShortRead}},
+      {"51 entries", TestOfAnswersOne(51), {ErrorSite::kQuizTooLong, io::kOk}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    folder.Write("FIRST.TST", TestOfAnswersOne(3));
+    if (std::string_view(c.what) != "missing") folder.Write("QUIZ.TST", c.bytes);
+    PosixFiles files(folder.path());
+    QuizState state;
+    QuizLoader loader(files, state);
+    loader.BindQuizFile(CountedString<8>(std::string_view("FIRST")));
+    ASSERT_FALSE(loader.LoadTest());
+
+    loader.BindQuizFile(CountedString<8>(std::string_view("QUIZ")));
+    const Error error = loader.LoadTest();
+    EXPECT_EQ(error.site, c.expected.site);
+    EXPECT_EQ(error.io, c.expected.io);
+    EXPECT_EQ(state.entryCount, 3);
+    EXPECT_EQ(state.testBaseName, "FIRST");
+  }
 }
 
 // The answer byte read by the program, the tool and the log readers alike:
