@@ -22,8 +22,10 @@ class Display {
   // the mode's default shape.
   virtual void SetTextMode(std::uint8_t mode) = 0;
   virtual TextPage& Page() = 0;
-  // The attribute of the cell under the hardware cursor when the process
-  // started.
+  // The console's normal attribute as the process found it, from which the
+  // screen takes its clear attribute: a terminal has no cell to read it
+  // from and gives white on black (07h); the scripted platform may give
+  // any other, which is how the rule that derives the clear one is tested.
   virtual std::uint8_t StartAttribute() = 0;
 };
 
