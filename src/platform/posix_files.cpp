@@ -10,6 +10,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "common/ascii_case.h"
+
 namespace quill {
 
 IoResult IoResultFromErrno(int error) {
@@ -43,24 +45,15 @@ IoResult IoResultFromErrno(int error) {
 
 namespace {
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool IsAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Upper(a[i]) != Upper(b[i])) return false;
-  return true;
-}
 
 // Listing order: by name without regard to case, then byte by byte, so that
 // names differing only in case still come in a fixed order.
 int CompareNames(std::string_view a, std::string_view b) {
   std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
-    char x = Upper(a[i]);
-    char y = Upper(b[i]);
+    char x = AsciiUpper(a[i]);
+    char y = AsciiUpper(b[i]);
     if (x != y) return x < y ? -1 : 1;
   }
   if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
@@ -105,7 +98,7 @@ bool IsDosFileName(std::string_view name, std::string_view extension) {
   if (dot == std::string_view::npos || dot == 0 || dot > 8) return false;
   for (std::size_t i = 0; i < dot; ++i)
     if (!IsAlnum(name[i])) return false;
-  return EqualNoCase(name.substr(dot + 1), extension);
+  return SameIgnoringCase(name.substr(dot + 1), extension);
 }
 
 int FileCalls::OpenAt(int folder, const char* name, int flags) { return openat(folder, name, flags); }
@@ -178,7 +171,7 @@ IoResult PosixFiles::Open(std::string_view name, FileAccess access, FileHandle& 
   // matches it without regard to case.
   char best[256] = "";
   ForEachEntry(folder_, [&](std::string_view entry) {
-    if (EqualNoCase(entry, name) && (best[0] == '\0' || CompareNames(entry, best) < 0)) {
+    if (SameIgnoringCase(entry, name) && (best[0] == '\0' || CompareNames(entry, best) < 0)) {
       std::memcpy(best, entry.data(), entry.size());
       best[entry.size()] = '\0';
     }

@@ -9,8 +9,6 @@
 namespace quill::tool {
 namespace {
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 using Line = SourceLine;
 
 // "B." or "B)" at the start of the line: the letter and the offset of what
@@ -23,7 +21,7 @@ struct ChoiceMark {
 std::optional<ChoiceMark> ChoiceMarkOf(const Line& line) {
   std::size_t i = line.FirstNonBlank();
   if (i + 2 > line.text.size()) return std::nullopt;
-  char letter = Upper(line.text[i]);
+  char letter = AsciiUpper(line.text[i]);
   char mark = line.text[i + 1];
   if (letter < 'A' || letter > 'Z' || (mark != '.' && mark != ')')) return std::nullopt;
   return ChoiceMark{letter, i + 2};
@@ -36,7 +34,7 @@ std::optional<std::size_t> AnswerMarkOf(const Line& line) {
   std::size_t i = line.FirstNonBlank();
   if (line.text.size() - i < kWord.size()) return std::nullopt;
   for (std::size_t k = 0; k < kWord.size(); ++k)
-    if (Upper(line.text[i + k]) != kWord[k]) return std::nullopt;
+    if (AsciiUpper(line.text[i + k]) != kWord[k]) return std::nullopt;
   i += kWord.size();
   while (i < line.text.size() && IsBlank(line.text[i])) ++i;
   if (i >= line.text.size() || line.text[i] != ':') return std::nullopt;

@@ -10,17 +10,12 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "common/ascii_case.h"
 #include "platform/posix_files.h"
 #include "tool/files.h"
 
 namespace quill::tool {
 namespace {
-
-std::string Upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
 
 std::string GroupName(gid_t gid) {
   if (group* g = getgrgid(gid)) return g->gr_name;
@@ -168,7 +163,7 @@ std::vector<std::string> NamesIn(int folderFd, int* error) {
 
 ClassFileKind KindOfName(const std::string& name) {
   if (IsDosFileName(name, "TST")) return ClassFileKind::kQuiz;
-  std::string upper = Upper(name);
+  std::string upper = AsciiUppered(name);
   if (upper == kScoreLogName || upper == kAnswersLogName) return ClassFileKind::kLog;
   // The tests that may be practised: the teacher writes it, the program
   // reads it, as a test.
@@ -197,7 +192,7 @@ std::vector<std::string> ProgramFilesIn(const std::string& folder) {
   int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return files;
   for (const std::string& name : NamesIn(fd)) {
-    std::string upper = Upper(name);
+    std::string upper = AsciiUppered(name);
     if (!upper.ends_with(".TST") && !upper.ends_with(".SCR") && !upper.ends_with(".ANS")) continue;
     struct stat st;
     if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
@@ -266,7 +261,7 @@ std::vector<std::string> FileWarnings(const std::string& path) {
   std::string name(NameOf(path));
   ClassFileKind kind = KindOfName(name);
   if (kind == ClassFileKind::kOther)
-    kind = Upper(name).ends_with(".SCR") ? ClassFileKind::kLog : ClassFileKind::kQuiz;
+    kind = AsciiUppered(name).ends_with(".SCR") ? ClassFileKind::kLog : ClassFileKind::kQuiz;
   int fd = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return {};
   std::vector<std::string> out = EntryWarnings(fd, name, kind);

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <vector>
 
+#include "common/ascii_case.h"
 #include "tool/class_layout.h"
 #include "tool/files.h"
 #include "tool/folder_walk.h"
@@ -27,12 +28,6 @@ constexpr const char* kLogNames[] = {kScoreLogName, kAnswersLogName};
 std::string Octal(mode_t mode) {
   char text[8];
   std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
-  return text;
-}
-
-std::string Upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return text;
 }
 
@@ -58,8 +53,8 @@ class Setup {
 
   void MakeMissingLogs(const std::vector<std::string>& names) {
     for (const char* log : kLogNames) {
-      bool present =
-          std::any_of(names.begin(), names.end(), [&](const std::string& n) { return Upper(n) == log; });
+      bool present = std::any_of(names.begin(), names.end(),
+                                 [&](const std::string& n) { return AsciiUppered(n) == log; });
       if (present) continue;
       int fd = openat(folderFd_, log, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
       if (fd < 0) {

@@ -16,13 +16,6 @@
 namespace quill::tool {
 namespace {
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  return true;
-}
-
 int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
   int fd;
   do {
@@ -199,7 +192,7 @@ std::vector<std::string> NamesIgnoringCase(const std::string& folder, std::strin
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return names;
   while (dirent* entry = readdir(dir))
-    if (EqualIgnoringCase(entry->d_name, name)) names.emplace_back(entry->d_name);
+    if (SameIgnoringCase(entry->d_name, name)) names.emplace_back(entry->d_name);
   closedir(dir);
   return names;
 }

@@ -16,13 +16,6 @@ namespace {
 constexpr std::string_view kSpecial = "~=#{}:";
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-bool StartsIgnoringCase(std::string_view text, std::string_view start) {
-  if (text.size() < start.size()) return false;
-  for (std::size_t i = 0; i < start.size(); ++i)
-    if (AsciiLower(text[i]) != AsciiLower(start[i])) return false;
-  return true;
-}
-
 // One byte of a question's lines with its escape resolved: an escaped byte
 // stands for itself, never for the syntax of the format.
 struct Char {

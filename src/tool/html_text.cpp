@@ -162,71 +162,106 @@ void AddOnce(std::vector<std::string>& list, std::string item) {
   if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(std::move(item));
 }
 
+// Makes one text plain, a byte, a tag or a reference at a time.
+class PlainMaker {
+ public:
+  PlainMaker(const SourceText& html, std::string_view what) : html_(html), text_(html.text), what_(what) {
+    result_.text.start = html.start;
+  }
+
+  PlainText Make() {
+    for (std::size_t i = 0; i < text_.size();) {
+      SourcePos pos = html_.At(i);
+      if (text_[i] == '<') {
+        if (std::size_t taken = TakeTag(i, pos)) {
+          i += taken;
+          continue;
+        }
+      } else if (text_[i] == '&') {
+        if (std::size_t taken = TakeReference(i, pos)) {
+          i += taken;
+          continue;
+        }
+      } else if (text_.substr(i).starts_with("$$") || text_.substr(i).starts_with("\\(")) {
+        NoteTex(i, pos);
+      }
+      Emit(text_[i], pos);
+      ++i;
+    }
+    return std::move(result_);
+  }
+
+ private:
+  // A paragraph or a line break parts two texts with one space: it is
+  // written before the next text, never at either end.
+  void Emit(char byte, SourcePos pos) {
+    SourceText& out = result_.text;
+    if (pendingBreak_) {
+      if (IsBlankOrBreak(byte)) return;
+      if (!out.text.empty() && !IsBlankOrBreak(out.text.back())) out.Append(' ', *pendingBreak_);
+      pendingBreak_.reset();
+    }
+    out.Append(byte, pos);
+  }
+
+  // The bytes of the tag at `i` that are dropped, or 0 when there is no
+  // tag there that is known.
+  std::size_t TakeTag(std::size_t i, SourcePos pos) {
+    std::optional<Tag> tag = TagAt(text_, i);
+    if (!tag) return 0;
+    Kind kind = tag->comment ? Kind::kInline : KindOf(tag->name);
+    // One such fault a text is enough: a table is many tags.
+    if (kind == Kind::kUnshowable && result_.faults.empty()) {
+      // The tag as written, or its name when its attributes run long.
+      constexpr std::size_t kShown = 24;
+      std::string written =
+          tag->length <= kShown ? std::string(text_.substr(i, tag->length)) : "<" + tag->name + " ...>";
+      result_.faults.push_back({pos, "HTML tag " + written + " in " + std::string(what_) +
+                                         " cannot be shown as text; a test shows plain text only"});
+    }
+    if (kind == Kind::kUnknown) return 0;
+    if (kind == Kind::kBreak && !pendingBreak_) pendingBreak_ = pos;
+    AddOnce(result_.dropped, tag->comment ? "<!-- -->" : "<" + tag->name + ">");
+    return tag->length;
+  }
+
+  // The bytes of the character reference at `i`, its character written in
+  // their place; 0 when there is none there.
+  std::size_t TakeReference(std::size_t i, SourcePos pos) {
+    std::optional<Reference> reference = ReferenceAt(text_, i);
+    if (!reference) return 0;
+    AddOnce(result_.dropped, std::string(text_.substr(i, reference->length)));
+    char32_t c = reference->character;
+    // A no-break space or a line break written out is rich-text
+    // spacing: a plain space here.
+    if (c == 0xA0 || c == '\t' || c == '\n' || c == '\r') c = ' ';
+    std::string bytes;
+    AppendUtf8(bytes, c);
+    for (char b : bytes) Emit(b, pos);
+    return reference->length;
+  }
+
+  // TeX, which the quiz tools' math filters draw, when it is closed.
+  void NoteTex(std::size_t i, SourcePos pos) {
+    std::string_view close = text_[i] == '$' ? "$$" : "\\)";
+    if (result_.faults.empty() && text_.find(close, i + 2) != std::string_view::npos) {
+      result_.faults.push_back({pos, "TeX math (" + std::string(text_.substr(i, 2)) + "...) in " +
+                                         std::string(what_) + " cannot be shown as text"});
+      AddOnce(result_.dropped, std::string(text_.substr(i, 2)));
+    }
+  }
+
+  const SourceText& html_;
+  const std::string_view text_;
+  const std::string_view what_;
+  PlainText result_;
+  std::optional<SourcePos> pendingBreak_;
+};
+
 }  // namespace
 
 PlainText PlainFromHtml(const SourceText& html, std::string_view what) {
-  PlainText result;
-  SourceText& out = result.text;
-  out.start = html.start;
-  const std::string_view text = html.text;
-  // A paragraph or a line break parts two texts with one space: it is
-  // written before the next text, never at either end.
-  std::optional<SourcePos> pendingBreak;
-  auto emit = [&](char byte, SourcePos pos) {
-    if (pendingBreak) {
-      if (IsBlankOrBreak(byte)) return;
-      if (!out.text.empty() && !IsBlankOrBreak(out.text.back())) out.Append(' ', *pendingBreak);
-      pendingBreak.reset();
-    }
-    out.Append(byte, pos);
-  };
-  for (std::size_t i = 0; i < text.size();) {
-    SourcePos pos = html.At(i);
-    if (text[i] == '<') {
-      if (std::optional<Tag> tag = TagAt(text, i)) {
-        Kind kind = tag->comment ? Kind::kInline : KindOf(tag->name);
-        // One such fault a text is enough: a table is many tags.
-        if (kind == Kind::kUnshowable && result.faults.empty()) {
-          // The tag as written, or its name when its attributes run long.
-          constexpr std::size_t kShown = 24;
-          std::string written =
-              tag->length <= kShown ? std::string(text.substr(i, tag->length)) : "<" + tag->name + " ...>";
-          result.faults.push_back({pos, "HTML tag " + written + " in " + std::string(what) +
-                                            " cannot be shown as text; a test shows plain text only"});
-        }
-        if (kind != Kind::kUnknown) {
-          if (kind == Kind::kBreak && !pendingBreak) pendingBreak = pos;
-          AddOnce(result.dropped, tag->comment ? "<!-- -->" : "<" + tag->name + ">");
-          i += tag->length;
-          continue;
-        }
-      }
-    } else if (text[i] == '&') {
-      if (std::optional<Reference> reference = ReferenceAt(text, i)) {
-        AddOnce(result.dropped, std::string(text.substr(i, reference->length)));
-        i += reference->length;
-        char32_t c = reference->character;
-        // A no-break space or a line break written out is rich-text
-        // spacing: a plain space here.
-        if (c == 0xA0 || c == '\t' || c == '\n' || c == '\r') c = ' ';
-        std::string bytes;
-        AppendUtf8(bytes, c);
-        for (char b : bytes) emit(b, pos);
-        continue;
-      }
-    } else if (text.substr(i).starts_with("$$") || text.substr(i).starts_with("\\(")) {
-      // TeX, which the quiz tools' math filters draw.
-      std::string_view close = text[i] == '$' ? "$$" : "\\)";
-      if (result.faults.empty() && text.find(close, i + 2) != std::string_view::npos) {
-        result.faults.push_back({pos, "TeX math (" + std::string(text.substr(i, 2)) + "...) in " +
-                                          std::string(what) + " cannot be shown as text"});
-        AddOnce(result.dropped, std::string(text.substr(i, 2)));
-      }
-    }
-    emit(text[i], pos);
-    ++i;
-  }
-  return result;
+  return PlainMaker(html, what).Make();
 }
 
 bool ReadsAsHtml(std::string_view text) {

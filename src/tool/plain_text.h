@@ -4,13 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "common/ascii_case.h"
+
 namespace quill::tool {
 
 // The small text helpers the tool's commands share. Only ASCII letters
 // change case here: names and file names are compared so, while a
 // student's name is matched with its accented letters by name_match.h.
-
-inline char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // A blank within a line of a teacher's text: a space or a tab.
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <string_view>
 
+#include "common/ascii_case.h"
 #include "quiz/run/practice_list.h"
 #include "tool/files.h"
 #include "tool/printable.h"
@@ -14,18 +15,9 @@ namespace {
 // A list names a few dozen tests; a larger file is no list.
 constexpr ReadLimit kPracticeListLimit{64 << 10, "a list of tests to practise"};
 
-bool SameNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
-bool IsPracticeListName(std::string_view name) { return SameNoCase(name, kPracticeListName); }
+bool IsPracticeListName(std::string_view name) { return SameIgnoringCase(name, kPracticeListName); }
 
 bool CheckPracticeList(const std::string& path, std::ostream& out, std::ostream& err) {
   FileRead file = ReadWholeFile(path, kPracticeListLimit);

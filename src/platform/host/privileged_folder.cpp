@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include "common/ascii_case.h"
 #include "platform/class_file_names.h"
 
 namespace quill {
@@ -9,15 +10,6 @@ namespace quill {
 namespace {
 
 constexpr std::string_view kQuizPattern = "*.TST";
-
-bool SameNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 'a' + 'A') : a[i];
-    if (x != b[i]) return false;
-  }
-  return true;
-}
 
 // A folder is read through the C library's directory buffer, 32 KiB taken
 // from the heap and freed again: by every step of a listing, and by an open
@@ -40,8 +32,8 @@ std::unique_ptr<T> MakeHolding(const GroupPrivilege& privilege, const std::strin
 }  // namespace
 
 bool IsClassFileName(std::string_view name) {
-  return IsDosFileName(name, "TST") || SameNoCase(name, kScoreLogName) || SameNoCase(name, kAnswersLogName) ||
-         SameNoCase(name, kPracticeListName);
+  return IsDosFileName(name, "TST") || SameIgnoringCase(name, kScoreLogName) ||
+         SameIgnoringCase(name, kAnswersLogName) || SameIgnoringCase(name, kPracticeListName);
 }
 
 IoResult PrivilegedFiles::Open(std::string_view name, FileAccess access, FileHandle& handle) {
@@ -53,7 +45,7 @@ IoResult PrivilegedFiles::Open(std::string_view name, FileAccess access, FileHan
 }
 
 bool PrivilegedDirectory::FindFirst(std::string_view pattern, SearchRecord& record) {
-  if (privilege_.secure() && !SameNoCase(pattern, kQuizPattern)) return false;
+  if (privilege_.secure() && !SameIgnoringCase(pattern, kQuizPattern)) return false;
   GroupPrivilege::Held held = privilege_.Hold();
   return GiveBackAtEnd(inner_.FindFirst(pattern, record));
 }

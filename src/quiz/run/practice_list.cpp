@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "common/ascii_case.h"
+
 namespace quill {
 
 namespace {
@@ -11,13 +13,6 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 bool IsAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Upper(x) == Upper(y); });
-}
-
 }  // namespace
 
 PracticeLine ReadPracticeLine(std::string_view line) {
@@ -25,11 +20,11 @@ PracticeLine ReadPracticeLine(std::string_view line) {
   while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
   while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
   if (line.empty() || line.front() == '#') return read;
-  if (line.size() > 4 && SameNoCase(line.substr(line.size() - 4), ".TST")) line.remove_suffix(4);
+  if (line.size() > 4 && SameIgnoringCase(line.substr(line.size() - 4), ".TST")) line.remove_suffix(4);
   read.kind = PracticeLine::kFault;
   if (line.empty() || line.size() > 8 || !std::all_of(line.begin(), line.end(), IsAlnum)) return read;
   read.kind = PracticeLine::kTest;
-  for (char c : line) read.baseName.Append(static_cast<std::uint8_t>(Upper(c)));
+  for (char c : line) read.baseName.Append(static_cast<std::uint8_t>(AsciiUpper(c)));
   return read;
 }
 
@@ -45,7 +40,8 @@ bool PracticeListed(Files& files, std::string_view baseName) {
     auto endLine = [&] {
       if (!tooLong) {
         PracticeLine read = ReadPracticeLine({line.data(), length});
-        if (read.kind == PracticeLine::kTest && SameNoCase(read.baseName.view(), baseName)) listed = true;
+        if (read.kind == PracticeLine::kTest && SameIgnoringCase(read.baseName.view(), baseName))
+          listed = true;
       }
       length = 0;
       tooLong = false;

@@ -2,17 +2,10 @@
 
 #include <vector>
 
+#include "common/ascii_case.h"
+
 namespace quill::tool::db {
 namespace {
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool StartsIgnoringCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i)
-    if (Lower(text[i]) != prefix[i]) return false;
-  return true;
-}
 
 std::size_t SchemeLength(std::string_view text) {
   for (std::string_view scheme : {"postgresql://", "postgres://"})
@@ -53,7 +46,7 @@ std::vector<Span> PasswordSpans(std::string_view text) {
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
-  c = Lower(c);
+  c = AsciiLower(c);
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
 }
