@@ -35,9 +35,9 @@ int main(int argc, char** argv) {
   const int folders = std::atoi(argv[2]);
   const long runs = std::atol(argv[3]);
   std::mt19937_64 random(20260305);
-  std::vector<quill::bench::GeneratedTest> tests;
+  std::vector<quill::bench::GeneratedQuiz> tests;
   for (const char* name : {"ENGLISH", "SPANISH", "FRENCH", "GERMAN"})
-    tests.push_back(quill::bench::MakeTest(name, 20, random));
+    tests.push_back(quill::bench::MakeQuiz(name, 20, random));
   mkdir(root.c_str(), 0755);
   for (int f = 0; f < folders; ++f) {
     char folder[64];

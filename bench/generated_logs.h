@@ -20,7 +20,7 @@
 
 namespace quill::bench {
 
-struct GeneratedTest {
+struct GeneratedQuiz {
   std::string name;
   std::vector<QuizEntry> entries;
   std::string bytes;
@@ -36,9 +36,9 @@ struct GeneratedTest {
 // "What does word 3 of NAME mean?", choices "meaning 1" to "meaning 4",
 // each key drawn from `random`; the key of question `wrongKeyAt` (0-based)
 // moved on by one, a test that a teacher will want to mend.
-inline GeneratedTest MakeTest(const std::string& name, int questions, std::mt19937_64& random,
+inline GeneratedQuiz MakeQuiz(const std::string& name, int questions, std::mt19937_64& random,
                               int wrongKeyAt = -1) {
-  GeneratedTest test;
+  GeneratedQuiz test;
   test.name = name;
   for (int q = 0; q < questions; ++q) {
     QuizEntry entry;

@@ -26,9 +26,9 @@ namespace {
 using quill::AnswersRecord;
 using quill::QuizEntry;
 using quill::RunKind;
-using quill::bench::GeneratedTest;
+using quill::bench::GeneratedQuiz;
 using quill::bench::LogWriter;
-using quill::bench::MakeTest;
+using quill::bench::MakeQuiz;
 using quill::bench::WriteFile;
 
 struct Clock {
@@ -63,7 +63,7 @@ struct Clock {
 
 // One run of a student of the given ability (0 to 1) on the test; the
 // questions in a fresh order.
-AnswersRecord TakeRun(const std::string& name, const GeneratedTest& test, double ability, RunKind kind,
+AnswersRecord TakeRun(const std::string& name, const GeneratedQuiz& test, double ability, RunKind kind,
                       std::mt19937_64& random) {
   AnswersRecord record;
   record.kind = kind;
@@ -91,12 +91,12 @@ AnswersRecord TakeRun(const std::string& name, const GeneratedTest& test, double
 int Class(const std::string& folder, long runs) {
   std::mt19937_64 random(20260105);
   const std::string labs[] = {folder + "/lab1", folder + "/lab2"};
-  GeneratedTest english = MakeTest("ENGLISH", 20, random, 4);
-  GeneratedTest englishFixed = english;
-  englishFixed.entries[4] = MakeTest("ENGLISH", 20, random).entries[4];
+  GeneratedQuiz english = MakeQuiz("ENGLISH", 20, random, 4);
+  GeneratedQuiz englishFixed = english;
+  englishFixed.entries[4] = MakeQuiz("ENGLISH", 20, random).entries[4];
   englishFixed.Encode();
-  GeneratedTest french = MakeTest("FRENCH", 10, random);
-  GeneratedTest maths = MakeTest("MATHS", 15, random, 2);
+  GeneratedQuiz french = MakeQuiz("FRENCH", 10, random);
+  GeneratedQuiz maths = MakeQuiz("MATHS", 15, random, 2);
   for (const std::string& lab : labs) {
     WriteFile(lab + "/ENGLISH.TST", englishFixed.bytes);
     WriteFile(lab + "/ENGLISHA.TST", english.bytes);  // the first version, under a name of its own
@@ -153,7 +153,7 @@ int Class(const std::string& folder, long runs) {
     clock.seconds += static_cast<std::int64_t>(random() % 3 == 0 ? 0 : random() % 400);
     std::size_t s = random() % students.size();
     int pick = static_cast<int>(random() % 10);
-    const GeneratedTest& test = pick < 5   ? (r < runs / 2 ? english : englishFixed)
+    const GeneratedQuiz& test = pick < 5   ? (r < runs / 2 ? english : englishFixed)
                                 : pick < 8 ? french
                                            : maths;
     RunKind kind = random() % 10 == 0 ? RunKind::kPractice : RunKind::kTest;
@@ -174,7 +174,7 @@ int Class(const std::string& folder, long runs) {
 
 int District(const std::string& folder, long runs) {
   std::mt19937_64 random(1000000);
-  GeneratedTest english = MakeTest("ENGLISH", 20, random, 7);
+  GeneratedQuiz english = MakeQuiz("ENGLISH", 20, random, 7);
   WriteFile(folder + "/ENGLISH.TST", english.bytes);
   constexpr int kStudents = 5000;
   std::vector<double> ability;

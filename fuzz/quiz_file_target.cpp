@@ -15,7 +15,7 @@ namespace {
 
 // Opens the test, signs in and answers every question, pressing Esc at
 // whatever message or warning comes.
-void TakeTest(quill::ScriptedPlatform& platform) {
+void TakeQuiz(quill::ScriptedPlatform& platform) {
   platform.Type("\r\rFUZZ\r");  // Open, and the test's name
   platform.Type("\x1b\x1b");    // a message about the file, and its follow-up
   platform.Type("ttann lee\r");
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     quill::ScriptedPlatform platform(folder.path());
     quill::Program program(platform.platform());
-    TakeTest(platform);
+    TakeQuiz(platform);
     try {
       program.Run();
     } catch (const quill::ScriptExhausted&) {

@@ -179,7 +179,7 @@ class Collector {
       std::string path = JoinPath(folder, name);
       FileRead read = ReadWholeFile(path, kQuizLimit);
       if (!read.ok() || read.bytes.empty() || read.bytes.size() % QuizEntry::kSize != 0) continue;
-      db::TestRow test{QuizCrcOf(read.bytes), name, std::move(read.bytes), {}};
+      db::QuizRow test{QuizCrcOf(read.bytes), name, std::move(read.bytes), {}};
       for (const QuizEntry& entry : DecodeQuizFile(test.bytes)) {
         db::EntryRow& row = test.entries.emplace_back();
         row.question = Utf8FromCp437(entry.question.view());
@@ -187,7 +187,7 @@ class Collector {
         row.answer = Utf8FromCp437(entry.answer.view());
       }
       bool isNew = false;
-      if (db::Status s = store_.AddTest(test, isNew); !s.ok()) return Failed(s, "the tests of " + folder);
+      if (db::Status s = store_.AddQuiz(test, isNew); !s.ok()) return Failed(s, "the tests of " + folder);
       added += isNew;
     }
     if (db::Status s = store_.Commit(); !s.ok()) return Failed(s, "the tests of " + folder);

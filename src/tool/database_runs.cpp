@@ -57,10 +57,10 @@ class DatabaseRuns final : public RunSource {
     return Told(status, err);
   }
 
-  std::optional<TakenQuiz> FindTest(const std::string& folder, std::string_view testName,
+  std::optional<TakenQuiz> FindQuiz(const std::string& folder, std::string_view testName,
                                     std::uint32_t crc) override {
-    std::optional<db::TestRow> found;
-    if (!store_->FindTest(crc, testName, found).ok() || !found) return std::nullopt;
+    std::optional<db::QuizRow> found;
+    if (!store_->FindQuiz(crc, testName, found).ok() || !found) return std::nullopt;
     TakenQuiz test{JoinPath(folder, found->name), std::move(found->bytes), {}};
     test.entries = DecodeQuizFile(test.bytes);
     return test;
@@ -113,7 +113,7 @@ db::Status QueryFor(db::Store& store, const DatabaseQuestion& question, db::RunQ
   if (question.testFile) {
     FileRead file = ReadWholeFile(*question.testFile, kQuizLimit);
     // An unreadable test is the command's to report; it then reads nothing.
-    if (file.ok()) query.forTest = db::TestVersions{QuizCrcOf(file.bytes), QuizNameOf(*question.testFile)};
+    if (file.ok()) query.forQuiz = db::QuizVersions{QuizCrcOf(file.bytes), QuizNameOf(*question.testFile)};
   }
   return {};
 }

@@ -478,7 +478,7 @@ int Review(RunSource& source, const RunChoice& choice, std::ostream& out, std::o
     text += std::to_string(run.right) + " of " + std::to_string(run.asked) + " right, score " + ScoreOf(run) +
             "\n";
 
-  std::optional<TakenQuiz> quiz = source.FindTest(run.folder, run.test, run.testCrc);
+  std::optional<TakenQuiz> quiz = source.FindQuiz(run.folder, run.test, run.testCrc);
   if (!quiz)
     text += "\nThe test as taken (" + run.test + ".TST with CRC-32 " + CrcText(run.testCrc) + ") is not in " +
             Printable(run.folder) + " any more; the questions are shown by entry number.\n";
@@ -510,7 +510,7 @@ int Retry(RunSource& source, const RunChoice& choice, const std::string& output,
   ChosenRun chosen = ChooseRun(source, choice, "retry", err, hintNewLog);
   if (!chosen.run) return chosen.exitCode;
   const LoggedRun& run = *chosen.run;
-  std::optional<TakenQuiz> quiz = source.FindTest(run.folder, run.test, run.testCrc);
+  std::optional<TakenQuiz> quiz = source.FindQuiz(run.folder, run.test, run.testCrc);
   if (!quiz) {
     err << "quilltool retry: the test as taken (" << run.test << ".TST with CRC-32 " << CrcText(run.testCrc)
         << ") is not in " << Printable(run.folder) << " any more; no test written\n";
@@ -724,9 +724,9 @@ int Report(RunSource& source, const std::string& output, std::ostream& out, std:
     loaded = source.ForEachRun(add, err);
     if (!loaded.anyRead) return NoAnswersLog(loaded.missing, err);
   } else {
-    loaded = source.ForEachRun([&](const SourcedRun& run) { collector.NoteTest(run); }, err);
+    loaded = source.ForEachRun([&](const SourcedRun& run) { collector.NoteQuiz(run); }, err);
     if (!loaded.anyRead) return NoAnswersLog(loaded.missing, err);
-    collector.FindTests();
+    collector.FindQuizzes();
     std::ostringstream told;  // the first pass told the faults
     source.ForEachRun(add, told);
   }

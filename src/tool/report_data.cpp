@@ -132,41 +132,41 @@ std::size_t ReportCollector::GroupOf(const SourcedRun& sourced, std::size_t stud
 }
 
 // Runs of one test version follow one another: the last one is tried first.
-std::size_t ReportCollector::TestOf(const SourcedRun& sourced) {
+std::size_t ReportCollector::QuizOf(const SourcedRun& sourced) {
   const AnswersRecord& record = sourced.record;
-  if (!data_.tests.empty() && std::get<0>(lastTest_) == &sourced.origin &&
-      std::get<2>(lastTest_) == record.testCrc && std::get<1>(lastTest_) == record.testName.view())
-    return lastTestAt_;
+  if (!data_.tests.empty() && std::get<0>(lastQuiz_) == &sourced.origin &&
+      std::get<2>(lastQuiz_) == record.testCrc && std::get<1>(lastQuiz_) == record.testName.view())
+    return lastQuizAt_;
   std::string test = Shown(record.testName.view());
   auto [section, fresh] =
-      testOf_.try_emplace(std::make_tuple(sourced.origin.folder, test, record.testCrc), data_.tests.size());
+      quizOf_.try_emplace(std::make_tuple(sourced.origin.folder, test, record.testCrc), data_.tests.size());
   if (fresh) {
-    ReportTest made;
+    ReportQuiz made;
     made.name = test;
     made.source = sourced.origin.label;
     made.crc = record.testCrc;
     analyses_.emplace_back();
     folders_.push_back(sourced.origin.folder);
     data_.tests.push_back(std::move(made));
-    if (source_.FindsTestsDuringPass()) FindTest(section->second);
+    if (source_.FindsTestsDuringPass()) FindQuiz(section->second);
   }
-  lastTest_ = {&sourced.origin, std::string(record.testName.view()), record.testCrc};
-  lastTestAt_ = section->second;
-  return lastTestAt_;
+  lastQuiz_ = {&sourced.origin, std::string(record.testName.view()), record.testCrc};
+  lastQuizAt_ = section->second;
+  return lastQuizAt_;
 }
 
-void ReportCollector::NoteTest(const SourcedRun& sourced) {
-  if (sourced.record.kind == RunKind::kTest) TestOf(sourced);
+void ReportCollector::NoteQuiz(const SourcedRun& sourced) {
+  if (sourced.record.kind == RunKind::kTest) QuizOf(sourced);
 }
 
-void ReportCollector::FindTest(std::size_t i) {
-  ReportTest& test = data_.tests[i];
-  test.file = source_.FindTest(folders_[i], test.name, test.crc);
+void ReportCollector::FindQuiz(std::size_t i) {
+  ReportQuiz& test = data_.tests[i];
+  test.file = source_.FindQuiz(folders_[i], test.name, test.crc);
   if (test.file) analyses_[i].emplace(test.file->entries);
 }
 
-void ReportCollector::FindTests() {
-  for (std::size_t i = 0; i < data_.tests.size(); ++i) FindTest(i);
+void ReportCollector::FindQuizzes() {
+  for (std::size_t i = 0; i < data_.tests.size(); ++i) FindQuiz(i);
 }
 
 void ReportCollector::Add(const SourcedRun& sourced, RefusedRuns& refused) {
@@ -183,8 +183,8 @@ void ReportCollector::Add(const SourcedRun& sourced, RefusedRuns& refused) {
 
   if (run.kind != RunKind::kTest) return;
   ++data_.testRuns;
-  const std::size_t section = TestOf(sourced);
-  ReportTest& report = data_.tests[section];
+  const std::size_t section = QuizOf(sourced);
+  ReportQuiz& report = data_.tests[section];
   if (report.file) {
     if (std::optional<std::string> why = analyses_[section]->AddRecord(run)) {
       refused.Note(sourced, *why);

@@ -31,7 +31,7 @@ struct RunScore {
 };
 
 // One version of a test in one folder, with its test runs.
-struct ReportTest {
+struct ReportQuiz {
   std::string name;
   std::string source;
   std::uint32_t crc = 0;
@@ -47,7 +47,7 @@ struct ReportGroup {
   const LogSource* origin = nullptr;
   std::string source;
   std::string test;
-  std::string storedTest;  // as the records hold it
+  std::string storedQuiz;  // as the records hold it
   int tests = 0, practice = 0, abandoned = 0;
   std::optional<RunScore> best, last;  // of the test runs
   std::string first, latest;           // finish times as stored, of every kind
@@ -69,12 +69,12 @@ struct ReportData {
   bool multipleSources = false;
   bool utc = false;  // times in UTC, not the local zone
   std::size_t runs = 0, testRuns = 0;
-  std::vector<ReportTest> tests;        // in order of their first run
+  std::vector<ReportQuiz> tests;        // in order of their first run
   std::vector<ReportStudent> students;  // in order of their first run
 };
 
-// Takes the runs one at a time, in two passes: the first (NoteTest) learns
-// which test versions were taken, FindTests then looks for them, between
+// Takes the runs one at a time, in two passes: the first (NoteQuiz) learns
+// which test versions were taken, FindQuizzes then looks for them, between
 // the passes since a source may be busy giving its records during one; the
 // second (Add) takes every run in. From a source that can look for a test
 // during a pass, one pass of Add alone: each test is looked for at its
@@ -84,15 +84,15 @@ class ReportCollector {
  public:
   // The tests come from the source: a database keeps its own copies.
   ReportCollector(ReportData& data, RunSource& source) : data_(data), source_(source) {}
-  void NoteTest(const SourcedRun& run);
-  void FindTests();
+  void NoteQuiz(const SourcedRun& run);
+  void FindQuizzes();
   void Add(const SourcedRun& run, RefusedRuns& refused);
   // The analyses, once every run is in.
   void Finish();
 
  private:
-  std::size_t TestOf(const SourcedRun& run);
-  void FindTest(std::size_t test);
+  std::size_t QuizOf(const SourcedRun& run);
+  void FindQuiz(std::size_t test);
 
   // What each run changes of a student, or of a student's runs of one
   // test, kept small and apart from the texts, so that a run touches a
@@ -127,9 +127,9 @@ class ReportCollector {
   RunSource& source_;
   Cp437Fold fold_;
   // The test versions by folder, stored name and CRC; the last one found.
-  std::map<std::tuple<std::string, std::string, std::uint32_t>, std::size_t> testOf_;
-  std::tuple<const LogSource*, std::string, std::uint32_t> lastTest_;
-  std::size_t lastTestAt_ = 0;
+  std::map<std::tuple<std::string, std::string, std::uint32_t>, std::size_t> quizOf_;
+  std::tuple<const LogSource*, std::string, std::uint32_t> lastQuiz_;
+  std::size_t lastQuizAt_ = 0;
   std::vector<std::optional<ItemAnalysis>> analyses_;
   std::vector<std::string> folders_;          // of each test version
   std::vector<StudentTally> studentTallies_;  // by student

@@ -49,12 +49,12 @@ std::string CrcText(std::uint32_t crc) {
   return text;
 }
 
-std::string Question(const ReportTest& test, int entry) {
+std::string Question(const ReportQuiz& test, int entry) {
   return Utf8FromCp437(test.file->entries[static_cast<std::size_t>(entry - 1)].question.view());
 }
 
 // Columns of runs by score: 0-9 %, 10-19 %, ..., 90-100 %.
-void ScoreDistribution(std::string& html, const ReportTest& test) {
+void ScoreDistribution(std::string& html, const ReportQuiz& test) {
   const std::array<int, 10>& bins = test.bins;
   int most = std::max(1, *std::max_element(bins.begin(), bins.end()));
   constexpr int kLeft = 30, kBarWidth = 38, kGap = 6, kTop = 12, kHeight = 120;
@@ -86,7 +86,7 @@ void ScoreDistribution(std::string& html, const ReportTest& test) {
 }
 
 // One bar per question: the share right, flagged questions in red.
-void FacilityBars(std::string& html, const ReportTest& test) {
+void FacilityBars(std::string& html, const ReportQuiz& test) {
   constexpr int kLabel = 300, kBar = 260, kRow = 20, kTop = 6;
   const int rows = static_cast<int>(test.stats->items.size());
   const int width = kLabel + kBar + 160;
@@ -116,7 +116,7 @@ void FacilityBars(std::string& html, const ReportTest& test) {
           "\">share right; red \u2691: a question to look at</text>\n</svg>\n";
 }
 
-void ItemTable(std::string& html, const ReportTest& test) {
+void ItemTable(std::string& html, const ReportQuiz& test) {
   html +=
       "<table class=\"items\"><tr><th>Entry</th><th>Question</th><th>Right</th><th>Facility</th>"
       "<th>Discrimination</th><th>1</th><th>2</th><th>3</th><th>4</th><th>To look at</th></tr>\n";
@@ -151,7 +151,7 @@ struct Confusion {
 // how often each wrong choice was picked.
 std::vector<Confusion> MostConfused(const ReportData& data, std::size_t most) {
   std::map<std::pair<std::string, std::string>, Confusion> pairs;
-  for (const ReportTest& test : data.tests) {
+  for (const ReportQuiz& test : data.tests) {
     if (!test.stats) continue;
     for (const ItemStats& item : test.stats->items) {
       const QuizEntry& entry = test.file->entries[static_cast<std::size_t>(item.entry - 1)];
@@ -309,7 +309,7 @@ std::string RenderReportHtml(const ReportData& data) {
 
   html += "<h2>Tests</h2>\n";
   if (data.tests.empty()) html += "<p>No test has been taken yet.</p>\n";
-  for (const ReportTest& test : data.tests) {
+  for (const ReportQuiz& test : data.tests) {
     html += "<section class=\"test\"><h3>" + HtmlEscaped(test.name) +
             (data.multipleSources ? " <small>(" + HtmlEscaped(test.source) + ")</small>" : "") + "</h3>\n";
     double mean = test.runs > 0 ? test.percentSum / test.runs : 0;

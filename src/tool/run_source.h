@@ -71,11 +71,11 @@ class RunSource {
   // The test file a run took (see FindTakenQuiz): by default from the
   // run's folder; a store that keeps the tests gives its own copy. Not
   // called during a pass: a store may be busy giving its records then.
-  virtual std::optional<TakenQuiz> FindTest(const std::string& folder, std::string_view testName,
+  virtual std::optional<TakenQuiz> FindQuiz(const std::string& folder, std::string_view testName,
                                             std::uint32_t crc) {
     return FindTakenQuiz(folder, testName, crc);
   }
-  // Whether FindTest may be called during a pass after all: then a command
+  // Whether FindQuiz may be called during a pass after all: then a command
   // that needs the tests of the runs looks for each as its first run comes,
   // in one pass instead of two.
   virtual bool FindsTestsDuringPass() const { return false; }

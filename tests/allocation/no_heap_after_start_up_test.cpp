@@ -138,7 +138,7 @@ TEST(NoHeapAfterStartUp, AWholeRunAllocatesNothing) {
   for (bool spool : {false, true}) {
     SCOPED_TRACE(spool ? "through the spool" : "appended directly");
     testing::TempFolder folder;
-    folder.Write("QUIZ.TST", testing::TestOfAnswersOne(20));
+    folder.Write("QUIZ.TST", testing::QuizOfAnswersOne(20));
     folder.Write("QUILL.SCR", "");
     folder.Write("QUILL.ANS", "");
     if (spool) {

@@ -48,7 +48,7 @@ District::District(const TempFolder& root) {
     folders.push_back(folder);
     std::ofstream(folder + "/ENGLISH.TST", std::ios::binary) << ClassFixture::Test();
     std::string answers, scores;
-    std::string spanish = TestOfAnswersOne(3);
+    std::string spanish = QuizOfAnswersOne(3);
     if (lab % 2 == 0) std::ofstream(folder + "/SPANISH.TST", std::ios::binary) << spanish;
     for (int k = 0; k < 4 + lab; ++k) {
       std::string name(kNames[static_cast<std::size_t>(k % 6)]);

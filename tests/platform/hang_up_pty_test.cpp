@@ -39,9 +39,9 @@ const Ending kEndings[] = {
 
 // The program in a fresh folder with a test of `entries` questions, that
 // Start takes to its first question.
-struct TestUnderWay {
-  explicit TestUnderWay(int entries, bool answersLog = false) {
-    folder.Write("QUIZ.TST", testing::TestOfAnswersOne(entries));
+struct QuizUnderWay {
+  explicit QuizUnderWay(int entries, bool answersLog = false) {
+    folder.Write("QUIZ.TST", testing::QuizOfAnswersOne(entries));
     folder.Write("QUILL.SCR", "");
     if (answersLog) folder.Write("QUILL.ANS", "");
     PtyProcess::Options options;
@@ -64,7 +64,7 @@ struct TestUnderWay {
 // Runs a two-question test to its warning or to its first answer, ends the
 // program from outside, and checks how it ended and what the log holds.
 void RunAndEnd(const Ending& ending, bool afterTheLastAnswer) {
-  TestUnderWay run(2);
+  QuizUnderWay run(2);
   ASSERT_NO_FATAL_FAILURE(run.Start());
   PtyProcess& process = *run.process;
   testing::TempFolder& folder = run.folder;
@@ -146,7 +146,7 @@ class SignalAfterTheLastAnswer : public ::testing::TestWithParam<int> {};
 TEST_P(SignalAfterTheLastAnswer, TheRecordIsThereExactlyOnce) {
   const SignalCase& c = kSignals[GetParam()];
   const int signal = SignalOf(c);
-  TestUnderWay run(1);
+  QuizUnderWay run(1);
   ASSERT_NO_FATAL_FAILURE(run.Start());
   PtyProcess& process = *run.process;
   process.Send("2");
@@ -186,7 +186,7 @@ TEST(HangUpOnAPty, AKillDuringTheWarningOrTheRatingsPauseLeavesOneWholeRecord) {
   for (const Case& c : {Case{"the warning", "22", "Poor score indicates you should review Learn section"},
                         Case{"the rating's pause", "11", "SUPER WORD SCHOLAR."}}) {
     SCOPED_TRACE(c.what);
-    TestUnderWay run(2);
+    QuizUnderWay run(2);
     ASSERT_NO_FATAL_FAILURE(run.Start());
     PtyProcess& process = *run.process;
     process.Send(c.answers);
@@ -204,7 +204,7 @@ TEST(HangUpOnAPty, AKillDuringTheWarningOrTheRatingsPauseLeavesOneWholeRecord) {
 // spool, and the next run, once the holder is gone, moves both runs into
 // both logs, each once.
 TEST(HangUpOnAPty, ALockHeldForEverCostsTheNextStudentNoRecord) {
-  TestUnderWay first(1, true);
+  QuizUnderWay first(1, true);
   testing::TempFolder& folder = first.folder;
   ASSERT_EQ(mkdir(folder.PathOf("QUILL.SPL").c_str(), 0770), 0);
   std::optional<testing::LockHolder> holder(std::in_place, folder.PathOf("QUILL.SCR"));

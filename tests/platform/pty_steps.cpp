@@ -4,7 +4,7 @@
 
 namespace quill::testing {
 
-::testing::AssertionResult BeginTest(PtyProcess& process, std::string_view testName,
+::testing::AssertionResult BeginQuiz(PtyProcess& process, std::string_view testName,
                                      std::string_view studentName, std::chrono::milliseconds step) {
   auto awaited = [&](std::string_view text) {
     return ::testing::AssertionFailure() << "never showed \"" << text << "\":\n" << process.screen().Dump();

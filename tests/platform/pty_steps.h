@@ -12,7 +12,7 @@ namespace quill::testing {
 // From the first screen to the first question of a test: Open `testName`,
 // Test, and the student's name sent as given. Fails, showing the screen, at
 // the first step that does not come.
-::testing::AssertionResult BeginTest(PtyProcess& process, std::string_view testName,
+::testing::AssertionResult BeginQuiz(PtyProcess& process, std::string_view testName,
                                      std::string_view studentName,
                                      std::chrono::milliseconds step = std::chrono::seconds(20));
 

@@ -45,7 +45,7 @@ struct InFolder {
 TEST(SmallTerminal, AWholePracticeAt80x24) {
   InFolder run(80, 24, {"--practice"});
   PtyProcess& process = run.process;
-  ASSERT_TRUE(testing::BeginTest(process, "quiz", "N\u00fa\u00f1ez"));
+  ASSERT_TRUE(testing::BeginQuiz(process, "quiz", "N\u00fa\u00f1ez"));
   EXPECT_EQ(process.screen().Dump().find("80x24 or more"), std::string::npos) << "no notice";
   EXPECT_TRUE(run.Shows("N\u00fa\u00f1ez, your score thus far is")) << process.screen().Dump();
   EXPECT_EQ(process.screen().Text(6, 69, 8), "PRACTICE");
@@ -70,7 +70,7 @@ TEST(SmallTerminal, AWholePracticeAt80x24) {
 TEST(SmallTerminal, KeysUnderTheNoticeDoNothing) {
   InFolder run(80, 25);
   PtyProcess& process = run.process;
-  ASSERT_TRUE(testing::BeginTest(process, "quiz", "ann"));
+  ASSERT_TRUE(testing::BeginQuiz(process, "quiz", "ann"));
 
   process.Resize(60, 20);
   ASSERT_TRUE(run.Shows("waiting")) << process.screen().Dump();

@@ -39,7 +39,7 @@ TEST(Valgrind, AWholeRunOfTheProgramIsClean) {
 #endif
   if (access(kValgrind, X_OK) != 0) GTEST_SKIP() << "valgrind is not installed";
   TempFolder folder;
-  folder.Write("WORDS.TST", testing::TestOfAnswersOne(4));
+  folder.Write("WORDS.TST", testing::QuizOfAnswersOne(4));
   folder.Write("QUILL.SCR", "");
   const std::string report = folder.PathOf("valgrind.log");
 

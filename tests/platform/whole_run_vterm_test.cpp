@@ -144,7 +144,7 @@ class TerminalMirror {
 // right and one wrong answer, the rating with its warning, and Exit.
 void ScriptWholeRun(ScriptedProgram& p) {
   constexpr std::uint8_t kRight = 0x4D;
-  p.folder.Write("QUIZ.TST", testing::TestOfAnswersOne(2));
+  p.folder.Write("QUIZ.TST", testing::QuizOfAnswersOne(2));
   p.folder.Write("QUILL.SCR", "");
   p.platform.Type("\r");         // the Open pull-down
   p.platform.Extended(kRight);   // the Test pull-down

@@ -73,7 +73,7 @@ int OneRun(const std::string& folder) {
 
 TEST(Soak, TenThousandWholeRunsKeepMemoryAndDescriptorsFlat) {
   TempFolder folder;
-  folder.Write("WORDS.TST", testing::TestOfAnswersOne(4));
+  folder.Write("WORDS.TST", testing::QuizOfAnswersOne(4));
   folder.Write("QUILL.SCR", "");
 
   auto start = std::chrono::steady_clock::now();

@@ -31,7 +31,7 @@ std::string ScoreRecordBytes(std::string_view name, std::string_view test, std::
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-std::string TestOfAnswersOne(int count) {
+std::string QuizOfAnswersOne(int count) {
   std::string bytes;
   for (int i = 1; i <= count; ++i)
     bytes += EntryBytes(Joined({"Q", std::to_string(i)}), {"one", "two", "three", "four"}, "1");

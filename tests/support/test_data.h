@@ -21,7 +21,7 @@ std::string EntryBytes(std::string_view question, const std::array<std::string_v
 std::string ScoreRecordBytes(std::string_view name, std::string_view test, std::string_view score);
 
 // A test of `count` entries "Q1", "Q2", ... whose right choice is always 1.
-std::string TestOfAnswersOne(int count);
+std::string QuizOfAnswersOne(int count);
 
 // The text of the message on row 1 while the reporter waits for Esc, or
 // an empty text when row 1 holds no message.

@@ -16,7 +16,7 @@ namespace {
 
 using testing::ScriptedProgram;
 
-TEST(ToolMadeTest, LoadsIntoTheProgram) {
+TEST(ToolMadeQuiz, LoadsIntoTheProgram) {
   ScriptedProgram p;
   std::ostringstream out, err;
   tool::ImportRequest request{testing::SamplePath("SPANISH.txt"), p.folder.PathOf("SPANISH.TST"),

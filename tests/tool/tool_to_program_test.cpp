@@ -36,7 +36,7 @@ const std::map<std::string, char> kStudentAnswers = {
     {"What does 'vast' mean?", '1'},
 };
 
-TEST(ToolMadeTest, OpensAndIsTakenInTheProgram) {
+TEST(ToolMadeQuiz, OpensAndIsTakenInTheProgram) {
   ScriptedProgram p;
   p.folder.Write("lesson.csv", kLessonCsv);
   std::ostringstream out, err;

@@ -28,7 +28,7 @@ void QuizRun::RunTest() {
   Tally tally;
   // What was asked and answered, for the answers log.
   AnswersRecord answers;
-  if (const std::optional<KeptRun> kept = AskQuestions(answers, tally)) FinishTest(*kept, tally);
+  if (const std::optional<KeptRun> kept = AskQuestions(answers, tally)) FinishQuiz(*kept, tally);
 }
 
 MessageCode QuizRun::Refusal() {
@@ -99,7 +99,7 @@ std::optional<KeptRun> QuizRun::AskQuestions(AnswersRecord& answers, Tally& tall
   return kept;
 }
 
-void QuizRun::FinishTest(const KeptRun& kept, const Tally& tally) {
+void QuizRun::FinishQuiz(const KeptRun& kept, const Tally& tally) {
   if (ShowRating(tally.right, tally.asked) <= kPoorScoreLimit) WarnOfPoorScore();
   console_.Pause(kRatingMs);
   ReportKept(kept);

@@ -75,7 +75,7 @@ class QuizRun {
   std::optional<KeptRun> AskQuestions(AnswersRecord& answers, Tally& tally);
   // After the last question: the rating, the warning of a poor score, the
   // rating's pause, what keeping the run gave, and the window closed.
-  void FinishTest(const KeptRun& kept, const Tally& tally);
+  void FinishQuiz(const KeptRun& kept, const Tally& tally);
   // The two tone pairs and the poor-score message, which waits for Esc.
   void WarnOfPoorScore();
 

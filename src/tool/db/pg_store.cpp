@@ -327,7 +327,7 @@ class PgStore final : public Store {
     return Exec("TRUNCATE scores_stage");
   }
 
-  Status AddTest(const TestRow& test, bool& added) override {
+  Status AddQuiz(const QuizRow& test, bool& added) override {
     Result r(*pq_, Params()
                        .Int(test.crc)
                        .Text(test.name)
@@ -380,14 +380,14 @@ class PgStore final : public Store {
     if (query.kind) where += " AND kind = " + std::to_string(*query.kind);
     if (query.testKey) where += " AND test_key = " + Literal(*query.testKey);
     std::string sql = "SELECT " + columns + where;
-    if (query.forTest) {
+    if (query.forQuiz) {
       // A test's runs by CRC, read in order from the index that holds
       // them; merged with those of its name and another CRC, if any,
       // which the server then sorts in with them. Each of those is found
       // by a range of CRC in the index of names, so that neither the check
       // nor the read passes over every run of the name.
-      std::string crc = std::to_string(query.forTest->crc);
-      std::string name = where + " AND test_key = " + Literal(query.forTest->testKey);
+      std::string crc = std::to_string(query.forQuiz->crc);
+      std::string name = where + " AND test_key = " + Literal(query.forQuiz->testKey);
       std::optional<std::string> any;
       if (Status s = QueryValue("SELECT coalesce((SELECT test_crc" + name + " AND test_crc < " + crc +
                                     " ORDER BY test_crc DESC LIMIT 1), (SELECT test_crc" + name +
@@ -462,14 +462,14 @@ class PgStore final : public Store {
     return {};
   }
 
-  Status FindTest(std::uint32_t crc, std::string_view name, std::optional<TestRow>& found) override {
+  Status FindQuiz(std::uint32_t crc, std::string_view name, std::optional<QuizRow>& found) override {
     Result r(*pq_,
              Params().Int(crc).Text(name).Run(*pq_, conn_,
                                               "SELECT name, bytes FROM tests WHERE crc = $1 "
                                               "ORDER BY lower(name) <> lower($2) || '.tst', name LIMIT 1"));
     if (!r.ok()) return Failed(r);
     found.reset();
-    if (r.rows() > 0) found = TestRow{crc, std::string(r.At(0, 0)), r.BytesAt(0, 1), {}};
+    if (r.rows() > 0) found = QuizRow{crc, std::string(r.At(0, 0)), r.BytesAt(0, 1), {}};
     return {};
   }
 

@@ -260,8 +260,8 @@ class SqliteStore final : public Store {
     return {};
   }
 
-  Status AddTest(const TestRow& test, bool& added) override {
-    if (Status s = Prepared(insertTest_,
+  Status AddQuiz(const QuizRow& test, bool& added) override {
+    if (Status s = Prepared(insertQuiz_,
                             "INSERT INTO tests (crc, name, entries, bytes) VALUES (?1, ?2, ?3, ?4) "
                             "ON CONFLICT (crc, name) DO NOTHING");
         !s.ok())
@@ -273,12 +273,12 @@ class SqliteStore final : public Store {
                      "ON CONFLICT (crc, name, entry) DO NOTHING");
         !s.ok())
       return s;
-    insertTest_.Int(1, test.crc);
-    insertTest_.Text(2, test.name);
-    insertTest_.Int(3, static_cast<std::int64_t>(test.entries.size()));
-    insertTest_.Blob(4, test.bytes);
-    int rc = insertTest_.Step();
-    insertTest_.Reset();
+    insertQuiz_.Int(1, test.crc);
+    insertQuiz_.Text(2, test.name);
+    insertQuiz_.Int(3, static_cast<std::int64_t>(test.entries.size()));
+    insertQuiz_.Blob(4, test.bytes);
+    int rc = insertQuiz_.Step();
+    insertQuiz_.Reset();
     if (rc != SQLITE_DONE) return Check(rc);
     added = sqlite_->changes(db_) != 0;
     if (!added) return {};
@@ -319,9 +319,9 @@ class SqliteStore final : public Store {
     if (query.testKey) where += " AND test_key = ?5";
     // A test's runs by CRC in the index's order, merged with the few of its
     // name and another CRC; the union's order by a column of its own.
-    if (query.forTest && query.bytesOnly) columns += ", merge_time";
+    if (query.forQuiz && query.bytesOnly) columns += ", merge_time";
     std::string sql = "SELECT " + columns + where;
-    if (query.forTest)
+    if (query.forQuiz)
       sql +=
           " AND test_crc = ?6 UNION ALL SELECT " + columns + where + " AND test_key = ?7 AND test_crc <> ?6";
     sql += " ORDER BY merge_time, source_id, record";
@@ -333,9 +333,9 @@ class SqliteStore final : public Store {
     if (query.testCrc) s.Int(3, *query.testCrc);
     if (query.kind) s.Int(4, *query.kind);
     if (query.testKey) s.Text(5, *query.testKey);
-    if (query.forTest) {
-      s.Int(6, query.forTest->crc);
-      s.Text(7, query.forTest->testKey);
+    if (query.forQuiz) {
+      s.Int(6, query.forQuiz->crc);
+      s.Text(7, query.forQuiz->testKey);
     }
     StoredRun run;
     int rc;
@@ -397,7 +397,7 @@ class SqliteStore final : public Store {
     return {};
   }
 
-  Status FindTest(std::uint32_t crc, std::string_view name, std::optional<TestRow>& found) override {
+  Status FindQuiz(std::uint32_t crc, std::string_view name, std::optional<QuizRow>& found) override {
     Statement s(*sqlite_);
     if (Status st = Check(s.Prepare(db_,
                                     "SELECT name, bytes FROM tests WHERE crc = ?1 "
@@ -408,7 +408,7 @@ class SqliteStore final : public Store {
     s.Text(2, name);
     found.reset();
     int rc = s.Step();
-    if (rc == SQLITE_ROW) found = TestRow{crc, s.TextAt(0), s.TextAt(1), {}};
+    if (rc == SQLITE_ROW) found = QuizRow{crc, s.TextAt(0), s.TextAt(1), {}};
     return rc == SQLITE_ROW || rc == SQLITE_DONE ? Status{} : Check(rc);
   }
 
@@ -433,7 +433,7 @@ class SqliteStore final : public Store {
   sqlite3* db_;
   std::string path_;
   Statement claim_{*sqlite_}, newSource_{*sqlite_}, saveSource_{*sqlite_}, lastMergeTime_{*sqlite_},
-      insertRun_{*sqlite_}, insertAnswer_{*sqlite_}, insertScore_{*sqlite_}, insertTest_{*sqlite_},
+      insertRun_{*sqlite_}, insertAnswer_{*sqlite_}, insertScore_{*sqlite_}, insertQuiz_{*sqlite_},
       insertEntry_{*sqlite_};
 };
 

@@ -84,7 +84,7 @@ struct EntryRow {
 };
 
 // A test file as found beside a log: by its bytes' CRC-32 and its name.
-struct TestRow {
+struct QuizRow {
   std::uint32_t crc = 0;
   std::string name;  // as the file is named, "WEEK1.TST"
   std::string bytes;
@@ -92,7 +92,7 @@ struct TestRow {
 };
 
 // A test's runs: those of its bytes' CRC, and those of its name.
-struct TestVersions {
+struct QuizVersions {
   std::uint32_t crc = 0;
   std::string testKey;
 };
@@ -104,7 +104,7 @@ struct RunQuery {
   std::optional<std::string> nameContains;  // or every name holding this
   std::optional<std::string> testKey;
   std::optional<std::uint32_t> testCrc;
-  std::optional<TestVersions> forTest;
+  std::optional<QuizVersions> forQuiz;
   std::optional<int> kind;
   // Only the source, the record's number and the record's bytes: what a
   // reader needs, read from the indexes where they hold them.
@@ -136,7 +136,7 @@ class Store {
   // `added` counts those not there before.
   virtual Status AddRuns(std::int64_t source, std::span<const RunRow> runs, std::uint64_t& added) = 0;
   virtual Status AddScores(std::int64_t source, std::span<const ScoreRow> scores, std::uint64_t& added) = 0;
-  virtual Status AddTest(const TestRow& test, bool& added) = 0;
+  virtual Status AddQuiz(const QuizRow& test, bool& added) = 0;
   virtual Status Commit() = 0;
   virtual void Rollback() = 0;
   // Outside a transaction, after a collect that added runs: the engine's
@@ -155,7 +155,7 @@ class Store {
   virtual Status CountRows(std::string_view table, std::uint64_t& count) = 0;
   // A stored test of that CRC: of that name (without regard to case) if
   // there is one, else any; `found` empty when there is none.
-  virtual Status FindTest(std::uint32_t crc, std::string_view name, std::optional<TestRow>& found) = 0;
+  virtual Status FindQuiz(std::uint32_t crc, std::string_view name, std::optional<QuizRow>& found) = 0;
 };
 
 // Whether the name is one of the tables above.

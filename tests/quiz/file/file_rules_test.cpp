@@ -63,7 +63,7 @@ struct BoundSocket {
 // the test and like the log. The file a link points to is never touched.
 TEST(FileRules, WhatIsNotARegularFileOfTheFolderIsRefused) {
   TempFolder elsewhere;
-  const std::string outside = testing::TestOfAnswersOne(2);
+  const std::string outside = testing::QuizOfAnswersOne(2);
   elsewhere.Write("REAL", outside);
   struct Case {
     const char* kind;
@@ -143,7 +143,7 @@ TEST(FileRules, FilesPastFourGibibytes) {
   {
     ScriptedProgram p;
     p.StartUp();
-    p.folder.Write("HUGE.TST", testing::TestOfAnswersOne(1));
+    p.folder.Write("HUGE.TST", testing::QuizOfAnswersOne(1));
     std::filesystem::resize_file(p.folder.PathOf("HUGE.TST"), static_cast<std::uintmax_t>(4 * kGiB + 181));
     p.platform.Type("huge\r");
     EXPECT_EQ(p.Drive([&] { p.program.OpenCommand(); }), ScriptedProgram::kStillWaiting);

@@ -17,9 +17,9 @@ namespace {
 
 using testing::EntryBytes;
 using testing::MessageShown;
+using testing::QuizOfAnswersOne;
 using testing::ScriptedProgram;
 using testing::TempFolder;
-using testing::TestOfAnswersOne;
 
 constexpr std::string_view kEsc = "\x1b";
 const std::string kNotFound = "File name as typed in not found on disk";
@@ -58,20 +58,20 @@ TEST(LoadTest, SizesOfTheFile) {
     int entries;
   };
   const Case cases[] = {
-      {"three entries", TestOfAnswersOne(3), {}, true, 3},
+      {"three entries", QuizOfAnswersOne(3), {}, true, 3},
       {"three entries and a partial one",
-       TestOfAnswersOne(3) + std::string(50, 'x'),
+       QuizOfAnswersOne(3) + std::string(50, 'x'),
        {"Read error"},
        false,
        0},
       {"empty", "", {}, true, 0},
-      {"fifty entries", TestOfAnswersOne(50), {}, true, 50},
+      {"fifty entries", QuizOfAnswersOne(50), {}, true, 50},
       {"fifty entries and a partial one",
-       TestOfAnswersOne(50) + std::string(20, 'x'),
+       QuizOfAnswersOne(50) + std::string(20, 'x'),
        {"Read error"},
        false,
        0},
-      {"fifty-one entries", TestOfAnswersOne(51), {"Test file holds more than 50 entries"}, false, 0},
+      {"fifty-one entries", QuizOfAnswersOne(51), {"Test file holds more than 50 entries"}, false, 0},
       {"missing", "", {kNotFound, kOpenAgain}, false, 0},
   };
   for (const Case& c : cases) {
@@ -119,8 +119,8 @@ TEST_F(OpenTest, AFailedOpenLeavesTheEarlierTestWhole) {
   ASSERT_EQ(Open("words"), 0);
   ASSERT_TRUE(state.testLoaded);
 
-  p.folder.Write("LONG.TST", TestOfAnswersOne(51));
-  p.folder.Write("PART.TST", TestOfAnswersOne(3) + "xyz");
+  p.folder.Write("LONG.TST", QuizOfAnswersOne(51));
+  p.folder.Write("PART.TST", QuizOfAnswersOne(3) + "xyz");
   const std::pair<std::string_view, std::string_view> failures[] = {
       {"long", "\x1b"}, {"part", "\x1b"}, {"absent", "\x1b\x1b"}};
   for (auto [name, escapes] : failures) {
@@ -172,7 +172,7 @@ TEST_F(OpenTest, LoadsOneAfterAnotherKeepTheirOwnEntries) {
 }
 
 TEST_F(OpenTest, NamesMatchWithoutRegardToCase) {
-  p.folder.Write("algebra1.tst", TestOfAnswersOne(2));
+  p.folder.Write("algebra1.tst", QuizOfAnswersOne(2));
   EXPECT_EQ(Open("Algebra1"), 0);
   EXPECT_TRUE(state.testLoaded);
   EXPECT_EQ(state.entryCount, 2);
@@ -210,7 +210,7 @@ TEST_F(OpenTest, ADamagedLengthByteIsTakenAsTheFieldsCapacity) {
 // A test is only read, so a student who may only read it can take it.
 TEST(LoadTest, AReadOnlyFileLoads) {
   TempFolder folder;
-  folder.Write("LOCKED.TST", TestOfAnswersOne(3));
+  folder.Write("LOCKED.TST", QuizOfAnswersOne(3));
   ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
   ASSERT_EQ(chmod(folder.PathOf("LOCKED.TST").c_str(), 0444), 0);
   int result = testing::RunUnprivileged([&] {
@@ -236,14 +236,14 @@ TEST(QuizLoader, EachFailureIsAValueOfItsOwn) {
   const Case cases[] = {
       {"missing", "", {ErrorSite::kQuizOpen, io::kFileNotFound}},
       {"a partial last entry",
-       TestOfAnswersOne(2) + std::string(50, 'x'),
+       QuizOfAnswersOne(2) + std::string(50, 'x'),
        {ErrorSite::kQuizRead, io::kShortRead}},
-      {"51 entries", TestOfAnswersOne(51), {ErrorSite::kQuizTooLong, io::kOk}},
+      {"51 entries", QuizOfAnswersOne(51), {ErrorSite::kQuizTooLong, io::kOk}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempFolder folder;
-    folder.Write("FIRST.TST", TestOfAnswersOne(3));
+    folder.Write("FIRST.TST", QuizOfAnswersOne(3));
     if (std::string_view(c.what) != "missing") folder.Write("QUIZ.TST", c.bytes);
     PosixFiles files(folder.path());
     QuizState state;

@@ -86,7 +86,7 @@ TEST(AccentedNames, TypedOnATerminalAndListedByTheTool) {
   testing::PtyProcess::Options options;
   options.folder = folder.path();
   testing::PtyProcess process(options);
-  ASSERT_TRUE(testing::BeginTest(process, "quiz", kNameUtf8));
+  ASSERT_TRUE(testing::BeginQuiz(process, "quiz", kNameUtf8));
   EXPECT_NE(process.screen().Dump().find("Ana, your score"), std::string::npos) << process.screen().Dump();
   process.Send("1");
   ASSERT_TRUE(process.WaitFor([&] { return folder.Read("QUILL.SCR").size() >= 62; }, 20s))

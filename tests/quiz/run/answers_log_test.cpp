@@ -36,7 +36,7 @@ const std::map<std::string, char> kKeys = {{"first", '1'}, {"second", '4'}, {"th
 
 // Opens T.TST and takes the test as "ann lee", answering by kKeys and
 // putting the warning away; gives the entry numbers in the order asked.
-std::string TakeTest(ScriptedProgram& p) {
+std::string TakeQuiz(ScriptedProgram& p) {
   p.platform.SetDate({2026, 3, 14});
   p.platform.SetTime({9, 26, 50, 0});
   p.StartUp();
@@ -64,7 +64,7 @@ TEST(AnswersLog, TheProgramWritesTheRecordThatTheToolReadsBack) {
   p.folder.Write("T.TST", kTest);
   p.folder.Write("QUILL.SCR", "");
   p.folder.Write("QUILL.ANS", "");
-  const std::string order = TakeTest(p);
+  const std::string order = TakeQuiz(p);
   ASSERT_EQ(order.size(), 3u);
 
   const std::uint32_t crc = Crc32({reinterpret_cast<const std::uint8_t*>(kTest.data()), kTest.size()});
@@ -120,7 +120,7 @@ TEST(AnswersLog, TheScoreRecordAndTheScreensAreTheSameWithOrWithoutIt) {
       for (int row = 1; row <= 25; ++row) page += p.platform.Text(row);
       pages[k].push_back(page);
     };
-    orders[k] = TakeTest(p);
+    orders[k] = TakeQuiz(p);
   }
   ASSERT_EQ(orders[0], orders[1]) << "the same clock gives the same order";
   EXPECT_EQ(with.folder.Read("QUILL.SCR").size(), 62u);
@@ -210,7 +210,7 @@ TEST(AnswersLog, ATestLeftDuringAQuestionLeavesAnAbandonedRecordAndNoScore) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScriptedProgram p(c.kind);
-    p.folder.Write("T.TST", testing::TestOfAnswersOne(3));
+    p.folder.Write("T.TST", testing::QuizOfAnswersOne(3));
     p.folder.Write("QUILL.SCR", "");
     const std::string earlier(192, 'k');
     p.folder.Write("QUILL.ANS", earlier);
@@ -263,7 +263,7 @@ TEST(AnswersLog, CopiesFinishingAtOnceLeaveWholeRecordsInBothLogs) {
   constexpr int kCopies = 8;
   constexpr int kRuns = 12;
   TempFolder folder;
-  folder.Write("T.TST", testing::TestOfAnswersOne(3));
+  folder.Write("T.TST", testing::QuizOfAnswersOne(3));
   folder.Write("QUILL.SCR", "");
   folder.Write("QUILL.ANS", "");
   const int failed = testing::FailedCopies(kCopies, [&](int copy) {

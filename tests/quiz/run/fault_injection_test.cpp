@@ -127,8 +127,8 @@ TEST(FaultInjection, EachFailureOfTheLoadShowsItsMessageAndKeepsTheLoadedTest) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FaultyProgram p;
-    p.folder.Write("FIRST.TST", testing::TestOfAnswersOne(2));
-    p.folder.Write("QUIZ.TST", testing::TestOfAnswersOne(3));
+    p.folder.Write("FIRST.TST", testing::QuizOfAnswersOne(2));
+    p.folder.Write("QUIZ.TST", testing::QuizOfAnswersOne(3));
     const QuizState& state = p.program.quizState();
     p.platform.Type("first\r");
     ASSERT_EQ(p.Drive([&] { p.program.OpenCommand(); }), 0);

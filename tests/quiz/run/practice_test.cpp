@@ -25,8 +25,8 @@ namespace {
 
 using testing::EntryBytes;
 using testing::MessageShown;
+using testing::QuizOfAnswersOne;
 using testing::ScriptedProgram;
-using testing::TestOfAnswersOne;
 
 class PracticeTest : public ::testing::Test {
  protected:
@@ -69,7 +69,7 @@ TEST(PracticePermission, APrivilegedRunPractisesOnlyTheListedTests) {
     p.StartUp();
     p.platform.SetPrivileged(c.privileged);
     if (c.list != nullptr) p.folder.Write("QUILL.PRA", c.list);
-    ASSERT_TRUE(p.OpenTest("WORDS", TestOfAnswersOne(1)));
+    ASSERT_TRUE(p.OpenTest("WORDS", QuizOfAnswersOne(1)));
     const TextPage before = p.platform.Page();
     std::string shown;
     p.platform.onKeyRead = [&] {
@@ -190,7 +190,7 @@ struct Student {
 };
 
 TEST_F(PracticeTest, MissesComeBackUntilRightAndTheFirstAnswersAreRated) {
-  Load(TestOfAnswersOne(3));
+  Load(QuizOfAnswersOne(3));
   platform.Type("Ann\r");
   Student student(platform, {{"Q2", 2}, {"Q3", 1}});
   ASSERT_EQ(Run(), 0);
@@ -223,7 +223,7 @@ TEST_F(PracticeTest, MissesComeBackUntilRightAndTheFirstAnswersAreRated) {
 
 TEST_F(PracticeTest, ItsFirstAnswersGoToTheAnswersLogAsAPractice) {
   p.folder.Write("QUILL.ANS", "");
-  Load(TestOfAnswersOne(3));
+  Load(QuizOfAnswersOne(3));
   platform.Type("Ann\r");
   Student student(platform, {{"Q2", 2}, {"Q3", 1}});
   ASSERT_EQ(Run(), 0);
@@ -251,7 +251,7 @@ TEST_F(PracticeTest, ItsFirstAnswersGoToTheAnswersLogAsAPractice) {
 
 TEST_F(PracticeTest, NeedsNoScoreLog) {
   std::remove(p.folder.PathOf("QUILL.SCR").c_str());
-  Load(TestOfAnswersOne(1));
+  Load(QuizOfAnswersOne(1));
   platform.Type("Ann\r");
   EXPECT_EQ(Run(), ScriptedProgram::kStillWaiting);
   EXPECT_EQ(MessageShown(platform), "");
@@ -263,7 +263,7 @@ TEST_F(PracticeTest, NeedsNoScoreLog) {
 TEST_F(PracticeTest, EscLeavesAtAQuestionAndAfterAWrongAnswer) {
   for (const char* keys : {"\x1b", "2\x1b"}) {
     SCOPED_TRACE(keys);
-    Load(TestOfAnswersOne(2));
+    Load(QuizOfAnswersOne(2));
     platform.Type("Ann\r");
     platform.Type(keys);
     EXPECT_EQ(Run(), 0);
@@ -296,7 +296,7 @@ TEST(PracticeOnATerminal, AWholePracticeFromTheCommandLine) {
   options.arguments = {"--practice"};
   testing::PtyProcess process(options);
   auto shows = [&](std::string_view text) { return process.WaitForText(text, 20s); };
-  ASSERT_TRUE(testing::BeginTest(process, "quiz", "ann lee"));
+  ASSERT_TRUE(testing::BeginQuiz(process, "quiz", "ann lee"));
   ASSERT_TRUE(shows("PRACTICE")) << process.screen().Dump();
   process.Send("3");
   ASSERT_TRUE(shows("Right answer: 1")) << process.screen().Dump();

@@ -18,8 +18,8 @@ namespace {
 
 using testing::EntryBytes;
 using testing::MessageShown;
+using testing::QuizOfAnswersOne;
 using testing::ScriptedProgram;
-using testing::TestOfAnswersOne;
 
 class QuizRunTest : public ::testing::Test {
  protected:
@@ -64,7 +64,7 @@ TEST_F(QuizRunTest, AnEmptyTestHasNoQuestionsAndNoScore) {
 }
 
 TEST_F(QuizRunTest, TheWindowAndTheScoreLineAsTheAnswersCome) {
-  Load(TestOfAnswersOne(2));
+  Load(QuizOfAnswersOne(2));
   platform.Type("Ann Lee\r");
   EXPECT_EQ(Run(), ScriptedProgram::kStillWaiting);
   EXPECT_EQ(platform.CharAt(1, 5), 201);  // window 1,5 to 78,19
@@ -94,7 +94,7 @@ TEST_F(QuizRunTest, TheWindowAndTheScoreLineAsTheAnswersCome) {
   for (Case c : {Case{"1", "   1  right out of    1"}, Case{"2", "   0  right out of    1"}}) {
     ScriptedProgram q;
     q.StartUp();
-    q.folder.Write("WORDS.TST", TestOfAnswersOne(2));
+    q.folder.Write("WORDS.TST", QuizOfAnswersOne(2));
     q.folder.Write("QUILL.SCR", "");
     q.platform.Type("words\r");
     ASSERT_EQ(q.Drive([&] { q.program.OpenCommand(); }), 0);
@@ -109,7 +109,7 @@ TEST_F(QuizRunTest, TheWindowAndTheScoreLineAsTheAnswersCome) {
 }
 
 TEST_F(QuizRunTest, AFirstNameOfMoreThan25IsCut) {
-  Load(TestOfAnswersOne(1));
+  Load(QuizOfAnswersOne(1));
   platform.Type(std::string(30, 'w') + " x\r");
   EXPECT_EQ(Run(), ScriptedProgram::kStillWaiting);
   EXPECT_EQ(platform.Text(6, 4, 52), std::string(25, 'w') + ", your score thus far is");
@@ -134,7 +134,7 @@ TEST(QuizRunScoring, ScoreRatingAndWarningByResult) {
     ScriptedProgram p;
     p.StartUp();
     p.folder.Write("QUILL.SCR", "");
-    p.folder.Write("T.TST", TestOfAnswersOne(c.asked));
+    p.folder.Write("T.TST", QuizOfAnswersOne(c.asked));
     p.platform.Type("t\r");
     ASSERT_EQ(p.Drive([&] { p.program.OpenCommand(); }), 0);
     p.platform.Type("Ann\r");
@@ -312,7 +312,7 @@ TEST(QuizRunEntries, EveryQuestionOnceWithNothingOfTheOneBefore) {
 }
 
 TEST_F(QuizRunTest, EscDuringAQuestionLeavesNoRecordAndDoesNotTouchTheLog) {
-  Load(TestOfAnswersOne(2));
+  Load(QuizOfAnswersOne(2));
   p.folder.Write("QUILL.SCR", std::string(62, 's'));
   struct stat before {};
   ASSERT_EQ(stat(p.folder.PathOf("QUILL.SCR").c_str(), &before), 0);
@@ -331,7 +331,7 @@ TEST_F(QuizRunTest, EscDuringAQuestionLeavesNoRecordAndDoesNotTouchTheLog) {
 }
 
 TEST_F(QuizRunTest, TheRecordOfAFinishedRun) {
-  Load(TestOfAnswersOne(4), "algebra1");
+  Load(QuizOfAnswersOne(4), "algebra1");
   platform.Type("ann lee\r1121\x1b");
   ASSERT_EQ(Run(), 0);
   std::string expected =
@@ -349,7 +349,7 @@ TEST_F(QuizRunTest, TheRecordOfAFinishedRun) {
 }
 
 TEST_F(QuizRunTest, BothRecordsAreOnDiskAsTheLastVerdictShows) {
-  Load(TestOfAnswersOne(2));
+  Load(QuizOfAnswersOne(2));
   p.folder.Write("QUILL.ANS", "");
   std::vector<std::size_t> sizesAtVerdicts;
   platform.onPause = [&](int ms) {
@@ -361,7 +361,7 @@ TEST_F(QuizRunTest, BothRecordsAreOnDiskAsTheLastVerdictShows) {
 }
 
 TEST_F(QuizRunTest, ALogGoneDuringTheRunIsShownOverTheWindowWhichThenCloses) {
-  Load(TestOfAnswersOne(1));
+  Load(QuizOfAnswersOne(1));
   TextPage page = platform.Page();
   bool windowUnderMessage = false;
   platform.onPause = [&](int ms) {
@@ -396,7 +396,7 @@ TEST_F(QuizRunTest, ALogThatCannotBeWrittenIsReportedBeforeTheSignIn) {
   for (const Case& c : cases) {
     ScriptedProgram q;
     q.StartUp();
-    q.folder.Write("WORDS.TST", TestOfAnswersOne(1));
+    q.folder.Write("WORDS.TST", QuizOfAnswersOne(1));
     q.platform.Type("words\r");
     ASSERT_EQ(q.Drive([&] { q.program.OpenCommand(); }), 0);
     c.make(q.folder.PathOf("QUILL.SCR"));
@@ -428,7 +428,7 @@ TEST_F(QuizRunTest, NoRoomUnderTheFileSizeLimitIsReportedBeforeTheSignIn) {
     SCOPED_TRACE(c.what);
     ScriptedProgram q;
     q.StartUp();
-    q.folder.Write("WORDS.TST", TestOfAnswersOne(1));
+    q.folder.Write("WORDS.TST", QuizOfAnswersOne(1));
     q.folder.Write("QUILL.SCR", "");
     if (c.answersLog) q.folder.Write("QUILL.ANS", "");
     q.platform.Type("words\r");
@@ -454,7 +454,7 @@ TEST_F(QuizRunTest, AHangUpAfterTheLastAnswerStillLeavesTheRecordOneBeforeItNone
   };
   for (const Case& c : cases) {
     ScriptedProgram q;
-    q.folder.Write("WORDS.TST", TestOfAnswersOne(c.entries));
+    q.folder.Write("WORDS.TST", QuizOfAnswersOne(c.entries));
     q.folder.Write("QUILL.SCR", "");
     q.platform.Type("\r\rwords\r");  // Open from the menu
     q.platform.Type("ttAnn\r");      // then Test

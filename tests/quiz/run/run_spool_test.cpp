@@ -25,9 +25,9 @@
 namespace quill {
 namespace {
 
+using testing::QuizOfAnswersOne;
 using testing::ScriptedProgram;
 using testing::TempFolder;
-using testing::TestOfAnswersOne;
 
 std::string ScoreBytes(std::string_view name) {
   return testing::ScoreRecordBytes(PadRight(name, 40).view(), "T", "100.00");
@@ -101,7 +101,7 @@ TEST(RunSpool, AFinishedRunGoesThroughTheSpoolIntoBothLogs) {
   p.folder.Write("QUILL.ANS", "");
   ASSERT_EQ(mkdir(p.folder.PathOf("QUILL.SPL").c_str(), 0770), 0);
   p.StartUp();
-  ASSERT_TRUE(p.OpenTest("T", TestOfAnswersOne(2)));
+  ASSERT_TRUE(p.OpenTest("T", QuizOfAnswersOne(2)));
   std::vector<std::string> atVerdict;
   p.platform.onPause = [&](int ms) {
     if (ms == 500 && atVerdict.empty() && p.folder.Read("QUILL.SCR").size() == 62)
@@ -123,7 +123,7 @@ TEST(RunSpool, ASpoolThatCannotTakeTheRunLeavesTheDirectAppend) {
   p.folder.Write("QUILL.ANS", "");
   p.folder.Write("QUILL.SPL", "not a folder");
   p.StartUp();
-  ASSERT_TRUE(p.OpenTest("T", TestOfAnswersOne(1)));
+  ASSERT_TRUE(p.OpenTest("T", QuizOfAnswersOne(1)));
   p.platform.Type("ann\r1");
   ASSERT_EQ(p.Drive([&] { p.program.RunTest(); }), 0);
   EXPECT_EQ(p.platform.KeysLeft(), 0u);
@@ -278,7 +278,7 @@ class StopOnFirstLock final : public FileCalls {
 
 // Takes the one-question test T as `name`; the exit code of a child: 0
 // when the run ended with nothing shown but its screens.
-int TakeTest(const std::string& folder, const std::string& name, FileCalls& calls) {
+int TakeQuiz(const std::string& folder, const std::string& name, FileCalls& calls) {
   ScriptedPlatform platform(folder, calls);
   Program program(platform.platform());
   program.StartUp();
@@ -293,13 +293,13 @@ int TakeTest(const std::string& folder, const std::string& name, FileCalls& call
   return platform.KeysLeft() == 0 ? 0 : 3;
 }
 
-pid_t StartTest(const std::string& folder, const std::string& name, bool stopWithTheLock) {
+pid_t StartQuiz(const std::string& folder, const std::string& name, bool stopWithTheLock) {
   pid_t child = fork();
   if (child != 0) return child;
   int result = 250;
   try {
     StopOnFirstLock stopping;
-    result = TakeTest(folder, name, stopWithTheLock ? static_cast<FileCalls&>(stopping) : HostFileCalls());
+    result = TakeQuiz(folder, name, stopWithTheLock ? static_cast<FileCalls&>(stopping) : HostFileCalls());
   } catch (...) {
   }
   _exit(result);
@@ -310,12 +310,12 @@ TEST(RunSpool, ACopyStoppedHoldingTheLocksCostsSixteenOthersNoRecord) {
   for (bool killed : {false, true}) {
     SCOPED_TRACE(killed ? "the holder killed, then one more run" : "the holder continued");
     TempFolder folder;
-    folder.Write("T.TST", TestOfAnswersOne(1));
+    folder.Write("T.TST", QuizOfAnswersOne(1));
     folder.Write("QUILL.SCR", "");
     folder.Write("QUILL.ANS", "");
     ASSERT_EQ(mkdir(folder.PathOf("QUILL.SPL").c_str(), 0770), 0);
 
-    const pid_t holder = StartTest(folder.path(), "holder", true);
+    const pid_t holder = StartQuiz(folder.path(), "holder", true);
     int status = 0;
     ASSERT_EQ(waitpid(holder, &status, WUNTRACED), holder);
     ASSERT_TRUE(WIFSTOPPED(status)) << "the holder stopped with the lock";
@@ -323,7 +323,7 @@ TEST(RunSpool, ACopyStoppedHoldingTheLocksCostsSixteenOthersNoRecord) {
     const auto start = std::chrono::steady_clock::now();
     std::vector<pid_t> others;
     for (int i = 0; i < kOthers; ++i)
-      others.push_back(StartTest(folder.path(), "other " + std::to_string(i), false));
+      others.push_back(StartQuiz(folder.path(), "other " + std::to_string(i), false));
     int failed = 0;
     for (pid_t other : others)
       if (waitpid(other, &status, 0) != other || !WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;
@@ -337,7 +337,7 @@ TEST(RunSpool, ACopyStoppedHoldingTheLocksCostsSixteenOthersNoRecord) {
     if (killed) {
       kill(holder, SIGKILL);
       ASSERT_EQ(waitpid(holder, &status, 0), holder);
-      const pid_t next = StartTest(folder.path(), "next", false);
+      const pid_t next = StartQuiz(folder.path(), "next", false);
       ASSERT_EQ(waitpid(next, &status, 0), next);
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
       expected.push_back("next");

@@ -66,7 +66,7 @@ struct FocusLog {
 
 TEST(ScreenReaderFocus, RestsOnWhatToReadAtEveryWait) {
   ScriptedProgram p;
-  p.folder.Write("QUIZ.TST", testing::TestOfAnswersOne(2));
+  p.folder.Write("QUIZ.TST", testing::QuizOfAnswersOne(2));
   p.folder.Write("QUILL.SCR", "");
   p.platform.Type("t\r\r");   // Test before a test is open: a message
   p.platform.Type("\x1b");    // put away
@@ -117,7 +117,7 @@ TEST(ScreenReaderFocus, RestsOnWhatToReadAtEveryWait) {
 TEST(ScreenReaderFocus, InPracticeTheRightAnswerIsReadWithTheVerdict) {
   ScriptedProgram p(RunKind::kPractice);
   p.StartUp();
-  ASSERT_TRUE(p.OpenTest("QUIZ", testing::TestOfAnswersOne(1)));
+  ASSERT_TRUE(p.OpenTest("QUIZ", testing::QuizOfAnswersOne(1)));
   p.platform.Type("a\r2 1 ");  // wrong, a key, right, a key under the rating
   FocusLog log(p);
   ASSERT_EQ(p.Drive([&] { p.program.RunTest(); }), 0);
