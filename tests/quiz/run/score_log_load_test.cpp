@@ -123,22 +123,30 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-TEST(ScoreLogLoad, SixteenCopiesOfAHundredAppendsLeaveEveryRecordWhole) {
-  TempFolder folder;
-  folder.Write("QUILL.SCR", "");
+// Starts every copy on `folder` at once and waits for each to end well:
+// how long they took together.
+void RunEveryCopy(const std::string& folder, bool throughSpool, double& seconds) {
   auto start = std::chrono::steady_clock::now();
   std::vector<pid_t> children;
   for (int copy = 0; copy < kCopies; ++copy) {
-    pid_t child = StartCopy(folder.path(), copy);
+    pid_t child = StartCopy(folder, copy, throughSpool);
     ASSERT_GE(child, 0);
     children.push_back(child);
   }
   for (pid_t child : children) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "appends failed: " << WEXITSTATUS(status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (throughSpool ? "runs" : "appends") << " failed: " << WEXITSTATUS(status);
   }
-  double seconds = SecondsSince(start);
+  seconds = SecondsSince(start);
+}
+
+TEST(ScoreLogLoad, SixteenCopiesOfAHundredAppendsLeaveEveryRecordWhole) {
+  TempFolder folder;
+  folder.Write("QUILL.SCR", "");
+  double seconds = 0;
+  ASSERT_NO_FATAL_FAILURE(RunEveryCopy(folder.path(), false, seconds));
 
   LogContents log = ReadLog(folder.Read("QUILL.SCR"));
   EXPECT_EQ(log.wholeRecords, std::size_t{kCopies * kAppends});
@@ -160,15 +168,8 @@ TEST(ScoreLogLoad, SixteenCopiesOfTwentyFiveRunsThroughTheSpoolLeaveBothLogsWhol
   folder.Write("QUILL.SCR", "");
   folder.Write("QUILL.ANS", "");
   ASSERT_EQ(mkdir(folder.PathOf("QUILL.SPL").c_str(), 0770), 0);
-  auto start = std::chrono::steady_clock::now();
-  std::vector<pid_t> children;
-  for (int copy = 0; copy < kCopies; ++copy) children.push_back(StartCopy(folder.path(), copy, true));
-  for (pid_t child : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "runs failed: " << WEXITSTATUS(status);
-  }
-  double seconds = SecondsSince(start);
+  double seconds = 0;
+  ASSERT_NO_FATAL_FAILURE(RunEveryCopy(folder.path(), true, seconds));
   LogContents log = ReadLog(folder.Read("QUILL.SCR"));
   EXPECT_EQ(log.wholeRecords, std::size_t{kCopies * kRuns});
   EXPECT_EQ(log.tornBytes, 0u);
