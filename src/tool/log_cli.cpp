@@ -140,7 +140,7 @@ std::optional<int> LogCommandLine::FromDatabase(const std::string& target, std::
   if (review_->parsed()) return Review(*source, choice_, out, err);
   if (retry_->parsed()) return Retry(*source, choice_, output_, replace_, out, err);
   if (stats_->parsed()) return Stats(*source, quizPath_, format_, out, err);
-  return Report(*source, output_, out, err);
+  return Report(*source, output_, out, err, format_.utc);
 }
 
 }  // namespace quill::tool

@@ -66,8 +66,7 @@ int Stats(RunSource& source, const std::string& quizPath, const ReportFormat& fo
 // The class report, one HTML file, from the answers logs and tests of the
 // folders (the current folder when none is given).
 int Report(std::span<const std::string> folders, const std::string& output, std::ostream& out,
-           std::ostream& err, bool utc = false);
-int Report(RunSource& source, const std::string& output, std::ostream& out, std::ostream& err,
-           bool utc = false);
+           std::ostream& err, bool utc);
+int Report(RunSource& source, const std::string& output, std::ostream& out, std::ostream& err, bool utc);
 
 }  // namespace quill::tool

@@ -97,12 +97,14 @@ TEST_P(ReadersTest, EveryReaderGivesFromTheDatabaseWhatItGivesFromTheLogs) {
   retryDatabase.out.replace(retryDatabase.out.find("R2"), 2, "R1");
   EXPECT_EQ(retryDatabase, retryLogs);
   EXPECT_EQ(root_.Read("R2.TST"), root_.Read("R1.TST"));
-  ToolRun reportLogs = Tool(std::string("report ") + kLabs + " -o a.html");
-  ToolRun reportDatabase = Tool("report " + Db(target) + " -o b.html");
-  EXPECT_EQ(reportLogs.code, 0) << reportLogs;
-  reportDatabase.out.replace(0, 1, "a");
-  EXPECT_EQ(reportDatabase, reportLogs);
-  EXPECT_EQ(root_.Read("b.html"), root_.Read("a.html"));
+  for (std::string zone : {"", " --utc"}) {
+    ToolRun reportLogs = Tool(std::string("report ") + kLabs + " -o a.html" + zone);
+    ToolRun reportDatabase = Tool("report " + Db(target) + " -o b.html" + zone);
+    EXPECT_EQ(reportLogs.code, 0) << reportLogs;
+    reportDatabase.out.replace(0, 1, "a");
+    EXPECT_EQ(reportDatabase, reportLogs) << zone;
+    EXPECT_EQ(root_.Read("b.html"), root_.Read("a.html")) << zone;
+  }
 }
 
 TEST_P(ReadersTest, OneFolderHasNoSourceColumnAndAReviewOutlivesItsFolder) {

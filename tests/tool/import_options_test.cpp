@@ -221,7 +221,7 @@ TEST(ImportOptions, NewLogMakesBothLogsUnlessToldScoresOnly) {
   // What needs the answers log and finds none names the command that makes it.
   std::vector<std::string> folders{scoresOnly.path()};
   std::ostringstream reportErr;
-  EXPECT_EQ(Report(folders, scoresOnly.PathOf("r.html"), out, reportErr), kExitBadData);
+  EXPECT_EQ(Report(folders, scoresOnly.PathOf("r.html"), out, reportErr, false), kExitBadData);
   EXPECT_TRUE(reportErr.str().ends_with(
       "quilltool: make an empty answers log with quilltool new-log (a score log there is kept)\n"))
       << reportErr.str();

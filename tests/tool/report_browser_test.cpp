@@ -106,7 +106,7 @@ TEST(ReportInBrowser, LoadsWithoutErrorAndDrawsItsCharts) {
                                 CrcOf(ClassFixture::Test()), "1431", ClassFixture::kAnswers));
   std::ostringstream out, err;
   std::vector<std::string> folders = {folder.path()};
-  ASSERT_EQ(tool::Report(folders, folder.PathOf("report.html"), out, err), tool::kExitOk) << err.str();
+  ASSERT_EQ(tool::Report(folders, folder.PathOf("report.html"), out, err, false), tool::kExitOk) << err.str();
   const std::string html = folder.Read("report.html");
   EXPECT_EQ(html.find("<script"), std::string::npos);
   EXPECT_EQ(html.find("<b>Chan"), std::string::npos) << "a name is text, not markup";
