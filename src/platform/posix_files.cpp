@@ -45,8 +45,6 @@ IoResult IoResultFromErrno(int error) {
 
 namespace {
 
-bool IsAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
 // Listing order: by name without regard to case, then byte by byte, so that
 // names differing only in case still come in a fixed order.
 int CompareNames(std::string_view a, std::string_view b) {
@@ -97,7 +95,7 @@ bool IsDosFileName(std::string_view name, std::string_view extension) {
   std::size_t dot = name.find('.');
   if (dot == std::string_view::npos || dot == 0 || dot > 8) return false;
   for (std::size_t i = 0; i < dot; ++i)
-    if (!IsAlnum(name[i])) return false;
+    if (!IsAsciiLetterOrDigit(name[i])) return false;
   return SameIgnoringCase(name.substr(dot + 1), extension);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "quiz/file/quiz_entry.h"
+#include "tool/plain_text.h"
 #include "tool/printable.h"
 
 namespace quill::tool {
@@ -315,8 +316,7 @@ void RefusedRuns::Note(const SourcedRun& run, const std::string& why) {
 void RefusedRuns::Tell(std::ostream& err) const {
   err << told_;
   if (count_ > kTold)
-    err << "quilltool: and " << count_ - kTold << (count_ - kTold == 1 ? " more record" : " more records")
-        << " like it\n";
+    err << "quilltool: and " << Count(count_ - kTold, "more record", "more records") << " like it\n";
 }
 
 QuizStats AnalyseQuiz(std::span<const QuizEntry> entries, std::span<const LoggedRun* const> runs) {

@@ -33,8 +33,6 @@ std::vector<std::string> QuizNamesIn(const std::string& folder) {
   return names;
 }
 
-namespace {}  // namespace
-
 std::string_view StoredName(const AnswersRecord& record) { return WithoutTrailingBlanks(record.name.view()); }
 
 LoggedRun DecodeRun(const AnswersRecord& record, const LogSource& origin, std::uint64_t number) {
@@ -124,8 +122,9 @@ std::optional<TakenQuiz> FindTakenQuiz(const std::string& folder, std::string_vi
                                        std::uint32_t crc) {
   std::vector<std::string> names = QuizNamesIn(folder);
   // The test of the run's name first, then the others.
+  const std::string wanted = QuizNameOf(testName);
   std::stable_partition(names.begin(), names.end(),
-                        [&](const std::string& name) { return QuizNameOf(name) == QuizNameOf(testName); });
+                        [&](const std::string& name) { return QuizNameOf(name) == wanted; });
   for (const std::string& name : names) {
     std::string path = JoinPath(folder, name);
     FileRead read = ReadWholeFile(path, kQuizLimit);

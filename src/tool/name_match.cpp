@@ -39,14 +39,6 @@ Cp437Fold::Cp437Fold() {
     fold_[b] = static_cast<std::uint8_t>(std::find(folded.begin(), folded.end(), folded[b]) - folded.begin());
 }
 
-std::string Cp437Fold::Key(std::string_view name) const {
-  while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
-  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-  std::string key(name);
-  for (char& c : key) c = static_cast<char>(fold_[static_cast<std::uint8_t>(c)]);
-  return key;
-}
-
 NameMatcher::NameMatcher(std::string_view wanted) : wanted_(FoldedText(wanted)) {
   // The wanted name as folded codes; a character that no code shows folded
   // can be in no stored name but one shown with escapes.

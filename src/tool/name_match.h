@@ -24,9 +24,6 @@ class Cp437Fold {
  public:
   Cp437Fold();
   std::uint8_t operator[](std::uint8_t code) const { return fold_[code]; }
-  // The name's codes folded, without blanks at either end: a key that two
-  // spellings of a name in different cases share.
-  std::string Key(std::string_view name) const;
 
  private:
   std::array<std::uint8_t, 256> fold_{};

@@ -65,7 +65,7 @@ void ReportCollector::Counts::Into(int& tests_, int& practice_, int& abandoned_,
 
 std::size_t ReportCollector::StudentOf(const AnswersRecord& run) {
   // The name folded (accented letters too) without blanks at either end,
-  // as Cp437Fold::Key makes it, in a buffer rather than a string.
+  // each code through Cp437Fold, in a buffer rather than a string.
   std::string_view name = StoredName(run);
   while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
   while (!name.empty() && name.back() == ' ') name.remove_suffix(1);

@@ -134,7 +134,7 @@ class ReportCollector {
   std::vector<std::string> folders_;          // of each test version
   std::vector<StudentTally> studentTallies_;  // by student
   std::vector<GroupTally> groupTallies_;
-  // The students by their names' folded codes (Cp437Fold::Key), in open
+  // The students by their names' folded codes (each code through Cp437Fold), in open
   // addressing: each slot a student's number + 1, or 0; twice as many
   // slots as students at least, a power of two.
   // A folded name, its bytes after its length zero, compared whole.

@@ -11,8 +11,6 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-bool IsAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
 }  // namespace
 
 PracticeLine ReadPracticeLine(std::string_view line) {
@@ -22,7 +20,8 @@ PracticeLine ReadPracticeLine(std::string_view line) {
   if (line.empty() || line.front() == '#') return read;
   if (line.size() > 4 && SameIgnoringCase(line.substr(line.size() - 4), ".TST")) line.remove_suffix(4);
   read.kind = PracticeLine::kFault;
-  if (line.empty() || line.size() > 8 || !std::all_of(line.begin(), line.end(), IsAlnum)) return read;
+  if (line.empty() || line.size() > 8 || !std::all_of(line.begin(), line.end(), IsAsciiLetterOrDigit))
+    return read;
   read.kind = PracticeLine::kTest;
   for (char c : line) read.baseName.Append(static_cast<std::uint8_t>(AsciiUpper(c)));
   return read;
