@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "tool/db/pq_library.h"
+#include "tool/db/schema.h"
 
 namespace quill::tool::db {
 namespace {
@@ -123,13 +124,6 @@ bool SplitBinaryRow(std::string_view row, std::vector<std::string_view>& fields)
   }
   return count >= 0;
 }
-
-constexpr std::string_view kSourceColumns =
-    "id, path, generation, folder, log_name, log_kind, device, inode, offset_reached, records, head, tail, "
-    "collected";
-constexpr std::string_view kRunColumns =
-    "source_id, record, kind, kind_text, version, name, name_key, test, test_key, finished, test_crc, asked, "
-    "right_count, score, answers, record_bytes, merge_time";
 
 void ReadSource(const Result& r, int row, SourceRow& out) {
   out.id = r.IntAt(row, 0);

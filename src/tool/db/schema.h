@@ -15,6 +15,15 @@ namespace quill::tool::db {
 // step, a new one from nothing the same way.
 inline constexpr int kSchemaVersion = 4;
 
+// The columns of a source and of a run, in the order both stores write
+// and read them.
+inline constexpr std::string_view kSourceColumns =
+    "id, path, generation, folder, log_name, log_kind, device, inode, offset_reached, records, head, tail, "
+    "collected";
+inline constexpr std::string_view kRunColumns =
+    "source_id, record, kind, kind_text, version, name, name_key, test, test_key, finished, test_crc, asked, "
+    "right_count, score, answers, record_bytes, merge_time";
+
 // The statements that take the schema from version `to - 1` to `to`: one
 // text for both engines, with the few words they spell differently.
 std::vector<std::string> SchemaStep(Engine engine, int to);

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "tool/db/schema.h"
 #include "tool/db/sqlite_library.h"
 
 namespace quill::tool::db {
@@ -51,13 +52,6 @@ class Statement {
   const SqliteLibrary* sqlite_;
   sqlite3_stmt* stmt_ = nullptr;
 };
-
-constexpr std::string_view kSourceColumns =
-    "id, path, generation, folder, log_name, log_kind, device, inode, offset_reached, records, head, tail, "
-    "collected";
-constexpr std::string_view kRunColumns =
-    "source_id, record, kind, kind_text, version, name, name_key, test, test_key, finished, test_crc, asked, "
-    "right_count, score, answers, record_bytes, merge_time";
 
 void ReadSource(const Statement& s, SourceRow& row) {
   row.id = s.IntAt(0);
