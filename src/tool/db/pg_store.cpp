@@ -370,8 +370,6 @@ class PgStore final : public Store {
     std::string where = " FROM runs WHERE true";
     if (query.nameKey) where += " AND name_key = " + Literal(*query.nameKey);
     if (query.nameContains) where += " AND strpos(name_key, " + Literal(*query.nameContains) + ") > 0";
-    if (query.testCrc) where += " AND test_crc = " + std::to_string(*query.testCrc);
-    if (query.kind) where += " AND kind = " + std::to_string(*query.kind);
     if (query.testKey) where += " AND test_key = " + Literal(*query.testKey);
     std::string sql = "SELECT " + columns + where;
     if (query.forQuiz) {

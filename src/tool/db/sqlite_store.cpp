@@ -308,8 +308,6 @@ class SqliteStore final : public Store {
     std::string where = " FROM runs WHERE 1";
     if (query.nameKey) where += " AND name_key = ?1";
     if (query.nameContains) where += " AND instr(name_key, ?2) > 0";
-    if (query.testCrc) where += " AND test_crc = ?3";
-    if (query.kind) where += " AND kind = ?4";
     if (query.testKey) where += " AND test_key = ?5";
     // A test's runs by CRC in the index's order, merged with the few of its
     // name and another CRC; the union's order by a column of its own.
@@ -324,8 +322,6 @@ class SqliteStore final : public Store {
     if (Status st = Check(s.Prepare(db_, sql)); !st.ok()) return st;
     if (query.nameKey) s.Text(1, *query.nameKey);
     if (query.nameContains) s.Text(2, *query.nameContains);
-    if (query.testCrc) s.Int(3, *query.testCrc);
-    if (query.kind) s.Int(4, *query.kind);
     if (query.testKey) s.Text(5, *query.testKey);
     if (query.forQuiz) {
       s.Int(6, query.forQuiz->crc);

@@ -103,9 +103,7 @@ struct RunQuery {
   std::optional<std::string> nameKey;       // this name exactly
   std::optional<std::string> nameContains;  // or every name holding this
   std::optional<std::string> testKey;
-  std::optional<std::uint32_t> testCrc;
   std::optional<QuizVersions> forQuiz;
-  std::optional<int> kind;
   // Only the source, the record's number and the record's bytes: what a
   // reader needs, read from the indexes where they hold them.
   bool bytesOnly = false;
