@@ -14,17 +14,11 @@ bool IsTableName(std::string_view table) {
   return false;
 }
 
-Opened Open(const Target& target, bool create) {
-  if (target.engine == Engine::kPostgres) {
-    Opened connected = ConnectPostgres(target.text);
-    if (!connected.store) return connected;
-    return OpenMigrated(std::move(connected.store), target.engine, ShownTarget(target.text));
-  }
-  Opened connected = ConnectSqlite(target.text, create);
-  if (!connected.store) return connected;
-  return OpenMigrated(std::move(connected.store), target.engine, target.text);
-}
+namespace {
 
+// The step of Open that every engine shares: the schema brought up to this
+// tool's version in one transaction that holds the database alone, rolled
+// back on any failure. `shown` names the database in a message.
 Opened OpenMigrated(std::unique_ptr<Store> store, Engine engine, std::string_view shown) {
   Status s = store->BeginAlone();
   if (s.ok()) s = Migrate(*store, engine, shown);
@@ -34,6 +28,16 @@ Opened OpenMigrated(std::unique_ptr<Store> store, Engine engine, std::string_vie
     store->Rollback();
   if (!s.ok()) return {nullptr, s};
   return {std::move(store), {}};
+}
+
+}  // namespace
+
+Opened Open(const Target& target, bool create) {
+  const bool server = target.engine == Engine::kPostgres;
+  Opened connected = server ? ConnectPostgres(target.text) : ConnectSqlite(target.text, create);
+  if (!connected.store) return connected;
+  return OpenMigrated(std::move(connected.store), target.engine,
+                      server ? ShownTarget(target.text) : target.text);
 }
 
 }  // namespace quill::tool::db

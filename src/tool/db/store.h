@@ -170,9 +170,4 @@ struct Opened {
 // schema is refused, naming both versions.
 Opened Open(const Target& target, bool create);
 
-// The step of Open that every engine shares: the schema brought up to this
-// tool's version in one transaction that holds the database alone, rolled
-// back on any failure. `shown` names the database in a message.
-Opened OpenMigrated(std::unique_ptr<Store> store, Engine engine, std::string_view shown);
-
 }  // namespace quill::tool::db
