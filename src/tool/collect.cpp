@@ -31,11 +31,6 @@ namespace {
 // whatever the log's size.
 constexpr std::size_t kChunk = 1 << 20;
 
-std::string Trimmed(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  return std::string(text);
-}
-
 std::string NowUtc() {
   time_t now = time(nullptr);
   tm parts{};
@@ -95,7 +90,7 @@ void AddRunRows(std::string_view bytes, std::uint64_t firstRecord, std::string& 
     row.testCrc = run.testCrc;
     row.asked = run.asked;
     row.right = run.right;
-    row.score = Trimmed(ScoreText(run.right, run.asked).view());
+    row.score = ShownScore(run.right, run.asked);
     row.bytes = bytes.substr((run.record - 1) * AnswersRecord::kSize, AnswersRecord::kSize);
     for (const AnsweredQuestion& answer : run.answers) {
       row.answers += static_cast<char>(answer.entry);

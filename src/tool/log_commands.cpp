@@ -28,11 +28,6 @@ namespace {
 
 using Align = TextTable::Align;
 
-std::string Trimmed(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  return std::string(text);
-}
-
 std::string Fixed(double value, int digits) {
   char text[32];
   std::snprintf(text, sizeof text, "%.*f", digits, value);
@@ -45,8 +40,11 @@ std::string CrcText(std::uint32_t crc) {
   return text;
 }
 
+// The score of an abandoned attempt: none.
+constexpr std::string_view kNoScore = "-";
+
 std::string ScoreOf(const LoggedRun& run) {
-  return run.kind == RunKind::kAbandoned ? "-" : Trimmed(ScoreText(run.right, run.asked).view());
+  return run.kind == RunKind::kAbandoned ? std::string(kNoScore) : ShownScore(run.right, run.asked);
 }
 
 // Writes a report and says whether it all went out.
@@ -56,9 +54,6 @@ int Emit(std::ostream& out, const std::string& text, const ReportFormat& format,
   out.flush();
   return out && sound ? kExitOk : kExitBadData;
 }
-
-// The score of an abandoned attempt: none.
-constexpr std::string_view kNoScore = "-";
 
 // Output in pieces, so that a long listing is never held whole.
 class Output {
@@ -103,9 +98,8 @@ struct RunCells {
     right = std::to_string(record.rightCount);
     asked = std::to_string(record.askedCount);
     // An attempt left before its end was given no score.
-    score = record.kind == RunKind::kAbandoned
-                ? std::string(kNoScore)
-                : Trimmed(ScoreText(record.rightCount, record.askedCount).view());
+    score = record.kind == RunKind::kAbandoned ? std::string(kNoScore)
+                                               : ShownScore(record.rightCount, record.askedCount);
     rightOfAsked = right + "/" + asked;
     csvScore = record.kind == RunKind::kAbandoned ? std::string() : score;
   }
@@ -243,7 +237,7 @@ int ScoresCsv(RunSource& source, Output& output, std::ostream& err, bool hintNew
         if (withSource) row[at++] = line.origin.label;
         row[at++] = name;
         row[at++] = quiz;
-        row[at] = Trimmed(score);
+        row[at] = std::string(WithoutLeadingSpaces(score));
         AppendReportRecord(output.text(), row);
         output.Spill();
       },

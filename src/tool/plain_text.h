@@ -27,6 +27,13 @@ inline std::string FoldedAscii(std::string_view text) {
   return out;
 }
 
+// The text without the spaces it starts with (a score right-aligned, as
+// the program shows it).
+inline std::string_view WithoutLeadingSpaces(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  return text;
+}
+
 // "1 record", "3 records".
 inline std::string Count(std::uint64_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);

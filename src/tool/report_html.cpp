@@ -6,6 +6,7 @@
 
 #include "quiz/run/scoring.h"
 #include "tool/cp437_text.h"
+#include "tool/scores.h"
 #include "tool/text_table.h"
 
 namespace quill::tool {
@@ -199,8 +200,7 @@ void ConfusedChart(std::string& html, const std::vector<Confusion>& pairs) {
 
 std::string Shown(const std::optional<RunScore>& score) {
   if (!score) return "&ndash;";
-  std::string text(ScoreText(score->right, score->asked).view());
-  return text.substr(text.find_first_not_of(' '));
+  return ShownScore(score->right, score->asked);
 }
 
 std::string Number(int n) { return "<td class=n>" + std::to_string(n) + "</td>"; }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/class_file_names.h"
+#include "quiz/run/scoring.h"
+#include "tool/plain_text.h"
 
 namespace quill::tool {
 
@@ -26,6 +28,11 @@ struct ScoreLog {
 };
 
 ScoreLog DecodeScoreLog(std::string_view bytes);
+
+// A score as the program shows it, without its leading blanks: "80%".
+inline std::string ShownScore(int right, int asked) {
+  return std::string(WithoutLeadingSpaces(ScoreText(right, asked).view()));
+}
 
 // Name, test and score in aligned columns under a heading; with
 // `withSource`, the source of each line first.
