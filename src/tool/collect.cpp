@@ -193,7 +193,7 @@ class Collector {
   // One log, in one transaction: what was appended since the last collect.
   bool Log(const std::string& folder, const std::string& absolute, const std::string& logName,
            db::LogKind kind, std::size_t recordSize) {
-    std::string label = folder == "." ? logName : JoinPath(folder, logName);
+    std::string label = LogLabel(folder, logName);
     LogFileTail file;
     if (int error = file.Open(JoinPath(folder, logName), recordSize); error != 0) {
       err_ << label

@@ -6,6 +6,7 @@
 
 #include "tool/db/store.h"
 #include "tool/files.h"
+#include "tool/logged_runs.h"
 #include "tool/name_match.h"
 #include "tool/printable.h"
 #include "tool/quiz_file_io.h"
@@ -18,7 +19,7 @@ class DatabaseRuns final : public RunSource {
   DatabaseRuns(std::unique_ptr<db::Store> store, std::vector<db::SourceRow> sources, db::RunQuery query)
       : store_(std::move(store)), query_(std::move(query)) {
     for (const db::SourceRow& source : sources) {
-      std::string label = source.folder == "." ? source.logName : JoinPath(source.folder, source.logName);
+      std::string label = LogLabel(source.folder, source.logName);
       LogSource origin{Printable(label), JoinPath(source.folder, source.logName), source.folder};
       auto& list = source.kind == db::LogKind::kAnswers ? runOrigins_ : scoreOrigins_;
       auto& ids = source.kind == db::LogKind::kAnswers ? runIds_ : scoreIds_;

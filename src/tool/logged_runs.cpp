@@ -33,6 +33,10 @@ std::vector<std::string> QuizNamesIn(const std::string& folder) {
   return names;
 }
 
+std::string LogLabel(const std::string& folder, const std::string& logName) {
+  return folder == "." ? logName : JoinPath(folder, logName);
+}
+
 std::string_view StoredName(const AnswersRecord& record) { return WithoutTrailingBlanks(record.name.view()); }
 
 LoggedRun DecodeRun(const AnswersRecord& record, const LogSource& origin, std::uint64_t number) {
@@ -83,7 +87,7 @@ std::vector<LogSource> ResolveLogs(std::span<const std::string> given, std::stri
     std::sort(found.begin(), found.end());
     std::string name = found.empty() ? std::string(logName) : found.front();
     if (std::find(found.begin(), found.end(), logName) != found.end()) name = std::string(logName);
-    logs.push_back({Printable(item == "." ? name : JoinPath(item, name)), JoinPath(item, name), item});
+    logs.push_back({Printable(LogLabel(item, name)), JoinPath(item, name), item});
   }
   return logs;
 }

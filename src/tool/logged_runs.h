@@ -48,6 +48,10 @@ struct LogSource {
   std::string path;
   std::string folder;
 };
+// How a log in `folder` is named to the teacher: the log's name alone in
+// the current folder, else the folder's path and the name.
+std::string LogLabel(const std::string& folder, const std::string& logName);
+
 std::vector<LogSource> ResolveLogs(std::span<const std::string> given, std::string_view logName);
 
 // One record as text for a person.
