@@ -43,9 +43,6 @@ class QuizRun {
         kind_(kind) {}
 
   void RunTest();
-  // The score log's append alone, its failures told as after a test; the
-  // first failure's I/O result, kOk when the record is on disk.
-  IoResult AppendScore(const ScoreRecord& record);
 
  private:
   StudentSignIn signIn;

@@ -28,10 +28,4 @@ void QuizRun::ReportKept(const KeptRun& kept) {
   messages_.Report(Error::At(ErrorSite::kAnswersLog, kept.answers));
 }
 
-IoResult QuizRun::AppendScore(const ScoreRecord& record) {
-  const AppendResult result = scoreLog.Write(record);
-  ReportKept({result, io::kOk});
-  return result.append != io::kOk ? result.append : result.close;
-}
-
 }  // namespace quill
