@@ -39,9 +39,7 @@ struct ProgramParts {
         shell(platform.console, platform.process, screen, windows, keyboard, statusLine, menu),
         picker(platform.directory, screen, windows, keyboard, statusLine),
         signIn(screen, windows, keyboard, statusLine, quizState),
-        scoreLog(platform.files, platform.console),
-        answersLog(platform.files, platform.console),
-        runLogs(platform.files, platform.console, scoreLog, answersLog) {}
+        runLogs(platform.files, platform.console) {}
   ProgramParts(const ProgramParts&) = delete;
   ProgramParts& operator=(const ProgramParts&) = delete;
 
@@ -62,8 +60,6 @@ struct ProgramParts {
   Shell shell;
   FilePicker picker;
   StudentSignIn signIn;
-  ScoreLog scoreLog;
-  AnswersLog answersLog;
   RunLogs runLogs;
 };
 

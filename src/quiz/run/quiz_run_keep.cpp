@@ -19,7 +19,7 @@ KeptRun QuizRun::KeepRun(AnswersRecord& answers, RunKind kind, int rightCount, i
   record.testName = state_.testBaseName;
   record.kind = CountedString<4>(kTestScoreKind);
   record.score = ScoreText(rightCount, askedCount);
-  return runLogs.Keep(kind == RunKind::kTest ? &record : nullptr, answers);
+  return runLogs_.Keep(kind == RunKind::kTest ? &record : nullptr, answers);
 }
 
 void QuizRun::ReportKept(const KeptRun& kept) {
