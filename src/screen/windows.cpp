@@ -8,8 +8,8 @@ constexpr int kBlankWidth = 74;
 }  // namespace
 
 bool Windows::Fits(int column, int row, int width, int height) {
-  return width >= 2 && height >= 2 && height <= kMaxHeight && column >= 1 && row >= 1 &&
-         column + width - 1 <= kColumns && row + height - 1 <= kRows;
+  return width >= 2 && height >= 2 && width <= kSaveRowCells && height <= kMaxHeight && column >= 1 &&
+         row >= 1 && column + width - 1 <= kColumns && row + height - 1 <= kRows;
 }
 
 void Windows::OpenWindow(int column, int row, int width, int height) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -25,8 +26,13 @@ inline constexpr WindowGeometry kQuizWindow{1, 5, 78, 15};
 // open at a time.
 class Windows {
  public:
-  static constexpr int kMaxHeight = 21;
-  static constexpr int kSaveRowCells = 81;
+  // The save area holds the largest of the windows above, and no more: it
+  // lies between state that every copy of the program writes and the
+  // test's entries (see Program).
+  static constexpr int kMaxHeight =
+      std::max({kTitleWindow.height, kFilePickerWindow.height, kSignInWindow.height, kQuizWindow.height});
+  static constexpr int kSaveRowCells =
+      std::max({kTitleWindow.width, kFilePickerWindow.width, kSignInWindow.width, kQuizWindow.width});
 
   explicit Windows(Screen& screen) : screen_(screen) {}
 

@@ -13,6 +13,7 @@ Program::Program(Platform platform, RunKind kind)
       quizFiles_(platform, screen_, windows_, keyboard_, statusLine_, messages_, quizState_),
       quizRun_(platform, screen_, windows_, keyboard_, statusLine_, messages_, quizState_, kind),
       shell_(platform.console, platform.process, screen_, windows_, keyboard_, statusLine_, menu_),
+      quizState_(&entryTables_),
       windows_(screen_) {}
 
 }  // namespace quill

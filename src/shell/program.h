@@ -41,9 +41,10 @@ class Program final : public CommandTarget {
  private:
   // The small parts first, right after a host platform whose written state
   // ends it (see main.cpp); then the windows' save area, written from its
-  // start by the title window on; then the test, its entry tables last,
-  // written only as they fill: a copy at the menu has its state in few
-  // pages. The parts only keep references to those declared after them.
+  // start by the title window on; then the test's two entry tables, written
+  // only as they fill, the first of them by a first load: a copy at the
+  // menu has its state in few pages. The parts only keep references to
+  // those declared after them.
   Screen screen_;
   Keyboard keyboard_;
   StatusLine statusLine_;
@@ -52,8 +53,9 @@ class Program final : public CommandTarget {
   QuizFiles quizFiles_;
   QuizRun quizRun_;
   Shell shell_;
-  Windows windows_;
   QuizState quizState_;
+  Windows windows_;
+  EntryTables entryTables_;
 };
 
 }  // namespace quill

@@ -65,6 +65,8 @@ TEST_F(WindowsTest, GeometryBeyondThePageOrSaveAreaIsIgnored) {
   windows.OpenWindow(70, 5, 20, 5);  // leaves the page on the right
   windows.OpenWindow(1, 1, 10, 22);  // taller than the save area
   windows.CloseWindow(1, 1, 10, 22);
+  windows.OpenWindow(1, 1, 80, 5);  // wider than it
+  windows.CloseWindow(1, 1, 80, 5);
   EXPECT_EQ(platform.Page(), before);
 }
 

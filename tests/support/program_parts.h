@@ -35,6 +35,7 @@ struct ProgramParts {
         statusLine(screen, platform.clock),
         messages(screen, platform.console, statusLine),
         windows(screen),
+        quizState(&entryTables),
         menu(screen, keyboard, statusLine, commands, lists),
         shell(platform.console, platform.process, screen, windows, keyboard, statusLine, menu),
         picker(platform.directory, screen, windows, keyboard, statusLine),
@@ -54,6 +55,7 @@ struct ProgramParts {
   StatusLine statusLine;
   Messages messages;
   Windows windows;
+  EntryTables entryTables;
   QuizState quizState;
   RecordingCommands commands;
   Menu menu;

@@ -10,17 +10,24 @@
 namespace quill {
 
 using EntryTable = LazyTable<QuizEntry, kMaxQuizEntries>;
+// The loaded test's entries and the table a load reads into: kept apart
+// from the rest of the test state, so that their owner can lay the two
+// tables out after the state that is written sooner.
+using EntryTables = std::array<EntryTable, 2>;
 
 // The loaded test and what the Open and Test commands share about it.
 struct QuizState {
+  // On `tables`, which must outlive it.
+  explicit QuizState(EntryTables* tables) : tables_(tables) {}
+
   // The loaded test's entries, 1..entryCount at [0..].
-  EntryTable& entryTable() { return tables[loadedTable]; }
-  const EntryTable& entryTable() const { return tables[loadedTable]; }
+  EntryTable& entryTable() { return (*tables_)[loadedTable]; }
+  const EntryTable& entryTable() const { return (*tables_)[loadedTable]; }
   // The table a load reads into, so that the loaded test stays as it was
   // until a whole file has been read; then the two change places
   // (TakeSpareTable). One table, not a copy from a second, is written by a
   // program's first load.
-  EntryTable& spareTable() { return tables[1 - loadedTable]; }
+  EntryTable& spareTable() { return (*tables_)[1 - loadedTable]; }
   void TakeSpareTable() { loadedTable = static_cast<std::uint8_t>(1 - loadedTable); }
 
   std::uint8_t loadedTable = 1;  // so that a first load reads into the first table
@@ -30,9 +37,9 @@ struct QuizState {
   CountedString<40> studentName;
   CountedString<8> testBaseName;
   std::uint32_t testFileCrc = 0;  // CRC-32 of the loaded file's bytes, for the answers log
-  // Last, and the first of them first to be written: where the state
-  // written before them ends, a test's entries begin.
-  std::array<EntryTable, 2> tables;
+
+ private:
+  EntryTables* tables_;
 };
 
 }  // namespace quill

@@ -246,7 +246,8 @@ TEST(QuizLoader, EachFailureIsAValueOfItsOwn) {
     folder.Write("FIRST.TST", QuizOfAnswersOne(3));
     if (std::string_view(c.what) != "missing") folder.Write("QUIZ.TST", c.bytes);
     PosixFiles files(folder.path());
-    QuizState state;
+    EntryTables tables;
+    QuizState state(&tables);
     QuizLoader loader(files, state);
     loader.BindQuizFile(CountedString<8>(std::string_view("FIRST")));
     ASSERT_FALSE(loader.LoadTest());

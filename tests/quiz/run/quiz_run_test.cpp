@@ -468,7 +468,8 @@ TEST_F(QuizRunTest, AHangUpAfterTheLastAnswerStillLeavesTheRecordOneBeforeItNone
 TEST(QuestionShuffle, EachOrderAsLikelyAsAnother) {
   ScriptedPlatform platform;
   QuestionShuffle shuffle(platform);
-  QuizState state;
+  EntryTables tables;
+  QuizState state(&tables);
   state.entryCount = 3;
   std::map<std::array<std::int16_t, 3>, int> counts;
   constexpr int kRuns = 6000;
