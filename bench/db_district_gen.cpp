@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
 #include <random>
 #include <string>
@@ -20,6 +21,24 @@
 
 #include "generated_logs.h"
 #include "tool/db/store.h"
+
+namespace {
+
+// The moment MINUTE minutes and SECOND seconds after 2026-01-01 00:00 UTC.
+quill::UtcTime MinuteOf2026(long minute, int second) {
+  constexpr std::time_t kStartOf2026 = 1767225600;
+  std::time_t moment = kStartOf2026 + static_cast<std::time_t>(minute) * 60 + second;
+  std::tm parts{};
+  gmtime_r(&moment, &parts);
+  quill::UtcTime when{};
+  when.date = {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday};
+  when.hour = parts.tm_hour;
+  when.minute = parts.tm_min;
+  when.second = parts.tm_sec;
+  return when;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "schema") {
@@ -56,14 +75,9 @@ int main(int argc, char** argv) {
       record.name.Assign(name);
       record.testName.Assign(test.name);
       record.testCrc = test.crc;
-      // A folder's clock: a run a minute or so after the one before.
-      long minute = r * 3 + f % 3;
-      quill::UtcTime when{};
-      when.date = {2026, static_cast<int>(1 + minute / 40000 % 12), static_cast<int>(1 + minute / 1440 % 28)};
-      when.hour = static_cast<int>(minute / 60 % 24);
-      when.minute = static_cast<int>(minute % 60);
-      when.second = static_cast<int>(random() % 60);
-      record.SetFinished(when);
+      // A folder's clock, which only goes forward: a run three minutes
+      // after the one before, from the start of 2026.
+      record.SetFinished(MinuteOf2026(r * 3 + f % 3, static_cast<int>(random() % 60)));
       record.askedCount = 20;
       for (int q = 0; q < 20; ++q) {
         int choice = random() % 3 == 0 ? static_cast<int>(1 + random() % 4)

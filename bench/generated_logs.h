@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "common/crc32.h"
 #include "quiz/run/answers_record.h"
 #include "quiz/run/score_record.h"
 #include "quiz/run/scoring.h"
+#include "tool/logged_runs.h"
 #include "tool/quiz_file_io.h"
 
 namespace quill::bench {
@@ -29,7 +29,7 @@ struct GeneratedQuiz {
   // The bytes and CRC again, after a change to the entries.
   void Encode() {
     bytes = tool::EncodeQuizFile(entries);
-    crc = Crc32({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    crc = tool::QuizCrcOf(bytes);
   }
 };
 

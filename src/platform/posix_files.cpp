@@ -122,24 +122,24 @@ PosixFiles::~PosixFiles() {
   if (folder_ >= 0) close(folder_);
 }
 
-bool PosixFiles::FolderGone() const {
+bool PosixFiles::FolderGone(int folder) {
   struct stat st;
-  return fstat(folder_, &st) != 0 || st.st_nlink == 0;
+  return fstat(folder, &st) != 0 || st.st_nlink == 0;
 }
 
-IoResult PosixFiles::OpenExact(const char* name, FileAccess access, FileHandle& handle) {
+IoResult PosixFiles::OpenExact(int folder, const char* name, FileAccess access, FileHandle& handle) {
   // Non-blocking, so that a FIFO of the name cannot hold the open up; the
   // flag means nothing for the regular file that is then kept.
   int flags =
       (access == FileAccess::kRead ? O_RDONLY : O_RDWR) | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   int fd;
   do {
-    fd = calls_.OpenAt(folder_, name, flags);
+    fd = calls_.OpenAt(folder, name, flags);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     int error = errno;
     // A name missing from a folder that has itself gone is the folder's fault.
-    return error == ENOENT && FolderGone() ? io::kPathNotFound : IoResultFromErrno(error);
+    return error == ENOENT && FolderGone(folder) ? io::kPathNotFound : IoResultFromErrno(error);
   }
   struct stat st;
   IoResult result = io::kOk;
@@ -162,7 +162,7 @@ IoResult PosixFiles::Open(std::string_view name, FileAccess access, FileHandle& 
   char exact[256];
   std::memcpy(exact, name.data(), name.size());
   exact[name.size()] = '\0';
-  IoResult result = OpenExact(exact, access, handle);
+  IoResult result = OpenExact(folder_, exact, access, handle);
   if (result != io::kFileNotFound) return result;
 
   // No file of exactly that name: take the first, in listing order, that
@@ -176,7 +176,7 @@ IoResult PosixFiles::Open(std::string_view name, FileAccess access, FileHandle& 
     return true;
   });
   if (best[0] == '\0') return io::kFileNotFound;
-  return OpenExact(best, access, handle);
+  return OpenExact(folder_, best, access, handle);
 }
 
 IoResult PosixFiles::Read(FileHandle handle, std::span<std::uint8_t> bytes) {
@@ -348,17 +348,9 @@ IoResult PosixFiles::SpoolOpen(const SpoolName& name, FileHandle& handle) {
   if (!IsSpoolEntryName(name.Name())) return io::kFileNotFound;
   const int spool = OpenSpool();
   if (spool < 0) return IoResultFromErrno(errno);
-  int fd = calls_.OpenAt(spool, name.name.data(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  IoResult result = fd < 0 ? IoResultFromErrno(errno) : io::kOk;
+  IoResult result = OpenExact(spool, name.name.data(), FileAccess::kReadWrite, handle);
   close(spool);
-  if (result != io::kOk) return result;
-  struct stat st;
-  if (calls_.Stat(fd, st) != 0 || !S_ISREG(st.st_mode)) {
-    calls_.Close(fd);
-    return io::kAccessDenied;
-  }
-  handle = fd;
-  return io::kOk;
+  return result;
 }
 
 IoResult PosixFiles::SpoolRemove(const SpoolName& name) {

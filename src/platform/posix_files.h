@@ -71,9 +71,11 @@ class PosixFiles final : public Files {
  private:
   // The spool folder, opened afresh (it may come and go); -1 with errno.
   int OpenSpool() const;
-  IoResult OpenExact(const char* name, FileAccess access, FileHandle& handle);
+  // Opens `name` of `folder` exactly as named: a regular file only, never
+  // following a link nor waiting, an open cut short by a signal tried again.
+  IoResult OpenExact(int folder, const char* name, FileAccess access, FileHandle& handle);
   // The folder has been removed (or can no longer be reached).
-  bool FolderGone() const;
+  static bool FolderGone(int folder);
 
   int folder_;
   FileCalls& calls_;

@@ -9,7 +9,6 @@
 #include "quiz/file/file_picker.h"
 #include "quiz/file/quiz_state.h"
 #include "quiz/run/answers_log.h"
-#include "quiz/run/quiz_run.h"
 #include "quiz/run/run_logs.h"
 #include "quiz/run/score_log.h"
 #include "quiz/run/sign_in.h"
@@ -27,9 +26,8 @@ namespace quill::testing {
 // The parts the program's commands stand on, wired on a platform as the
 // program wires them, with a menu of their own whose commands only record.
 // The program keeps its parts to itself and offers only what a student
-// can do; a test of one part (the file picker, the sign-in, a log, the
-// messages, the menu, the Test command's score append) drives that part's
-// own operations here.
+// can do; a test of one part (the file picker, the sign-in, the logs, the
+// messages, the menu) drives that part's own operations here.
 struct ProgramParts {
   explicit ProgramParts(Platform platform, const MenuLists& lists = kRecordedProgramMenus)
       : screen(platform.display, platform.console),
@@ -41,10 +39,7 @@ struct ProgramParts {
         shell(platform.console, platform.process, screen, windows, keyboard, statusLine, menu),
         picker(platform.directory, screen, windows, keyboard, statusLine),
         signIn(screen, windows, keyboard, statusLine, quizState),
-        scoreLog(platform.files, platform.console),
-        answersLog(platform.files, platform.console),
-        runLogs(platform.files, platform.console, scoreLog, answersLog),
-        quizRun(platform, screen, windows, keyboard, statusLine, messages, quizState) {}
+        runLogs(platform.files, platform.console) {}
   ProgramParts(const ProgramParts&) = delete;
   ProgramParts& operator=(const ProgramParts&) = delete;
 
@@ -65,11 +60,7 @@ struct ProgramParts {
   Shell shell;
   FilePicker picker;
   StudentSignIn signIn;
-  ScoreLog scoreLog;
-  AnswersLog answersLog;
   RunLogs runLogs;
-  // The Test command, for its score log's append told as after a test.
-  QuizRun quizRun;
 };
 
 // The parts on the scripted platform, in a fresh folder of their own.

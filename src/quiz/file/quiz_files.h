@@ -18,8 +18,8 @@ class QuizFiles {
  public:
   QuizFiles(Platform platform, Screen& screen, Windows& windows, Keyboard& keyboard, StatusLine& statusLine,
             Messages& messages, QuizState& state)
-      : loader(platform.files, state),
-        picker(platform.directory, screen, windows, keyboard, statusLine),
+      : loader_(platform.files, state),
+        picker_(platform.directory, screen, windows, keyboard, statusLine),
         messages_(messages),
         statusLine_(statusLine),
         state_(state) {}
@@ -27,8 +27,8 @@ class QuizFiles {
   void OpenCommand();
 
  private:
-  QuizLoader loader;
-  FilePicker picker;
+  QuizLoader loader_;
+  FilePicker picker_;
   Messages& messages_;
   StatusLine& statusLine_;
   QuizState& state_;

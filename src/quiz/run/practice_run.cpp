@@ -25,7 +25,7 @@ void QuizRun::Practise() {
   // the practice beside the tests, and the analysis leaves it out by its
   // kind.
   AnswersRecord answers;
-  while (std::int16_t number = rounds.Next(shuffle)) {
+  while (std::int16_t number = rounds.Next(shuffle_)) {
     const QuizEntry& entry = state_.entryTable()[static_cast<std::size_t>(number - 1)];
     const bool firstTime = rounds.firstTime();
     if (firstTime) ++askedCount;

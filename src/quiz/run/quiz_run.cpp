@@ -18,8 +18,8 @@ void QuizRun::RunTest() {
     messages_.ReportMessage(refusal);
     return;
   }
-  shuffle.ShuffleOrder(state_);
-  signIn.SignIn();
+  shuffle_.ShuffleOrder(state_);
+  signIn_.SignIn();
   ShowQuizWindow();
   if (kind_ == RunKind::kPractice) {
     Practise();
@@ -44,7 +44,7 @@ MessageCode QuizRun::Refusal() {
   // No student answers a whole test for a score that cannot be kept; a
   // practice keeps no score.
   if (kind_ == RunKind::kTest)
-    return MessagesFor(Error::At(ErrorSite::kLogsCheck, runLogs.CheckWritable())).first;
+    return MessagesFor(Error::At(ErrorSite::kLogsCheck, runLogs_.CheckWritable())).first;
   return 0;
 }
 

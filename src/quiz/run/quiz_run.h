@@ -6,9 +6,7 @@
 #include "platform/platform.h"
 #include "quiz/file/quiz_entry.h"
 #include "quiz/file/quiz_state.h"
-#include "quiz/run/answers_log.h"
 #include "quiz/run/run_logs.h"
-#include "quiz/run/score_log.h"
 #include "quiz/run/shuffle.h"
 #include "quiz/run/sign_in.h"
 #include "screen/keyboard.h"
@@ -26,11 +24,9 @@ class QuizRun {
  public:
   QuizRun(Platform platform, Screen& screen, Windows& windows, Keyboard& keyboard, StatusLine& statusLine,
           Messages& messages, QuizState& state, RunKind kind = RunKind::kTest)
-      : signIn(screen, windows, keyboard, statusLine, state),
-        shuffle(platform.clock),
-        scoreLog(platform.files, platform.console),
-        answersLog(platform.files, platform.console),
-        runLogs(platform.files, platform.console, scoreLog, answersLog),
+      : signIn_(screen, windows, keyboard, statusLine, state),
+        shuffle_(platform.clock),
+        runLogs_(platform.files, platform.console),
         console_(platform.console),
         files_(platform.files),
         clock_(platform.clock),
@@ -43,16 +39,11 @@ class QuizRun {
         kind_(kind) {}
 
   void RunTest();
-  // The score log's append alone, its failures told as after a test; the
-  // first failure's I/O result, kOk when the record is on disk.
-  IoResult AppendScore(const ScoreRecord& record);
 
  private:
-  StudentSignIn signIn;
-  QuestionShuffle shuffle;
-  ScoreLog scoreLog;
-  AnswersLog answersLog;
-  RunLogs runLogs;
+  StudentSignIn signIn_;
+  QuestionShuffle shuffle_;
+  RunLogs runLogs_;
 
   // The counts of a test so far: answers judged right, questions shown.
   struct Tally {

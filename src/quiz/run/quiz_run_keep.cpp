@@ -19,19 +19,13 @@ KeptRun QuizRun::KeepRun(AnswersRecord& answers, RunKind kind, int rightCount, i
   record.testName = state_.testBaseName;
   record.kind = CountedString<4>(kTestScoreKind);
   record.score = ScoreText(rightCount, askedCount);
-  return runLogs.Keep(kind == RunKind::kTest ? &record : nullptr, answers);
+  return runLogs_.Keep(kind == RunKind::kTest ? &record : nullptr, answers);
 }
 
 void QuizRun::ReportKept(const KeptRun& kept) {
   messages_.Report(Error::At(ErrorSite::kScoreLog, kept.score.append));
   messages_.Report(Error::At(ErrorSite::kScoreLog, kept.score.close));
   messages_.Report(Error::At(ErrorSite::kAnswersLog, kept.answers));
-}
-
-IoResult QuizRun::AppendScore(const ScoreRecord& record) {
-  const AppendResult result = scoreLog.Write(record);
-  ReportKept({result, io::kOk});
-  return result.append != io::kOk ? result.append : result.close;
 }
 
 }  // namespace quill

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 #include "platform/platform.h"
@@ -22,6 +23,19 @@ inline constexpr int kLockRetryMs = 25;
 // Takes the lock of an open log, trying again for up to `waitMs`: 33 when
 // another holds it still. Keys typed meanwhile are dropped.
 IoResult LockWaiting(Files& files, Console& console, FileHandle file, int waitMs);
+
+// Where the next record goes in a log of `size` bytes: after its whole
+// records, so that a torn record at the end is overwritten.
+constexpr std::int64_t WholeRecordsEnd(std::int64_t size, std::size_t recordSize) {
+  const auto whole = static_cast<std::int64_t>(recordSize);
+  return size / whole * whole;
+}
+
+// Writes `record` at `at` in an open, locked log of `size` bytes and makes
+// it durable. A write that fails having stored part of the record is
+// undone: the log is cut back to `size`, under the lock.
+IoResult WriteRecordAt(Files& files, FileHandle file, std::span<const std::uint8_t> record, std::int64_t at,
+                       std::int64_t size);
 
 // Adds one record at the end of an open record log and closes it. Several
 // copies of the program may share the log: the move to its end and the

@@ -25,8 +25,8 @@ struct KeptRun {
 // is appended to its log directly, waiting for the lock as long as ever.
 class RunLogs {
  public:
-  RunLogs(Files& files, Console& console, ScoreLog& scoreLog, AnswersLog& answersLog)
-      : spool_(files, console), scoreLog_(scoreLog), answersLog_(answersLog) {}
+  RunLogs(Files& files, Console& console)
+      : spool_(files, console), scoreLog_(files, console), answersLog_(files, console) {}
 
   // Keeps the score record (when given) and the answers record in their
   // logs, showing nothing.
@@ -38,8 +38,8 @@ class RunLogs {
 
  private:
   RunSpool spool_;
-  ScoreLog& scoreLog_;
-  AnswersLog& answersLog_;
+  ScoreLog scoreLog_;
+  AnswersLog answersLog_;
 };
 
 }  // namespace quill

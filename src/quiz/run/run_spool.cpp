@@ -25,11 +25,6 @@ void WriteMark(std::int64_t mark, std::span<std::uint8_t> bytes) {
   for (std::size_t i = 0; i < 8; ++i) bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-bool InLog(std::span<const std::uint8_t> log, std::span<const std::uint8_t> record, std::int64_t mark) {
-  if (mark < 0 || static_cast<std::uint64_t>(mark) + record.size() > log.size()) return false;
-  return std::equal(record.begin(), record.end(), log.begin() + mark);
-}
-
 // Opens a log for the merge: -1 in `handle` when there is none.
 IoResult OpenLog(Files& files, std::string_view name, FileHandle& handle) {
   handle = -1;
@@ -65,14 +60,6 @@ void SpoolEntry::Write(std::span<std::uint8_t, kSize> bytes) const {
   WriteMark(answersMark, bytes.subspan(kAnswersMarkOffset, 8));
   if (hasScore) std::copy(score.begin(), score.end(), bytes.begin() + kScoreOffset);
   if (hasAnswers) std::copy(answers.begin(), answers.end(), bytes.begin() + kAnswersOffset);
-}
-
-bool SpoolEntry::ScoreInLog(std::span<const std::uint8_t> log) const {
-  return hasScore && InLog(log, score, scoreMark);
-}
-
-bool SpoolEntry::AnswersInLog(std::span<const std::uint8_t> log) const {
-  return hasAnswers && InLog(log, answers, answersMark);
 }
 
 IoResult RunSpool::Add(const SpoolEntry& entry) {
@@ -145,7 +132,7 @@ IoResult RunSpool::Place(FileHandle log, std::span<const std::uint8_t> record, s
   const auto recordSize = static_cast<std::int64_t>(record.size());
   std::int64_t size = 0;
   if (IoResult result = files_.Size(log, size); result != io::kOk) return result;
-  const std::int64_t end = size / recordSize * recordSize;
+  const std::int64_t end = WholeRecordsEnd(size, record.size());
   if (mark >= 0 && mark + recordSize <= size) {
     // Marked by a merger that was cut short: is the record in already?
     std::array<std::uint8_t, AnswersRecord::kSize> there{};
@@ -165,15 +152,7 @@ IoResult RunSpool::Place(FileHandle log, std::span<const std::uint8_t> record, s
     if (result == io::kOk) result = files_.Flush(entry);
     if (result != io::kOk) return result;
   }
-  IoResult result = files_.Seek(log, mark);
-  if (result == io::kOk) {
-    result = files_.Write(log, record);
-    // As in AppendRecord: a write that stored part of the record is cut
-    // back under the lock.
-    if (result != io::kOk && files_.Truncate(log, size) == io::kOk) files_.Flush(log);
-  }
-  if (result == io::kOk) result = files_.Flush(log);
-  return result;
+  return WriteRecordAt(files_, log, record, mark, size);
 }
 
 }  // namespace quill

@@ -46,12 +46,6 @@ struct SpoolEntry {
   // False, leaving the entry as it was, for bytes that are not an entry.
   bool Read(std::span<const std::uint8_t, kSize> bytes);
   void Write(std::span<std::uint8_t, kSize> bytes) const;
-
-  // For a reader of the logs: whether the log, as read, already holds this
-  // entry's record at its mark, as when a merge was cut short between the
-  // write and the removal of the entry. Such a record is not counted twice.
-  bool ScoreInLog(std::span<const std::uint8_t> log) const;
-  bool AnswersInLog(std::span<const std::uint8_t> log) const;
 };
 
 // The spool of the logs, which no stopped or slowed process can block.
@@ -104,21 +98,5 @@ class RunSpool {
 // How long a writer waits for the logs' locks before leaving its run in the
 // spool: a sound holder needs a few milliseconds.
 inline constexpr int kSpoolLockWaitMs = 250;
-
-// For readers of the logs: each pending entry of the spool of `files`'
-// folder, in finish order. An entry that cannot be read is passed over.
-template <typename Visit>
-void ForEachPendingRun(Files& files, Visit visit) {
-  SpoolName name;
-  while (files.SpoolNext(name)) {
-    FileHandle file = -1;
-    if (files.SpoolOpen(name, file) != io::kOk) continue;
-    std::array<std::uint8_t, SpoolEntry::kSize> bytes{};
-    SpoolEntry entry;
-    const bool read = files.Read(file, bytes) == io::kOk && entry.Read(bytes);
-    files.Close(file);
-    if (read) visit(static_cast<const SpoolEntry&>(entry));
-  }
-}
 
 }  // namespace quill

@@ -1,7 +1,7 @@
 // What the program makes of the names it opens when they are not plain
 // files of the folder, of a folder that has gone, of files past 4 GiB and
-// of a score log that another program keeps locked: the Open command and
-// the score log, each with the message the student sees.
+// of a score log that another program keeps locked: the Open and Test
+// commands, each with the message the student sees.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -15,32 +15,21 @@
 #include <filesystem>
 #include <functional>
 
+#include "quiz/run/score_log.h"
 #include "support/lock_holder.h"
 #include "support/program_fixture.h"
-#include "support/program_parts.h"
 #include "support/test_data.h"
 
 namespace quill {
 namespace {
 
 using testing::MessageShown;
-using testing::PartsInFolder;
 using testing::ProgramInFolder;
-using testing::ScriptedParts;
 using testing::ScriptedProgram;
 using testing::TempFolder;
 
 constexpr std::string_view kAccessDenied = "File access denied";
 constexpr std::string_view kPathNotFound = "Path not found or drive not ready";
-
-ScoreRecord Record() {
-  ScoreRecord r;
-  r.name = CountedString<40>(PadRight("ann lee", 40));
-  r.testName.Assign("QUIZ");
-  r.kind.Assign(kTestScoreKind);
-  r.score.Assign("100.00");
-  return r;
-}
 
 std::string RecordBytes() {
   return testing::ScoreRecordBytes(PadRight("ann lee", 40).view(), "QUIZ", "100.00");
@@ -90,27 +79,28 @@ TEST(FileRules, WhatIsNotARegularFileOfTheFolderIsRefused) {
         EXPECT_EQ(p.Drive([&] { p.program.OpenCommand(); }), 0);
         EXPECT_FALSE(p.program.quizState().testLoaded);
       } else {
-        ScriptedParts p;
+        // The Test command refuses before the sign-in, and the test stays.
+        ScriptedProgram p;
         p.StartUp();
+        ASSERT_TRUE(p.OpenTest("QUIZ", testing::QuizOfAnswersOne(1)));
         c.make(p.folder.PathOf(name));
-        IoResult result = io::kOk;
-        EXPECT_EQ(p.Drive([&] { result = p.parts.quizRun.AppendScore(Record()); }),
-                  ScriptedParts::kStillWaiting);
+        EXPECT_EQ(p.Drive([&] { p.program.RunTest(); }), ScriptedProgram::kStillWaiting);
         EXPECT_EQ(MessageShown(p.platform), kAccessDenied);
         p.platform.Type("\x1b");
-        EXPECT_EQ(p.Drive([&] { result = p.parts.quizRun.AppendScore(Record()); }), 0);
-        EXPECT_EQ(result, io::kAccessDenied);
+        EXPECT_EQ(p.Drive([&] { p.program.RunTest(); }), 0);
+        EXPECT_TRUE(p.program.quizState().testLoaded);
       }
     }
   }
   EXPECT_EQ(elsewhere.Read("REAL"), outside);
 
   // A socket, at a short path (their names are limited to 108 bytes).
-  ScriptedParts p;
+  ScriptedProgram p;
   p.StartUp();
+  ASSERT_TRUE(p.OpenTest("QUIZ", testing::QuizOfAnswersOne(1)));
   BoundSocket sock(p.folder.PathOf("QUILL.SCR"));
   ASSERT_TRUE(sock.bound);
-  EXPECT_EQ(p.Drive([&] { p.parts.quizRun.AppendScore(Record()); }), ScriptedParts::kStillWaiting);
+  EXPECT_EQ(p.Drive([&] { p.program.RunTest(); }), ScriptedProgram::kStillWaiting);
   EXPECT_EQ(MessageShown(p.platform), kAccessDenied);
 }
 
@@ -121,7 +111,10 @@ TEST(FileRules, AFolderThatHasGoneIsReportedAsTheFolder) {
   const std::string gone = parent.PathOf("class");
   std::filesystem::create_directory(gone);
   ProgramInFolder q(gone);
-  PartsInFolder logs(gone);
+  ProgramInFolder loaded(gone);
+  parent.Write("class/QUIZ.TST", testing::QuizOfAnswersOne(1));
+  loaded.platform.Type("quiz\r");
+  ASSERT_EQ(loaded.Drive([&] { loaded.program.OpenCommand(); }), 0);
   std::filesystem::remove_all(gone);
 
   q.platform.Type("quiz\r");
@@ -131,8 +124,8 @@ TEST(FileRules, AFolderThatHasGoneIsReportedAsTheFolder) {
   EXPECT_EQ(q.Drive([&] { q.program.OpenCommand(); }), 0) << "one message, no second hint";
   EXPECT_FALSE(q.program.quizState().testLoaded);
 
-  EXPECT_EQ(logs.Drive([&] { logs.parts.quizRun.AppendScore(Record()); }), -1);
-  EXPECT_EQ(MessageShown(logs.platform), kPathNotFound);
+  EXPECT_EQ(loaded.Drive([&] { loaded.program.RunTest(); }), -1);
+  EXPECT_EQ(MessageShown(loaded.platform), kPathNotFound);
 }
 
 // Sizes past what 32 bits hold, in sparse files: a test of 4 GiB and one
@@ -151,13 +144,13 @@ TEST(FileRules, FilesPastFourGibibytes) {
   }
   for (std::int64_t size : {3 * kGiB + 10, 4 * kGiB + 30, 4 * kGiB - 1}) {
     SCOPED_TRACE(size);
-    ScriptedParts p;
+    ScriptedProgram p;
     p.StartUp();
+    ASSERT_TRUE(p.OpenTest("QUIZ", testing::QuizOfAnswersOne(1)));
     p.folder.Write("QUILL.SCR", "");
     std::filesystem::resize_file(p.folder.PathOf("QUILL.SCR"), static_cast<std::uintmax_t>(size));
-    IoResult result{-1};  // none yet
-    ASSERT_EQ(p.Drive([&] { result = p.parts.quizRun.AppendScore(Record()); }), 0);
-    EXPECT_EQ(result, io::kOk);
+    p.platform.Type("ann lee\r1");
+    ASSERT_EQ(p.Drive([&] { p.program.RunTest(); }), 0) << "no message";
     const std::int64_t at = size / 62 * 62;
     EXPECT_EQ(std::filesystem::file_size(p.folder.PathOf("QUILL.SCR")), static_cast<std::uintmax_t>(at + 62));
     int fd = open(p.folder.PathOf("QUILL.SCR").c_str(), O_RDONLY);
@@ -168,9 +161,11 @@ TEST(FileRules, FilesPastFourGibibytes) {
   }
 }
 
+// The lock is waited for once the run is judged, its record then due.
 TEST(FileRules, ALockHeldForEverIsWaitedForAFewSecondsThenReported) {
-  ScriptedParts p;
+  ScriptedProgram p;
   p.StartUp();
+  ASSERT_TRUE(p.OpenTest("QUIZ", testing::QuizOfAnswersOne(1)));
   const std::string earlier = RecordBytes();
   p.folder.Write("QUILL.SCR", earlier);
   testing::LockHolder holder(p.folder.PathOf("QUILL.SCR"));
@@ -183,19 +178,24 @@ TEST(FileRules, ALockHeldForEverIsWaitedForAFewSecondsThenReported) {
         p.platform.KeysLeft() == 0)
       p.platform.Type("\x1b");
   };
-  std::int64_t start = p.platform.nowMs();
-  IoResult result = io::kOk;
-  ASSERT_EQ(p.Drive([&] { result = p.parts.quizRun.AppendScore(Record()); }), 0);
-  EXPECT_EQ(result, io::kLockViolation);
-  std::int64_t waited = p.platform.nowMs() - start;
+  int waited = 0;
+  p.platform.onPause = [&](int ms) {
+    if (ms == kLockRetryMs) waited += ms;
+  };
+  p.platform.Type("ann lee\r1");
+  ASSERT_EQ(p.Drive([&] { p.program.RunTest(); }), 0);
+  EXPECT_EQ(p.platform.KeysLeft(), 0u);
   EXPECT_GE(waited, ScoreLog::kLockWaitMs);
-  EXPECT_LT(waited, ScoreLog::kLockWaitMs + 2000);  // the wait, then the message's beep
+  EXPECT_LE(waited, ScoreLog::kLockWaitMs + kLockRetryMs);
   EXPECT_EQ(p.folder.Read("QUILL.SCR"), earlier);
 
   // A keyboard break typed during the wait ends the program as anywhere.
   p.platform.onKeyRead = nullptr;
-  p.platform.Type("\x03");
-  EXPECT_EQ(p.Drive([&] { p.parts.quizRun.AppendScore(Record()); }), 255);
+  p.platform.onPause = [&](int ms) {
+    if (ms == kLockRetryMs && p.platform.KeysLeft() == 0) p.platform.Type("\x03");
+  };
+  p.platform.Type("ann lee\r1");
+  EXPECT_EQ(p.Drive([&] { p.program.RunTest(); }), 255);
   EXPECT_EQ(p.folder.Read("QUILL.SCR"), earlier);
 }
 

@@ -6,13 +6,13 @@
 
 #include <cstdio>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "shell/program.h"
 #include "support/faulty_file_calls.h"
 #include "support/program_fixture.h"
-#include "support/program_parts.h"
 #include "support/test_data.h"
 
 namespace quill {
@@ -23,27 +23,20 @@ using Call = FaultyFileCalls::Call;
 using testing::MessageShown;
 using testing::TempFolder;
 
-ScoreRecord Record(std::string_view name) {
-  ScoreRecord r;
-  r.name = CountedString<40>(PadRight(name, 40));
-  r.testName.Assign("QUIZ");
-  r.kind.Assign(kTestScoreKind);
-  r.score.Assign(" 50.00");
-  return r;
-}
-
 std::string RecordBytes(std::string_view name) {
-  return testing::ScoreRecordBytes(PadRight(name, 40).view(), "QUIZ", " 50.00");
+  return testing::ScoreRecordBytes(PadRight(name, 40).view(), "QUIZ", "100.00");
 }
 
-// A started program, and the program's parts for the log on their own,
-// whose files go through the fault layer. Every message is noted and
-// acknowledged with Esc as soon as it shows.
+// A started program whose files go through the fault layer. Every message
+// is noted and acknowledged with Esc as soon as it shows.
 struct FaultyProgram {
-  FaultyProgram() : platform(folder.path(), calls), program(platform.platform()), parts(platform.platform()) {
+  FaultyProgram() : platform(folder.path(), calls), program(platform.platform()) {
     program.StartUp();
-    parts.StartUp();
     platform.onKeyRead = [this] {
+      if (atLastKey && platform.KeysLeft() == 1) {
+        calls.Arm(*atLastKey);
+        atLastKey.reset();
+      }
       std::string shown = MessageShown(platform);
       if (!shown.empty() && platform.KeysLeft() == 0) {
         messages.push_back(shown);
@@ -57,8 +50,9 @@ struct FaultyProgram {
   FaultyFileCalls calls;
   ScriptedPlatform platform;
   Program program;
-  testing::ProgramParts parts;
   std::vector<std::string> messages;
+  // A fault armed as the last key typed is read.
+  std::optional<FaultyFileCalls::Fault> atLastKey;
 };
 
 struct Case {
@@ -88,13 +82,15 @@ TEST(FaultInjection, EachFailureOfTheAppendShowsItsMessageAndHarmsNoRecord) {
     SCOPED_TRACE(c.what);
     FaultyProgram p;
     p.folder.Write("QUILL.SCR", earlier);
-    QuizRun& run = p.parts.quizRun;
+    p.folder.Write("QUIZ.TST", testing::QuizOfAnswersOne(1));
+    p.platform.Type("quiz\r");
+    ASSERT_EQ(p.Drive([&] { p.program.OpenCommand(); }), 0);
 
-    p.calls.Arm(c.fault);
-    IoResult result = io::kOk;
-    ASSERT_EQ(p.Drive([&] { result = run.AppendScore(Record("faulted")); }), 0);
+    // Armed as the answer is read: the next file operations are the append's.
+    p.atLastKey = c.fault;
+    p.platform.Type("faulted\r1");
+    ASSERT_EQ(p.Drive([&] { p.program.RunTest(); }), 0);
     EXPECT_TRUE(p.calls.struck());
-    EXPECT_NE(result, io::kOk);
     EXPECT_EQ(p.messages, std::vector<std::string>{std::string(c.message)});
     EXPECT_EQ(p.folder.Read("QUILL.SCR").substr(0, earlier.size()), earlier);
     // A failed write leaves no torn tail: what it stored is taken back.
@@ -106,8 +102,8 @@ TEST(FaultInjection, EachFailureOfTheAppendShowsItsMessageAndHarmsNoRecord) {
     // over any torn tail the fault left.
     p.calls.Disarm();
     p.messages.clear();
-    ASSERT_EQ(p.Drive([&] { result = run.AppendScore(Record("after")); }), 0);
-    EXPECT_EQ(result, io::kOk);
+    p.platform.Type("after\r1");
+    ASSERT_EQ(p.Drive([&] { p.program.RunTest(); }), 0);
     EXPECT_TRUE(p.messages.empty());
     EXPECT_EQ(p.folder.Read("QUILL.SCR"),
               earlier + (c.recordWritten ? RecordBytes("faulted") : "") + RecordBytes("after"));

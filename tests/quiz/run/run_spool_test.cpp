@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "support/faulty_file_calls.h"
 #include "support/program_fixture.h"
 #include "support/test_data.h"
 #include "tool/logged_runs.h"
@@ -25,6 +26,7 @@
 namespace quill {
 namespace {
 
+using testing::FaultyFileCalls;
 using testing::QuizOfAnswersOne;
 using testing::ScriptedProgram;
 using testing::TempFolder;
@@ -131,27 +133,46 @@ TEST(RunSpool, ASpoolThatCannotTakeTheRunLeavesTheDirectAppend) {
   EXPECT_EQ(p.folder.Read("QUILL.ANS").size(), 192u);
 }
 
-// What a reader of the logs is given of the spool: each pending entry in
-// finish order, and whether a part is in its log already.
-TEST(RunSpool, AReaderSeesThePendingRunsWithoutALock) {
+// A finished run first settles what waits in the spool, in finish order:
+// a record that a merge cut short had placed already is not placed again,
+// and an entry still being made is left alone.
+TEST(RunSpool, AFinishedRunSettlesThePendingRunsFirst) {
   ScriptedProgram p;
-  const std::string log = ScoreBytes("earlier") + ScoreBytes("cut short");
-  p.folder.Write("QUILL.SCR", log);
+  p.folder.Write("QUILL.SCR", ScoreBytes("earlier") + ScoreBytes("cut short"));
   ASSERT_EQ(mkdir(p.folder.PathOf("QUILL.SPL").c_str(), 0770), 0);
-  p.folder.Write("QUILL.SPL/00000000000000A0-00000001.RUN",
-                 EntryBytes("cut short", true, 62, SpoolEntry::kNoMark));
+  p.folder.Write("QUILL.SPL/00000000000000A0-00000001.RUN", EntryBytes("cut short", false, 62));
   p.folder.Write("QUILL.SPL/0000000000000010-00000001.RUN", EntryBytes("waiting", false));
   p.folder.Write("QUILL.SPL/0000000000000020-00000001.RUN.TMP", EntryBytes("unfinished", false));
-  std::vector<std::string> seen;
-  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(log.data()), log.size());
-  ForEachPendingRun(p.platform.platform().files, [&](const SpoolEntry& entry) {
-    ScoreRecord record;
-    record.Read(entry.score);
-    std::string name(record.name.view());
-    seen.push_back(name.substr(0, name.find_last_not_of(' ') + 1) +
-                   (entry.ScoreInLog(bytes) ? " (in the log)" : ""));
-  });
-  EXPECT_EQ(seen, (std::vector<std::string>{"waiting", "cut short (in the log)"}));
+  p.StartUp();
+  ASSERT_TRUE(p.OpenTest("T", QuizOfAnswersOne(1)));
+  p.platform.Type("ann\r1");
+  ASSERT_EQ(p.Drive([&] { p.program.RunTest(); }), 0);
+  EXPECT_EQ(p.platform.KeysLeft(), 0u);
+  EXPECT_EQ(NamesIn(p.folder.Read("QUILL.SCR"), 62, 0),
+            (std::vector<std::string>{"earlier", "cut short", "waiting", "ann"}));
+  EXPECT_EQ(SpoolNames(p.folder), std::vector<std::string>{"0000000000000020-00000001.RUN.TMP"});
+}
+
+// An open that a signal cuts short is tried again: each log's, and the
+// entry's.
+TEST(RunSpool, AnOpenCutShortByASignalIsTriedAgain) {
+  for (int nth : {1, 2, 3}) {
+    SCOPED_TRACE(nth);
+    TempFolder folder;
+    folder.Write("QUILL.SCR", "");
+    folder.Write("QUILL.ANS", "");
+    ASSERT_EQ(mkdir(folder.PathOf("QUILL.SPL").c_str(), 0770), 0);
+    folder.Write("QUILL.SPL/0000000000000002-00000001.RUN", EntryBytes("new", true));
+    FaultyFileCalls calls;
+    ScriptedPlatform platform(folder.path(), calls);
+    RunSpool spool(platform.platform().files, platform);
+    calls.Arm({FaultyFileCalls::Call::kOpen, EINTR, nth});
+    spool.MergePending(0);
+    EXPECT_TRUE(calls.struck());
+    EXPECT_EQ(folder.Read("QUILL.SCR"), ScoreBytes("new"));
+    EXPECT_EQ(folder.Read("QUILL.ANS"), AnswersBytes("new"));
+    EXPECT_TRUE(SpoolNames(folder).empty());
+  }
 }
 
 // Entries left by merges cut short at each step, and others: each record

@@ -69,14 +69,15 @@ pid_t StartCopy(const std::string& folder, int copy, bool asRuns = false) {
     }
     // A copy that finds the log locked waits in real time, as on the host.
     q.platform.onPause = [](int ms) { usleep(static_cast<useconds_t>(ms) * 1000); };
+    ScoreLog scoreLog(q.platform.platform().files, q.platform);
     ScoreRecord r;
     r.testName.Assign("LOAD");
     r.kind.Assign(kTestScoreKind);
     for (int i = 0; i < kAppends; ++i) {
       r.name.Assign(NameOf(copy, i));
       r.score.Assign(ScoreOf(copy, i));
-      IoResult result = io::kOk;
-      if (q.Drive([&] { result = q.parts.quizRun.AppendScore(r); }) != 0 || result != io::kOk) ++failed;
+      const AppendResult appended = scoreLog.Write(r);
+      if (appended.append != io::kOk || appended.close != io::kOk) ++failed;
     }
   } catch (...) {
     failed = kAppends;
@@ -234,9 +235,9 @@ TEST(ScoreLogLoad, CopiesKilledAtRandomLeaveWholeRecordsAndTheNextAppendFollowsT
   r.testName.Assign("LOAD");
   r.kind.Assign(kTestScoreKind);
   r.score.Assign(ScoreOf(0, log.appendsOf[0]));
-  IoResult result = io::kOk;
-  ASSERT_EQ(next.Drive([&] { result = next.parts.quizRun.AppendScore(r); }), 0);
-  EXPECT_EQ(result, io::kOk);
+  const AppendResult appended = ScoreLog(next.platform.platform().files, next.platform).Write(r);
+  EXPECT_EQ(appended.append, io::kOk);
+  EXPECT_EQ(appended.close, io::kOk);
   const std::string after = folder.Read("QUILL.SCR");
   const std::size_t wholeBytes = log.wholeRecords * ScoreRecord::kSize;
   ASSERT_EQ(after.size(), wholeBytes + ScoreRecord::kSize);

@@ -9,41 +9,38 @@
 #include <csignal>
 #include <set>
 
-#include "support/program_parts.h"
+#include "support/program_fixture.h"
 #include "support/test_data.h"
 
 namespace quill {
 namespace {
 
 using testing::MessageShown;
-using testing::PartsInFolder;
+using testing::ProgramInFolder;
 using testing::ScoreRecordBytes;
-using testing::ScriptedParts;
+using testing::ScriptedProgram;
 using testing::TempFolder;
 
+// A program with the test ABC of five questions loaded. A run of it by
+// "ann lee" scores 80 of 100, four answers right and one wrong.
 class ScoreLogTest : public ::testing::Test {
  protected:
   ScoreLogTest() {
     p.StartUp();
-    ScoreRecord& r = record;
-    r.name = CountedString<40>(PadRight("ann lee", 40));
-    r.testName.Assign("ABC");
-    r.kind.Assign(kTestScoreKind);
-    r.score.Assign(" 75.00");
+    EXPECT_TRUE(p.OpenTest("ABC", testing::QuizOfAnswersOne(5)));
   }
-  // The drive's result; the append's own in `result`.
-  int Append() {
-    return p.Drive([&] { result = run.AppendScore(record); });
+  // The drive's result.
+  int TakeQuiz() {
+    p.platform.Type("ann lee\r11112");
+    return p.Drive([&] { p.program.RunTest(); });
   }
-  ScriptedParts p;
-  QuizRun& run = p.parts.quizRun;
-  ScoreRecord record;
-  IoResult result{-1};  // none yet
+  ScriptedProgram p;
 };
 
 TEST_F(ScoreLogTest, TheRecordFieldByField) {
   p.folder.Write("QUILL.SCR", "");
-  ASSERT_EQ(Append(), 0);
+  ASSERT_EQ(TakeQuiz(), 0);
+  EXPECT_EQ(p.platform.KeysLeft(), 0u);
   std::string bytes = p.folder.Read("QUILL.SCR");
   ASSERT_EQ(bytes.size(), 62u);
   std::string expected;
@@ -54,9 +51,8 @@ TEST_F(ScoreLogTest, TheRecordFieldByField) {
   expected += '\x04';
   expected += "TST*";
   expected += '\x06';
-  expected += " 75.00";
+  expected += " 80.00";
   EXPECT_EQ(bytes, expected);
-  EXPECT_TRUE(p.platform.tones().empty());
 }
 
 TEST_F(ScoreLogTest, AppendsAtAWholeRecord) {
@@ -73,27 +69,28 @@ TEST_F(ScoreLogTest, AppendsAtAWholeRecord) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     p.folder.Write("QUILL.SCR", c.log);
-    ASSERT_EQ(Append(), 0);
+    ASSERT_EQ(TakeQuiz(), 0);
     std::string bytes = p.folder.Read("QUILL.SCR");
     ASSERT_EQ(bytes.size(), c.at + 62);
     EXPECT_EQ(bytes.substr(0, c.at), c.log.substr(0, c.at));
-    EXPECT_EQ(bytes.substr(c.at), ScoreRecordBytes(PadRight("ann lee", 40).view(), "ABC", " 75.00"));
+    EXPECT_EQ(bytes.substr(c.at), ScoreRecordBytes(PadRight("ann lee", 40).view(), "ABC", " 80.00"));
   }
 }
 
+// Before the sign-in, with the test kept for when the log is there.
 TEST_F(ScoreLogTest, AMissingLogIsReportedAndNotCreated) {
-  EXPECT_EQ(Append(), ScriptedParts::kStillWaiting);
+  EXPECT_EQ(p.Drive([&] { p.program.RunTest(); }), ScriptedProgram::kStillWaiting);
   EXPECT_EQ(MessageShown(p.platform), "File name as typed in not found on disk");
   p.platform.Type("\x1b");
-  EXPECT_EQ(Append(), 0);
-  EXPECT_EQ(result, io::kFileNotFound);
+  EXPECT_EQ(p.Drive([&] { p.program.RunTest(); }), 0);
+  EXPECT_TRUE(p.program.quizState().testLoaded);
   EXPECT_FALSE(p.folder.Exists("QUILL.SCR"));
   EXPECT_FALSE(p.folder.Exists("quill.scr"));
 }
 
 TEST_F(ScoreLogTest, TheLogIsFoundWithoutRegardToCase) {
   p.folder.Write("quill.scr", "");
-  ASSERT_EQ(Append(), 0);
+  ASSERT_EQ(TakeQuiz(), 0);
   EXPECT_EQ(p.folder.Read("quill.scr").size(), 62u);
   EXPECT_FALSE(p.folder.Exists("QUILL.SCR"));
 }
@@ -101,42 +98,50 @@ TEST_F(ScoreLogTest, TheLogIsFoundWithoutRegardToCase) {
 TEST(ScoreLog, AReadOnlyLogIsRefusedWithAccessDenied) {
   TempFolder folder;
   folder.Write("QUILL.SCR", std::string(62, 'r'));
+  folder.Write("QUIZ.TST", testing::QuizOfAnswersOne(1));
   ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
   ASSERT_EQ(chmod(folder.PathOf("QUILL.SCR").c_str(), 0444), 0);
   int result = testing::RunUnprivileged([&] {
-    PartsInFolder q(folder.path());
-    ScoreRecord record;
-    IoResult result = io::kOk;
-    if (q.Drive([&] { result = q.parts.quizRun.AppendScore(record); }) != -1) return 1;
-    if (MessageShown(q.platform) != "File access denied") return 2;
+    ProgramInFolder q(folder.path());
+    q.platform.Type("quiz\r");
+    if (q.Drive([&] { q.program.OpenCommand(); }) != 0) return 1;
+    if (q.Drive([&] { q.program.RunTest(); }) != -1) return 2;
+    if (MessageShown(q.platform) != "File access denied") return 3;
     q.platform.Type("\x1b");
-    if (q.Drive([&] { result = q.parts.quizRun.AppendScore(record); }) != 0) return 3;
-    return result == io::kAccessDenied ? 0 : 4;
+    return q.Drive([&] { q.program.RunTest(); }) == 0 ? 0 : 4;
   });
   EXPECT_EQ(result, 0);
   EXPECT_EQ(folder.Read("QUILL.SCR"), std::string(62, 'r'));
 }
 
 // Under a real file-size limit 20 bytes past the log's end, set in a child
-// after any check could have passed, the record does not fit: the write
-// stores 20 bytes, fails, and the log is cut back to its size before it,
-// whole, before the failure is shown.
+// once the check before the sign-in has passed, the record does not fit:
+// the write stores 20 bytes, fails, and the log is cut back to its size
+// before it, whole, before the failure is shown after the rating.
 TEST(ScoreLog, AShortWriteUnderAFileSizeLimitIsTakenBack) {
   for (std::size_t earlierSize : {std::size_t{124}, std::size_t{124 + 30}}) {  // whole; with a torn tail
     SCOPED_TRACE(earlierSize);
     TempFolder folder;
     const std::string earlier(earlierSize, 'e');
     folder.Write("QUILL.SCR", earlier);
+    folder.Write("QUIZ.TST", testing::QuizOfAnswersOne(1));
     const pid_t child = fork();
     if (child == 0) {
       signal(SIGXFSZ, SIG_IGN);  // as the program has it
-      const rlim_t limit = static_cast<rlim_t>(earlierSize / 62 * 62 + 20);
-      rlimit r{limit, limit};
-      if (setrlimit(RLIMIT_FSIZE, &r) != 0) _exit(1);
-      PartsInFolder q(folder.path());
-      ScoreRecord record;
+      ProgramInFolder q(folder.path());
+      q.platform.Type("quiz\r");
+      if (q.Drive([&] { q.program.OpenCommand(); }) != 0) _exit(1);
+      // Set as the answer is read: after the check, before the append.
+      bool limited = false;
+      q.platform.onKeyRead = [&] {
+        if (q.platform.KeysLeft() != 1 || limited) return;
+        const rlim_t limit = static_cast<rlim_t>(earlierSize / 62 * 62 + 20);
+        rlimit r{limit, limit};
+        limited = setrlimit(RLIMIT_FSIZE, &r) == 0;
+      };
+      q.platform.Type("ann\r1");
       // The failure waits for its Esc, the log already cut back.
-      if (q.Drive([&] { q.parts.quizRun.AppendScore(record); }) != -1) _exit(2);
+      if (q.Drive([&] { q.program.RunTest(); }) != -1 || !limited) _exit(2);
       _exit(MessageShown(q.platform) == "Drive not ready" ? 0 : 3);
     }
     int status = 0;
@@ -155,17 +160,19 @@ TEST(ScoreLog, CopiesAppendingAtOnceLoseNoRecord) {
   TempFolder folder;
   folder.Write("QUILL.SCR", "");
   const int failed = testing::FailedCopies(kCopies, [&](int copy) {
-    PartsInFolder q(folder.path());
+    ScriptedPlatform platform(folder.path());
     // The wait for another copy's lock takes real time here, as on a
     // host: the copies really do hold it.
-    q.platform.onPause = [](int ms) { usleep(static_cast<useconds_t>(ms) * 1000); };
+    platform.onPause = [](int ms) { usleep(static_cast<useconds_t>(ms) * 1000); };
+    ScoreLog log(platform.platform().files, platform);
     ScoreRecord r;
     r.testName.Assign("COPY" + std::to_string(copy));
     r.kind.Assign(kTestScoreKind);
     for (int i = 0; i < kAppends; ++i) {
       r.name.Assign("append " + std::to_string(i));
       r.score.Assign(std::to_string(i));
-      if (q.Drive([&] { q.parts.quizRun.AppendScore(r); }) != 0) return 1;
+      const AppendResult appended = log.Write(r);
+      if (appended.append != io::kOk || appended.close != io::kOk) return 1;
     }
     return 0;
   });
