@@ -23,7 +23,8 @@
 //       its first question) or "tone" (then answered until the sound
 //       library is loaded); then the mean over the copies of their
 //       proportional set size and of their private dirty pages, in KiB, and
-//       how many copies reached the state
+//       how many copies reached the state; with QUILL_PSS_SMAPS=FILE set,
+//       the first copy's /proc/PID/smaps is saved to FILE as measured
 //   quillmark_pty_bench latency PRESSES SETUP KEY-1 KEY-2 -- CMD-A... -- CMD-B...
 //       median microseconds from a key to the first byte of its screen,
 //       PRESSES presses of each program in turn, KEY-1 and KEY-2 by turns;
@@ -317,6 +318,10 @@ int ProportionalSets(int copies, std::string_view state, std::vector<char*> comm
     }
   }
   SettleAll(children, 100);
+  if (const char* keep = std::getenv("QUILL_PSS_SMAPS")) {
+    std::ifstream smaps("/proc/" + std::to_string(children.front().pid) + "/smaps");
+    std::ofstream(keep) << smaps.rdbuf();
+  }
   double pss = 0;
   double dirty = 0;
   for (Child& child : children) {

@@ -6,11 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <cstdio>  // renameat
 #include <cstring>
 #include <ctime>
 
 #include "common/ascii_case.h"
+#include "common/number_text.h"
 
 namespace quill {
 
@@ -302,7 +303,10 @@ IoResult PosixFiles::SpoolCreate(std::span<const std::uint8_t> bytes) {
   char temporary[SpoolName::kLength + 1];
   int fd = -1;
   for (int attempt = 0; fd < 0 && attempt < 100; ++attempt, ++stamp) {
-    std::snprintf(name, sizeof name, "%016llX-%08X.RUN", stamp, static_cast<unsigned>(getpid()));
+    char* at = PutHex(name, stamp, 16);
+    *at++ = '-';
+    at = PutHex(at, static_cast<unsigned>(getpid()), 8);
+    std::memcpy(at, ".RUN", 5);
     std::memcpy(temporary, name, sizeof name);
     std::memcpy(temporary + 25, ".TMP", 4);
     fd = calls_.OpenAt(spool, temporary, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC);

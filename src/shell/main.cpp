@@ -29,6 +29,18 @@
 extern "C" const char* __lsan_default_options() { return getauxval(AT_SECURE) != 0 ? "detect_leaks=0" : ""; }
 #endif
 
+// On x86-64 the one object goes into the section of large zeroed data,
+// which the linker lays out after all other static data: the few bytes of
+// the C library's and the C++ runtime's own then share the page that the
+// program's initialised data ends on, instead of a page of their own past
+// the object, and the object's first bytes (the start of the frame buffer)
+// lie on that page too.
+#if defined(__x86_64__) && defined(__ELF__)
+#define QUILL_LAID_OUT_LAST [[gnu::section(".lbss")]]
+#else
+#define QUILL_LAID_OUT_LAST
+#endif
+
 namespace {
 
 // One object in static storage for the rest of the process, never
@@ -42,6 +54,17 @@ union Lasting {
   explicit Lasting(Args&&... args) : object(std::forward<Args>(args)...) {}
   ~Lasting() {}
   T object;
+};
+
+// The host platform and the program on it, in this order in one object,
+// so that their state lies as they arrange it (see HostPlatform and
+// Program): the frame buffer first, then the state that every copy writes,
+// then the tables written only as they fill.
+struct Running {
+  Running(const quill::GroupPrivilege& privilege, quill::Speaker* speaker, quill::RunKind kind)
+      : host(privilege, speaker), program(host.platform(), kind) {}
+  quill::HostPlatform host;
+  quill::Program program;
 };
 
 // Before the C++ runtime's own start-up, which takes its emergency
@@ -111,11 +134,10 @@ int main(int argc, char** argv) {
   std::unique_ptr<quill::Speaker> speaker;
   if (!privilege.secure())
     speaker = quill::MakeHostSpeaker([] { quill::WriteAll(STDOUT_FILENO, std::string_view("\a")); });
-  static Lasting<quill::HostPlatform> host(privilege, speaker.get());
-  static Lasting<quill::Program> program(host.object.platform(),
-                                         line.practice ? quill::RunKind::kPractice : quill::RunKind::kTest);
+  QUILL_LAID_OUT_LAST static Lasting<Running> running(
+      privilege, speaker.get(), line.practice ? quill::RunKind::kPractice : quill::RunKind::kTest);
   // Start-up is over: the heap's free pages go back to the system, and
   // every copy keeps only the few it still uses.
   malloc_trim(0);
-  program.object.Run();
+  running.object.program.Run();
 }

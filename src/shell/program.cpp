@@ -9,10 +9,10 @@ Program::Program(Platform platform, RunKind kind)
       keyboard_(platform.console, screen_),
       statusLine_(screen_, platform.clock),
       messages_(screen_, platform.console, statusLine_),
-      windows_(screen_),
       menu_(screen_, keyboard_, statusLine_, *this, kProgramMenus),
       quizFiles_(platform, screen_, windows_, keyboard_, statusLine_, messages_, quizState_),
       quizRun_(platform, screen_, windows_, keyboard_, statusLine_, messages_, quizState_, kind),
-      shell_(platform.console, platform.process, screen_, windows_, keyboard_, statusLine_, menu_) {}
+      shell_(platform.console, platform.process, screen_, windows_, keyboard_, statusLine_, menu_),
+      windows_(screen_) {}
 
 }  // namespace quill

@@ -39,19 +39,21 @@ class Program final : public CommandTarget {
   const QuizState& quizState() const { return quizState_; }
 
  private:
-  // The small parts first, then the tables written only as they fill (the
-  // windows' save area, the test's two entry tables), then small parts
-  // again: a copy at the menu has its state in few pages.
+  // The small parts first, right after a host platform whose written state
+  // ends it (see main.cpp); then the windows' save area, written from its
+  // start by the title window on; then the test, its entry tables last,
+  // written only as they fill: a copy at the menu has its state in few
+  // pages. The parts only keep references to those declared after them.
   Screen screen_;
   Keyboard keyboard_;
   StatusLine statusLine_;
   Messages messages_;
-  Windows windows_;
-  QuizState quizState_;
   Menu menu_;
   QuizFiles quizFiles_;
   QuizRun quizRun_;
   Shell shell_;
+  Windows windows_;
+  QuizState quizState_;
 };
 
 }  // namespace quill

@@ -69,6 +69,22 @@ std::optional<std::string> RecordFault(std::string_view record, db::LogKind kind
   return problem;
 }
 
+// A record that check faults: its number in the log, and its fault.
+struct RecordFaultAt {
+  std::uint64_t record;
+  std::string fault;
+};
+
+// The first faulty record of a chunk of whole records that starts at
+// record `first`; none when all are sound.
+std::optional<RecordFaultAt> FirstFault(std::string_view bytes, std::uint64_t first, db::LogKind kind,
+                                        std::size_t recordSize) {
+  for (std::size_t at = 0; at < bytes.size(); at += recordSize)
+    if (std::optional<std::string> fault = RecordFault(bytes.substr(at, recordSize), kind))
+      return RecordFaultAt{first + at / recordSize, std::move(*fault)};
+  return std::nullopt;
+}
+
 // `latest`: the latest finish time of the log so far, carried on.
 void AddRunRows(std::string_view bytes, std::uint64_t firstRecord, std::string& latest,
                 std::vector<db::RunRow>& rows) {
@@ -193,7 +209,7 @@ class Collector {
   // One log, in one transaction: what was appended since the last collect.
   bool Log(const std::string& folder, const std::string& absolute, const std::string& logName,
            db::LogKind kind, std::size_t recordSize) {
-    std::string label = LogLabel(folder, logName);
+    const std::string label = LogLabel(folder, logName);
     LogFileTail file;
     if (int error = file.Open(JoinPath(folder, logName), recordSize); error != 0) {
       err_ << label
@@ -210,8 +226,31 @@ class Collector {
     source.device = file.device();
     source.inode = file.inode();
     source.collected = NowUtc();
+    db::SourceRow stored;
+    if (!Claim(source, file, recordSize, label, stored)) return false;
+    std::uint64_t added = 0;
+    switch (TakeRecords(file, kind, recordSize, label, stored, added)) {
+      case Taken::kAll: break;
+      case Taken::kLogLeftOut: return true;
+      case Taken::kDatabaseFailed: return false;
+    }
+    if (!Save(stored, file, source.collected, label)) return false;
+    added_ += added;
+    out_ << label << ": " << Count(added, "record", "records") << " added (" << stored.records << " in all)";
+    if (file.size() != file.wholeSize())
+      out_ << "; a torn last record of " << Count(file.size() - file.wholeSize(), "byte", "bytes")
+           << " is left for next time";
+    out_ << "\n";
+    return true;
+  }
+
+  // Begins the log's transaction and finds what is stored of it, into
+  // `stored`: where the last collect ended, or the start when the file is
+  // not the one collected before. False when the database failed.
+  bool Claim(const db::SourceRow& source, const LogFileTail& file, std::size_t recordSize,
+             const std::string& label, db::SourceRow& stored) {
     if (db::Status s = store_.Begin(); !s.ok()) return Failed(s, label);
-    db::SourceRow stored = source;
+    stored = source;
     if (db::Status s = store_.ClaimSource(stored, false); !s.ok()) return Failed(s, label);
     if (!SameFile(stored, file, recordSize)) {
       if (stored.offset != 0 || stored.device != file.device() || stored.inode != file.inode())
@@ -220,44 +259,46 @@ class Collector {
       if (db::Status s = store_.ClaimSource(stored, true); !s.ok()) return Failed(s, label);
       if (!SameFile(stored, file, recordSize)) stored.offset = 0, stored.records = 0, stored.head.clear();
     }
-    std::uint64_t added = 0;
+    return true;
+  }
+
+  // How taking a log's records ended: all taken, the log left out (told,
+  // and the transaction rolled back) or the database failed.
+  enum class Taken { kAll, kLogLeftOut, kDatabaseFailed };
+
+  // Adds the log's whole records from where `stored` ends, a chunk at a
+  // time, each chunk checked before any of it goes in; `stored` is moved on
+  // past them, with its first and last records, and `added` counts them.
+  Taken TakeRecords(const LogFileTail& file, db::LogKind kind, std::size_t recordSize,
+                    const std::string& label, db::SourceRow& stored, std::uint64_t& added) {
     std::uint64_t offset = stored.offset;
     std::string bytes;
-    std::vector<db::RunRow> runs;
-    std::vector<db::ScoreRow> scores;
-    std::string latest;
+    ChunkRows rows;
     if (kind == db::LogKind::kAnswers && offset > 0)
-      if (db::Status s = store_.LastMergeTime(stored.id, latest); !s.ok()) return Failed(s, label);
+      if (db::Status s = store_.LastMergeTime(stored.id, rows.latest); !s.ok()) {
+        Failed(s, label);
+        return Taken::kDatabaseFailed;
+      }
     while (offset < file.wholeSize()) {
       if (int error = file.Read(offset, kChunk - kChunk % recordSize, bytes); error != 0) {
         store_.Rollback();
         err_ << label << ": cannot read: " << ErrorText(error) << "; nothing of it collected\n";
         sound_ = false;
-        return true;
+        return Taken::kLogLeftOut;
       }
-      std::uint64_t first = offset / recordSize + 1;
-      for (std::size_t at = 0; at < bytes.size(); at += recordSize) {
-        if (std::optional<std::string> fault =
-                RecordFault(std::string_view(bytes).substr(at, recordSize), kind)) {
-          store_.Rollback();
-          err_ << label << ": record " << first + at / recordSize << ": " << *fault
-               << "; nothing of this log collected\n";
-          sound_ = false;
-          return true;
-        }
+      const std::uint64_t first = offset / recordSize + 1;
+      if (std::optional<RecordFaultAt> fault = FirstFault(bytes, first, kind, recordSize)) {
+        store_.Rollback();
+        err_ << label << ": record " << fault->record << ": " << fault->fault
+             << "; nothing of this log collected\n";
+        sound_ = false;
+        return Taken::kLogLeftOut;
       }
       std::uint64_t n = 0;
-      db::Status s;
-      if (kind == db::LogKind::kAnswers) {
-        runs.clear();
-        AddRunRows(bytes, first, latest, runs);
-        s = store_.AddRuns(stored.id, runs, n);
-      } else {
-        scores.clear();
-        AddScoreRows(bytes, first, scores);
-        s = store_.AddScores(stored.id, scores, n);
+      if (db::Status s = AddChunk(bytes, first, kind, stored.id, rows, n); !s.ok()) {
+        Failed(s, label);
+        return Taken::kDatabaseFailed;
       }
-      if (!s.ok()) return Failed(s, label);
       added += n;
       if (offset == 0) stored.head = bytes.substr(0, recordSize);
       stored.tail = bytes.substr(bytes.size() - recordSize);
@@ -265,19 +306,42 @@ class Collector {
     }
     stored.offset = offset;
     stored.records = offset / recordSize;
+    return Taken::kAll;
+  }
+
+  // The rows of one chunk, kept from chunk to chunk so that their room is
+  // made once, and the latest finish time of the log so far.
+  struct ChunkRows {
+    std::vector<db::RunRow> runs;
+    std::vector<db::ScoreRow> scores;
+    std::string latest;
+  };
+
+  // One chunk of whole records, starting at record `first`, into the
+  // database; `n` is how many it took.
+  db::Status AddChunk(std::string_view bytes, std::uint64_t first, db::LogKind kind, std::int64_t source,
+                      ChunkRows& rows, std::uint64_t& n) {
+    if (kind == db::LogKind::kAnswers) {
+      rows.runs.clear();
+      AddRunRows(bytes, first, rows.latest, rows.runs);
+      return store_.AddRuns(source, rows.runs, n);
+    }
+    rows.scores.clear();
+    AddScoreRows(bytes, first, rows.scores);
+    return store_.AddScores(source, rows.scores, n);
+  }
+
+  // Stores where this collect ended in the log and commits its
+  // transaction. False when the database failed.
+  bool Save(db::SourceRow& stored, const LogFileTail& file, const std::string& collected,
+            const std::string& label) {
     stored.device = file.device();
     stored.inode = file.inode();
-    stored.collected = source.collected;
+    stored.collected = collected;
     if (db::Status s = store_.SaveSource(stored); !s.ok()) return Failed(s, label);
     if (hooks_.at) hooks_.at("before-commit", taken_);
     ++taken_;
     if (db::Status s = store_.Commit(); !s.ok()) return Failed(s, label);
-    added_ += added;
-    out_ << label << ": " << Count(added, "record", "records") << " added (" << stored.records << " in all)";
-    if (file.size() != file.wholeSize())
-      out_ << "; a torn last record of " << Count(file.size() - file.wholeSize(), "byte", "bytes")
-           << " is left for next time";
-    out_ << "\n";
     return true;
   }
 

@@ -43,6 +43,57 @@ class Cursor {
   int column_ = 0;
 };
 
+// A field in quotes, the cursor at its opening quote: its text, quotes
+// doubled inside it taken as one, then the blanks after it. A problem when
+// it is never closed or text follows the closing quote.
+std::optional<Problem> ReadQuotedField(Cursor& in, char separator, CsvField& field) {
+  const SourcePos opening = in.Pos();
+  in.Take();
+  field.quoted = true;
+  field.value.start = opening;
+  for (;;) {
+    if (in.Done()) return Problem{opening, "the quoted field that starts here is never closed"};
+    SourcePos pos = in.Pos();
+    char c = in.Take();
+    if (c != '"') {
+      field.value.Append(c, pos);
+    } else if (in.Peek() == '"') {
+      field.value.Append(in.Take(), pos);
+    } else {
+      break;
+    }
+  }
+  while (IsPadding(in.Peek(), separator)) in.Take();
+  if (!in.Done() && !in.AtLineEnd() && in.Peek() != separator)
+    return Problem{in.Pos(),
+                   "text after a closing quote; a quote inside a quoted field is written twice (\"\")"};
+  return std::nullopt;
+}
+
+// A field without quotes, up to the separator or the end of its line,
+// without the blanks around it.
+void ReadPlainField(Cursor& in, char separator, CsvField& field) {
+  while (!in.Done() && !in.AtLineEnd() && in.Peek() != separator) {
+    SourcePos pos = in.Pos();
+    field.value.Append(in.Take(), pos);
+  }
+  field.value = Trimmed(field.value);
+}
+
+// The field at the cursor, quoted or not; the cursor left at what ends it.
+std::optional<Problem> ReadField(Cursor& in, char separator, CsvField& field) {
+  field.value.start = in.Pos();
+  // Blanks before an opening quote are not part of anything.
+  std::size_t blanks = 0;
+  while (IsPadding(in.Peek(blanks), separator)) ++blanks;
+  if (in.Peek(blanks) != '"') {
+    ReadPlainField(in, separator, field);
+    return std::nullopt;
+  }
+  for (std::size_t i = 0; i < blanks; ++i) in.Take();
+  return ReadQuotedField(in, separator, field);
+}
+
 }  // namespace
 
 bool CsvRecord::Blank() const {
@@ -59,43 +110,9 @@ CsvRead ReadCsv(std::string_view text, char separator) {
     record.pos = {in.Pos().line, 0};
     for (;;) {
       CsvField field;
-      field.value.start = in.Pos();
-      // Blanks before an opening quote are not part of anything.
-      std::size_t blanks = 0;
-      while (IsPadding(in.Peek(blanks), separator)) ++blanks;
-      if (in.Peek(blanks) == '"') {
-        for (std::size_t i = 0; i < blanks; ++i) in.Take();
-        SourcePos opening = in.Pos();
-        in.Take();
-        field.quoted = true;
-        field.value.start = opening;
-        for (;;) {
-          if (in.Done()) {
-            result.problem = Problem{opening, "the quoted field that starts here is never closed"};
-            return result;
-          }
-          SourcePos pos = in.Pos();
-          char c = in.Take();
-          if (c != '"') {
-            field.value.Append(c, pos);
-          } else if (in.Peek() == '"') {
-            field.value.Append(in.Take(), pos);
-          } else {
-            break;
-          }
-        }
-        while (IsPadding(in.Peek(), separator)) in.Take();
-        if (!in.Done() && !in.AtLineEnd() && in.Peek() != separator) {
-          result.problem = Problem{
-              in.Pos(), "text after a closing quote; a quote inside a quoted field is written twice (\"\")"};
-          return result;
-        }
-      } else {
-        while (!in.Done() && !in.AtLineEnd() && in.Peek() != separator) {
-          SourcePos pos = in.Pos();
-          field.value.Append(in.Take(), pos);
-        }
-        field.value = Trimmed(field.value);
+      if (std::optional<Problem> problem = ReadField(in, separator, field)) {
+        result.problem = problem;
+        return result;
       }
       record.fields.push_back(std::move(field));
       if (in.Peek() == separator && !in.Done()) {

@@ -123,20 +123,52 @@ std::string Refusal(int parentFd, const std::string& part, const std::string& pa
   return Printable(path) + ": " + why;
 }
 
+// The path from the root: a relative one taken from the current folder.
+// False, with the refusal, when the current folder has no name.
+bool FromRoot(const std::string& path, std::string& full, WalkedFolder& result) {
+  full = path;
+  if (path.starts_with('/')) return true;
+  // The kernel's name for the current folder, which holds no link.
+  std::vector<char> cwd(4096);
+  if (getcwd(cwd.data(), cwd.size()) == nullptr) {
+    result.refusal = "the current folder: " + std::string(std::strerror(errno));
+    return false;
+  }
+  full = std::string(cwd.data()) + "/" + path;
+  return true;
+}
+
+// Opens `part` below where the walk is and goes down into it, making it
+// first when `create` is given and it is not there. False, with the
+// refusal, when it cannot.
+bool StepDown(Walk& walk, const std::string& part, bool create, uid_t caller, WalkedFolder& result) {
+  const std::string shown = walk.PathOf(part);
+  int fd = openat(walk.fd(), part.c_str(), kOpenFlags);
+  if (fd < 0 && errno == ENOENT && create) {
+    // Made only in a folder that no one else can change meanwhile.
+    if (std::string why = walk.UnsafeHere(caller); !why.empty()) {
+      result.refusal = why;
+      return false;
+    }
+    if (mkdirat(walk.fd(), part.c_str(), 0700) == 0) {
+      result.created = true;
+      fd = openat(walk.fd(), part.c_str(), kOpenFlags);
+    }
+  }
+  if (fd < 0) {
+    result.refusal = Refusal(walk.fd(), part, shown, errno);
+    return false;
+  }
+  walk.Down(fd, shown);
+  return true;
+}
+
 }  // namespace
 
 WalkedFolder WalkToFolder(const std::string& path, bool create, uid_t caller) {
   WalkedFolder result;
-  std::string full = path;
-  if (!path.starts_with('/')) {
-    // The kernel's name for the current folder, which holds no link.
-    std::vector<char> cwd(4096);
-    if (getcwd(cwd.data(), cwd.size()) == nullptr) {
-      result.refusal = "the current folder: " + std::string(std::strerror(errno));
-      return result;
-    }
-    full = std::string(cwd.data()) + "/" + path;
-  }
+  std::string full;
+  if (!FromRoot(path, full, result)) return result;
   Walk walk;
   if (!walk.Start()) {
     result.refusal = "/: " + std::string(std::strerror(errno));
@@ -144,29 +176,12 @@ WalkedFolder WalkToFolder(const std::string& path, bool create, uid_t caller) {
   }
   const std::vector<std::string> parts = PartsOf(full);
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    const std::string& part = parts[i];
-    if (part == "..") {
+    if (parts[i] == "..") {
       walk.Up();
       continue;
     }
-    const std::string shown = walk.PathOf(part);
-    int fd = openat(walk.fd(), part.c_str(), kOpenFlags);
-    if (fd < 0 && errno == ENOENT && create && i + 1 == parts.size()) {
-      // Made only in a folder that no one else can change meanwhile.
-      if (std::string why = walk.UnsafeHere(caller); !why.empty()) {
-        result.refusal = why;
-        return result;
-      }
-      if (mkdirat(walk.fd(), part.c_str(), 0700) == 0) {
-        result.created = true;
-        fd = openat(walk.fd(), part.c_str(), kOpenFlags);
-      }
-    }
-    if (fd < 0) {
-      result.refusal = Refusal(walk.fd(), part, shown, errno);
-      return result;
-    }
-    walk.Down(fd, shown);
+    // Only the folder itself is made, never one on the way to it.
+    if (!StepDown(walk, parts[i], create && i + 1 == parts.size(), caller, result)) return result;
   }
   if (walk.here() == "/") {
     result.refusal = "/: the root folder cannot be a class folder";

@@ -84,51 +84,58 @@ struct Layout {
   std::size_t needed = 0;  // the fields a row must have to reach every column
 };
 
-// Reads the header row: the six names in any order, each once; other
-// columns are passed over with a note.
-std::optional<Layout> ReadHeader(const CsvRecord& record, SourceRead& result) {
+// Where each of the six names stands in the header row, and the other
+// columns.
+struct HeaderColumns {
   std::array<std::optional<std::size_t>, kColumnCount> found;
   std::vector<std::size_t> extra;
-  bool ok = true;
+  bool namedTwice = false;
+};
+
+// The header's columns, with a problem for each name given twice.
+HeaderColumns FindColumns(const CsvRecord& record, SourceRead& result) {
+  HeaderColumns columns;
   for (std::size_t i = 0; i < record.fields.size(); ++i) {
     const SourceText& name = record.fields[i].value;
     std::optional<std::size_t> column = ColumnNamed(name.text);
     if (!column) {
-      extra.push_back(i);
-    } else if (found[*column]) {
+      columns.extra.push_back(i);
+    } else if (columns.found[*column]) {
       result.problems.push_back(
           {name.start, "the column " + std::string(kColumns[*column]) + " is named twice in the header"});
-      ok = false;
+      columns.namedTwice = true;
     } else {
-      found[*column] = i;
+      columns.found[*column] = i;
     }
   }
+  return columns;
+}
+
+// Whether all six names are there; a problem with the header when not.
+bool HasEveryColumn(const HeaderColumns& columns, const CsvRecord& record, SourceRead& result) {
   std::string missing;
   std::size_t missingCount = 0;
   for (std::size_t c = 0; c < kColumnCount; ++c) {
-    if (found[c]) continue;
+    if (columns.found[c]) continue;
     missing += (missing.empty() ? "" : ", ") + std::string(kColumns[c]);
     ++missingCount;
   }
   if (missingCount == kColumnCount) {
     result.problems.push_back(
         {record.pos, "the first row must be the header " + std::string(kQuizCsvHeader)});
-    return std::nullopt;
+    return false;
   }
   if (missingCount > 0) {
     result.problems.push_back({record.pos, "the header has no column " + missing +
                                                "; the first row must be the header " +
                                                std::string(kQuizCsvHeader)});
-    return std::nullopt;
+    return false;
   }
-  if (!ok) return std::nullopt;
+  return true;
+}
 
-  Layout layout;
-  layout.width = record.fields.size();
-  for (std::size_t c = 0; c < kColumnCount; ++c) {
-    layout.index[c] = *found[c];
-    layout.needed = std::max(layout.needed, *found[c] + 1);
-  }
+// A note of the other columns that have a name: they are passed over.
+void NoteOtherColumns(const CsvRecord& record, const std::vector<std::size_t>& extra, SourceRead& result) {
   std::string names;
   std::size_t named = 0;
   for (std::size_t i : extra) {
@@ -140,6 +147,20 @@ std::optional<Layout> ReadHeader(const CsvRecord& record, SourceRead& result) {
     result.notes.push_back({record.fields[extra.front()].value.start,
                             (named == 1 ? "the column " + names + " is" : "the columns " + names + " are") +
                                 " not part of a test; ignored"});
+}
+
+// Reads the header row: the six names in any order, each once; other
+// columns are passed over with a note.
+std::optional<Layout> ReadHeader(const CsvRecord& record, SourceRead& result) {
+  const HeaderColumns columns = FindColumns(record, result);
+  if (!HasEveryColumn(columns, record, result) || columns.namedTwice) return std::nullopt;
+  Layout layout;
+  layout.width = record.fields.size();
+  for (std::size_t c = 0; c < kColumnCount; ++c) {
+    layout.index[c] = *columns.found[c];
+    layout.needed = std::max(layout.needed, *columns.found[c] + 1);
+  }
+  NoteOtherColumns(record, columns.extra, result);
   return layout;
 }
 

@@ -258,6 +258,73 @@ void StudentTable(std::string& html, const ReportData& data) {
       zone + "</th><th>Latest" + zone + "</th></tr>\n" + rows + "</table>\n";
 }
 
+// The page's head, its style, and where its runs come from.
+void PageTop(std::string& html, const ReportData& data) {
+  html +=
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src "
+      "'unsafe-inline'\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+      "<title>Quillmark class report</title>\n<style>";
+  html += kStyle;
+  html += "</style>\n</head>\n<body>\n<h1>Class report</h1>\n";
+  std::string sources;
+  for (const std::string& source : data.sources)
+    sources += (sources.empty() ? "" : ", ") + HtmlEscaped(source);
+  html += "<p class=\"note\">From " + sources + ": " + std::to_string(data.runs) + " runs (" +
+          std::to_string(data.testRuns) + " tests) of " + std::to_string(data.students.size()) +
+          " students.</p>\n";
+}
+
+void ClassSection(std::string& html, const ReportData& data) {
+  html += "<h2>Class</h2>\n";
+  if (data.students.empty()) {
+    html += "<p>No one has taken a test yet.</p>\n";
+    return;
+  }
+  html +=
+      "<p class=\"note\">A row per student: test runs (practice and abandoned attempts apart), the best "
+      "and the last score, the first and the latest run of any kind. A student's own runs are one "
+      "<code>quilltool history --name NAME</code> away, "
+      "and each of them question by question one <code>quilltool review --name NAME --run N</code>.</p>\n";
+  ClassTable(html, data);
+}
+
+// One test: its runs and scores, and, while the version taken is still in
+// its folder, how each question fared.
+void QuizSection(std::string& html, const ReportQuiz& test, const ReportData& data) {
+  html += "<section class=\"test\"><h3>" + HtmlEscaped(test.name) +
+          (data.multipleSources ? " <small>(" + HtmlEscaped(test.source) + ")</small>" : "") + "</h3>\n";
+  double mean = test.runs > 0 ? test.percentSum / test.runs : 0;
+  html += "<p>" + std::to_string(test.runs) + " test runs, mean score " + Num(mean) + " %";
+  if (test.stats)
+    html += ", standard deviation " + Fixed(test.stats->spread, 2) + " questions, KR-20 " +
+            (test.stats->kr20 ? Fixed(*test.stats->kr20, 2) : "&ndash;");
+  html += ". <span class=\"note\">CRC-32 " + CrcText(test.crc) + "</span></p>\n";
+  html += "<h4>Score distribution</h4>\n";
+  ScoreDistribution(html, test);
+  if (!test.stats) {
+    html += "<p class=\"note\">This version of " + HtmlEscaped(test.name) +
+            ".TST is no longer in its folder, so its questions cannot be shown.</p></section>\n";
+    return;
+  }
+  html += "<h4>Share right per question</h4>\n";
+  FacilityBars(html, test);
+  ItemTable(html, test);
+  html += "</section>\n";
+}
+
+void ConfusedSection(std::string& html, const ReportData& data) {
+  html += "<h2>Most confused word pairs</h2>\n";
+  std::vector<Confusion> confused = MostConfused(data, 12);
+  if (confused.empty()) {
+    html += "<p>No wrong answers yet.</p>\n";
+    return;
+  }
+  html += "<p class=\"note\">The question and the wrong choice taken for its answer, by how often.</p>\n";
+  ConfusedChart(html, confused);
+}
+
 }  // namespace
 
 std::string HtmlEscaped(std::string_view text) {
@@ -276,70 +343,17 @@ std::string HtmlEscaped(std::string_view text) {
 }
 
 std::string RenderReportHtml(const ReportData& data) {
-  std::string html =
-      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-      "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src "
-      "'unsafe-inline'\">\n"
-      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-      "<title>Quillmark class report</title>\n<style>";
+  std::string html;
   // About what it will take, so that the page is not copied as it grows.
   std::size_t rows = data.students.size();
   for (const ReportStudent& student : data.students) rows += student.groups.size();
   html.reserve(16384 + 200 * rows + 12000 * data.tests.size());
-  html += kStyle;
-  html += "</style>\n</head>\n<body>\n<h1>Class report</h1>\n";
-  std::string sources;
-  for (const std::string& source : data.sources)
-    sources += (sources.empty() ? "" : ", ") + HtmlEscaped(source);
-  html += "<p class=\"note\">From " + sources + ": " + std::to_string(data.runs) + " runs (" +
-          std::to_string(data.testRuns) + " tests) of " + std::to_string(data.students.size()) +
-          " students.</p>\n";
-
-  html += "<h2>Class</h2>\n";
-  if (data.students.empty()) {
-    html += "<p>No one has taken a test yet.</p>\n";
-  } else {
-    html +=
-        "<p class=\"note\">A row per student: test runs (practice and abandoned attempts apart), the best "
-        "and the last score, the first and the latest run of any kind. A student's own runs are one "
-        "<code>quilltool history --name NAME</code> away, "
-        "and each of them question by question one <code>quilltool review --name NAME --run N</code>.</p>\n";
-    ClassTable(html, data);
-  }
-
+  PageTop(html, data);
+  ClassSection(html, data);
   html += "<h2>Tests</h2>\n";
   if (data.tests.empty()) html += "<p>No test has been taken yet.</p>\n";
-  for (const ReportQuiz& test : data.tests) {
-    html += "<section class=\"test\"><h3>" + HtmlEscaped(test.name) +
-            (data.multipleSources ? " <small>(" + HtmlEscaped(test.source) + ")</small>" : "") + "</h3>\n";
-    double mean = test.runs > 0 ? test.percentSum / test.runs : 0;
-    html += "<p>" + std::to_string(test.runs) + " test runs, mean score " + Num(mean) + " %";
-    if (test.stats)
-      html += ", standard deviation " + Fixed(test.stats->spread, 2) + " questions, KR-20 " +
-              (test.stats->kr20 ? Fixed(*test.stats->kr20, 2) : "&ndash;");
-    html += ". <span class=\"note\">CRC-32 " + CrcText(test.crc) + "</span></p>\n";
-    html += "<h4>Score distribution</h4>\n";
-    ScoreDistribution(html, test);
-    if (!test.stats) {
-      html += "<p class=\"note\">This version of " + HtmlEscaped(test.name) +
-              ".TST is no longer in its folder, so its questions cannot be shown.</p></section>\n";
-      continue;
-    }
-    html += "<h4>Share right per question</h4>\n";
-    FacilityBars(html, test);
-    ItemTable(html, test);
-    html += "</section>\n";
-  }
-
-  html += "<h2>Most confused word pairs</h2>\n";
-  std::vector<Confusion> confused = MostConfused(data, 12);
-  if (confused.empty()) {
-    html += "<p>No wrong answers yet.</p>\n";
-  } else {
-    html += "<p class=\"note\">The question and the wrong choice taken for its answer, by how often.</p>\n";
-    ConfusedChart(html, confused);
-  }
-
+  for (const ReportQuiz& test : data.tests) QuizSection(html, test, data);
+  ConfusedSection(html, data);
   html += "<h2>Students</h2>\n";
   if (!data.students.empty()) StudentTable(html, data);
   return html;

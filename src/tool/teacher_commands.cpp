@@ -172,6 +172,50 @@ std::optional<TextFormat> FormatFromExtension(std::string_view path) {
   return std::nullopt;
 }
 
+namespace {
+
+// A test built from a source file, with what reading and building found.
+struct ImportedQuiz {
+  BuiltQuiz built;
+  std::vector<Problem> problems;
+  std::vector<Problem> notes;
+};
+
+// Reads the source and builds the test from it: built even when the
+// reading found problems, so long as it found questions, so that the
+// teacher is told of every problem at once.
+ImportedQuiz BuildFromSource(TextFormat format, std::string_view bytes, bool onlyMultipleChoice) {
+  SourceRead read = ReadSource(format, bytes, onlyMultipleChoice ? OtherKinds::kSkip : OtherKinds::kFault);
+  ImportedQuiz quiz{{}, std::move(read.problems), std::move(read.notes)};
+  if (quiz.problems.empty() || !read.questions.empty()) {
+    quiz.built = BuildQuiz(read.questions);
+    quiz.problems.insert(quiz.problems.end(), quiz.built.problems.begin(), quiz.built.problems.end());
+    quiz.notes.insert(quiz.notes.end(), quiz.built.notes.begin(), quiz.built.notes.end());
+  }
+  return quiz;
+}
+
+// Once the test is written: the notes, a warning of a key that crowds one
+// choice, and the line that says what was made.
+void ReportImported(const ImportRequest& request, const ImportedQuiz& quiz, std::optional<std::uint64_t> seed,
+                    std::ostream& out, std::ostream& err) {
+  const std::vector<QuizEntry>& entries = quiz.built.entries;
+  ReportProblems(request.input, quiz.notes, "note: ", err);
+  if (std::optional<CrowdedKey> crowded = FindCrowdedKey(entries))
+    err << Printable(request.output) << ": warning: "
+        << CrowdedKeyText(*crowded, seed ? "another --seed" : "import --shuffle (or quilltool shuffle)")
+        << "\n";
+  out << Printable(request.output) << ": " << Count(entries.size(), "question", "questions") << " from "
+      << Printable(request.input);
+  auto skipped = std::count_if(quiz.notes.begin(), quiz.notes.end(),
+                               [](const Problem& note) { return note.message.starts_with(kSkippedNote); });
+  if (skipped > 0) out << ", " << skipped << " of other kinds skipped";
+  if (seed) out << ", choices shuffled with --seed " << *seed;
+  out << "\n";
+}
+
+}  // namespace
+
 int Import(const ImportRequest& request, std::ostream& out, std::ostream& err) {
   std::optional<TextFormat> format = request.format ? request.format : FormatFromExtension(request.input);
   if (!format) {
@@ -187,19 +231,10 @@ int Import(const ImportRequest& request, std::ostream& out, std::ostream& err) {
     err << Printable(request.input) << ": cannot read: " << input.FailureText() << "\n";
     return kExitBadData;
   }
-  SourceRead read =
-      ReadSource(*format, input.bytes, request.onlyMultipleChoice ? OtherKinds::kSkip : OtherKinds::kFault);
-  std::vector<Problem> problems = std::move(read.problems);
-  std::vector<Problem> notes = std::move(read.notes);
-  BuiltQuiz built;
-  if (problems.empty() || !read.questions.empty()) {
-    built = BuildQuiz(read.questions);
-    problems.insert(problems.end(), built.problems.begin(), built.problems.end());
-    notes.insert(notes.end(), built.notes.begin(), built.notes.end());
-  }
-  if (!problems.empty()) {
-    ReportProblems(request.input, problems, "", err);
-    err << "quilltool import: " << Count(problems.size(), "problem", "problems") << " in "
+  ImportedQuiz quiz = BuildFromSource(*format, input.bytes, request.onlyMultipleChoice);
+  if (!quiz.problems.empty()) {
+    ReportProblems(request.input, quiz.problems, "", err);
+    err << "quilltool import: " << Count(quiz.problems.size(), "problem", "problems") << " in "
         << Printable(request.input) << "; " << Printable(request.output) << " was not written\n";
     return kExitBadData;
   }
@@ -207,21 +242,11 @@ int Import(const ImportRequest& request, std::ostream& out, std::ostream& err) {
   std::optional<std::uint64_t> seed;
   if (request.shuffle || request.seed) {
     seed = request.seed.value_or(FreshSeed());
-    built.entries = ShuffleChoices(built.entries, *seed);
+    quiz.built.entries = ShuffleChoices(quiz.built.entries, *seed);
   }
-  if (int code = WriteQuiz(request.output, built.entries, request.replace, err); code != kExitOk) return code;
-  ReportProblems(request.input, notes, "note: ", err);
-  if (std::optional<CrowdedKey> crowded = FindCrowdedKey(built.entries))
-    err << Printable(request.output) << ": warning: "
-        << CrowdedKeyText(*crowded, seed ? "another --seed" : "import --shuffle (or quilltool shuffle)")
-        << "\n";
-  out << Printable(request.output) << ": " << Count(built.entries.size(), "question", "questions") << " from "
-      << Printable(request.input);
-  auto skipped = std::count_if(notes.begin(), notes.end(),
-                               [](const Problem& note) { return note.message.starts_with(kSkippedNote); });
-  if (skipped > 0) out << ", " << skipped << " of other kinds skipped";
-  if (seed) out << ", choices shuffled with --seed " << *seed;
-  out << "\n";
+  if (int code = WriteQuiz(request.output, quiz.built.entries, request.replace, err); code != kExitOk)
+    return code;
+  ReportImported(request, quiz, seed, out, err);
   return kExitOk;
 }
 
@@ -428,6 +453,65 @@ int Check(std::span<const std::string> paths, std::ostream& out, std::ostream& e
   return faults ? kExitBadData : kExitOk;
 }
 
+namespace {
+
+// A log that new-log makes: its name, how it is told of, and whether one
+// that is there already is kept rather than refused.
+struct NewLogFile {
+  std::string_view name;
+  std::string_view what;
+  std::string_view article;
+  bool keep;
+};
+
+// Whether a log not to be kept is there already (in any case), told.
+bool AnyThereAlready(const std::string& folder, std::span<const NewLogFile> logs, std::ostream& err) {
+  for (const NewLogFile& log : logs) {
+    std::vector<std::string> existing = NamesIgnoringCase(folder, log.name);
+    if (!existing.empty() && !log.keep) {
+      err << Printable(JoinPath(folder, existing.front())) << ": " << log.article << " " << log.what
+          << " is there already; it is kept\n";
+      return true;
+    }
+  }
+  return false;
+}
+
+// Makes each log that is not there, empty; false at the first failure,
+// told.
+bool CreateLogs(const std::string& folder, std::span<const NewLogFile> logs, std::ostream& out,
+                std::ostream& err) {
+  for (const NewLogFile& log : logs) {
+    if (log.keep && !NamesIgnoringCase(folder, log.name).empty()) continue;
+    std::string path = JoinPath(folder, log.name);
+    int error = CreateEmptyFile(path);
+    if (error == EEXIST) {
+      err << Printable(path) << ": " << log.article << " " << log.what << " is there already; it is kept\n";
+      return false;
+    }
+    if (error != 0) {
+      err << Printable(path) << ": cannot create: " << ErrorText(error) << "\n";
+      return false;
+    }
+    out << Printable(path) << ": empty " << log.what << " created\n";
+  }
+  return true;
+}
+
+// The spool where the program leaves a finished run that the logs cannot
+// take at once (another copy holding them stopped, say); kept when there.
+// Only the folder's group may use it in a folder that hands its group on.
+bool CreateSpool(const std::string& folder, mode_t folderMode, std::ostream& err) {
+  const std::string spool = JoinPath(folder, kSpoolFolderName);
+  if (mkdir(spool.c_str(), (folderMode & S_ISGID) != 0 ? 0770 : 0777) != 0 && errno != EEXIST) {
+    err << Printable(spool) << ": cannot create: " << ErrorText(errno) << "\n";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int NewLog(const std::string& folder, bool answers, std::ostream& out, std::ostream& err) {
   struct stat st;
   if (stat(folder.c_str(), &st) != 0) {
@@ -439,43 +523,11 @@ int NewLog(const std::string& folder, bool answers, std::ostream& out, std::ostr
     return kExitBadData;
   }
   // An answers log is made beside a score log that may be there already.
-  struct Log {
-    std::string_view name;
-    std::string_view what;
-    std::string_view article;
-    bool keep;
-  };
-  std::vector<Log> logs = {{kScoreLogName, "score log", "a", answers}};
+  std::vector<NewLogFile> logs = {{kScoreLogName, "score log", "a", answers}};
   if (answers) logs.push_back({kAnswersLogName, "answers log", "an", false});
-  for (const Log& log : logs) {
-    std::vector<std::string> existing = NamesIgnoringCase(folder, log.name);
-    if (!existing.empty() && !log.keep) {
-      err << Printable(JoinPath(folder, existing.front())) << ": " << log.article << " " << log.what
-          << " is there already; it is kept\n";
-      return kExitBadData;
-    }
-  }
-  for (const Log& log : logs) {
-    if (log.keep && !NamesIgnoringCase(folder, log.name).empty()) continue;
-    std::string path = JoinPath(folder, log.name);
-    int error = CreateEmptyFile(path);
-    if (error == EEXIST) {
-      err << Printable(path) << ": " << log.article << " " << log.what << " is there already; it is kept\n";
-      return kExitBadData;
-    }
-    if (error != 0) {
-      err << Printable(path) << ": cannot create: " << ErrorText(error) << "\n";
-      return kExitBadData;
-    }
-    out << Printable(path) << ": empty " << log.what << " created\n";
-  }
-  // The spool where the program leaves a finished run that the logs cannot
-  // take at once (another copy holding them stopped, say); kept when there.
-  const std::string spool = JoinPath(folder, kSpoolFolderName);
-  if (mkdir(spool.c_str(), (st.st_mode & S_ISGID) != 0 ? 0770 : 0777) != 0 && errno != EEXIST) {
-    err << Printable(spool) << ": cannot create: " << ErrorText(errno) << "\n";
+  if (AnyThereAlready(folder, logs, err) || !CreateLogs(folder, logs, out, err) ||
+      !CreateSpool(folder, st.st_mode, err))
     return kExitBadData;
-  }
   return kExitOk;
 }
 

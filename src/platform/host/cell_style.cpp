@@ -61,7 +61,22 @@ void AddColour(SgrParameters& sgr, int colour, int base, ColourMode mode) {
   }
 }
 
+constexpr std::array<CellStyle, 256> MakeStyles(ColourMode mode) {
+  std::array<CellStyle, 256> styles{};
+  for (int attribute = 0; attribute < 256; ++attribute)
+    styles[static_cast<std::size_t>(attribute)] = StyleOf(static_cast<std::uint8_t>(attribute), mode);
+  return styles;
+}
+
+// Both colour modes show an attribute in the same PC colours.
+constexpr std::array<CellStyle, 256> kColourStyles = MakeStyles(ColourMode::kStandard);
+constexpr std::array<CellStyle, 256> kMonochromeStyles = MakeStyles(ColourMode::kMonochrome);
+
 }  // namespace
+
+const std::array<CellStyle, 256>& StylesOf(ColourMode mode) {
+  return mode == ColourMode::kMonochrome ? kMonochromeStyles : kColourStyles;
+}
 
 Rgb VgaColour(int pcColour) { return kVgaPalette[pcColour & 0x0F]; }
 

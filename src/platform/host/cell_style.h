@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "platform/host/output_buffer.h"
@@ -36,13 +37,13 @@ Rgb VgaColour(int pcColour);
 int AnsiHue(int pcColour);
 
 // True where a monochrome adapter shows nothing but blank: black on black.
-inline bool IsInvisible(std::uint8_t attribute, ColourMode mode) {
+constexpr bool IsInvisible(std::uint8_t attribute, ColourMode mode) {
   return mode == ColourMode::kMonochrome && (attribute & 0x77) == 0;
 }
 
 // The style of a cell with `attribute`. In colour the blink bit shows as a
 // bright background.
-inline CellStyle StyleOf(std::uint8_t attribute, ColourMode mode) {
+constexpr CellStyle StyleOf(std::uint8_t attribute, ColourMode mode) {
   CellStyle style;
   if (mode != ColourMode::kMonochrome) {
     style.foreground = static_cast<std::int8_t>(attribute & 0x0F);
@@ -55,6 +56,10 @@ inline CellStyle StyleOf(std::uint8_t attribute, ColourMode mode) {
   style.underline = (attribute & 0x77) == 0x01;
   return style;
 }
+
+// The styles of the 256 attributes in `mode`: a table made at compile time,
+// read-only data that every copy of the program shares.
+const std::array<CellStyle, 256>& StylesOf(ColourMode mode);
 
 // The SGR sequence that takes the terminal from `from` to `to`; nothing if
 // they are equal.

@@ -51,9 +51,9 @@ bool TerminalPlacesCursor() {
 
 HostPlatform::HostPlatform(const GroupPrivilege& privilege, Speaker* speaker)
     : profile_(DetectTerminalProfile()),
-      sink_(STDOUT_FILENO),
       presenter_(sink_, profile_.ColourModeFor(profile_.videoModeByte()), QueryTerminalSize(STDOUT_FILENO),
                  profile_.eraseToBackground),
+      sink_(STDOUT_FILENO),
       bell_(STDOUT_FILENO),
       session_(STDIN_FILENO, STDOUT_FILENO),
       console_(session_, presenter_, page_, speaker != nullptr ? *speaker : bell_, profile_.escDelayMs,

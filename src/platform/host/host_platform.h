@@ -23,7 +23,9 @@ namespace quill {
 //
 // Holds the presenter's frame buffer: make one for the process, in static
 // storage, where the buffer's pages cost memory only as far as frames fill
-// them.
+// them. The buffer opens the object, and the state written from the first
+// frame on ends it, so that a program laid out after it (see main.cpp)
+// starts on the same page.
 class HostPlatform final : public Display, public Process {
  public:
   // `speaker` makes the tones; without one the terminal's bell rings.
@@ -48,9 +50,9 @@ class HostPlatform final : public Display, public Process {
   bool Privileged() override { return privileged_; }
 
   TerminalProfile profile_;
+  Presenter presenter_;
   TextPage page_{};
   FdSink sink_;
-  Presenter presenter_;
   BellSpeaker bell_;
   TerminalSession session_;
   TerminalConsole console_;

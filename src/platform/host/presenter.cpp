@@ -78,20 +78,17 @@ Presenter::Difference Presenter::Compare(std::uint8_t character, std::uint8_t at
 }
 
 Presenter::Presenter(OutputSink& sink, ColourMode mode, TerminalSize size, bool eraseToBackground)
-    : sink_(sink), mode_(mode), size_(size), eraseToBackground_(eraseToBackground) {
-  FillStyles();
-}
-
-void Presenter::FillStyles() {
-  for (int attribute = 0; attribute < 256; ++attribute)
-    styles_[static_cast<std::size_t>(attribute)] = StyleOf(static_cast<std::uint8_t>(attribute), mode_);
-}
+    : sink_(sink),
+      mode_(mode),
+      size_(size),
+      eraseToBackground_(eraseToBackground),
+      styles_(StylesOf(mode).data()) {}
 
 void Presenter::SetColourMode(ColourMode mode) {
   if (mode == mode_) return;
   Invalidate();
   mode_ = mode;
-  FillStyles();
+  styles_ = StylesOf(mode).data();
 }
 
 void Presenter::SetSize(TerminalSize size) {

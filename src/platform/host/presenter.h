@@ -70,7 +70,6 @@ class Presenter {
 
   enum class Difference : std::uint8_t { kNone, kInkOnly, kShown };
 
-  void FillStyles();
   bool IsBlank(std::uint8_t character, std::uint8_t attribute) const;
   // How a cell of the page differs from what the terminal shows.
   Difference Compare(std::uint8_t character, std::uint8_t attribute, std::uint8_t shownCharacter,
@@ -103,15 +102,18 @@ class Presenter {
   bool Erasable() const { return mode_ == ColourMode::kMonochrome || eraseToBackground_; }
   void MarkInk(int column, int row, bool exact) { inkLoose_[(row - 1) * kColumns + column - 1] = !exact; }
 
+  // First: a frame is gathered from its start, and the rest of it stays in
+  // zero pages until a frame that large comes, so where the presenter opens
+  // its object's storage (see HostPlatform) only its first bytes cost memory.
+  OutputBuffer out_;
   OutputSink& sink_;
   ColourMode mode_;
   TerminalSize size_;
   bool eraseToBackground_;
-  OutputBuffer out_;
   // What the terminal shows, but for the foreground of blanks marked in
   // inkLoose_; meaningless while frontUnknown_.
   TextPage front_{};
-  std::array<CellStyle, 256> styles_{};  // of each attribute in this mode
+  const CellStyle* styles_;  // of each attribute in this mode, a shared table
   std::bitset<kRows * kColumns> inkLoose_;
   bool frontUnknown_ = true;
   bool redrawAll_ = true;

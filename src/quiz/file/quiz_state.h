@@ -23,14 +23,16 @@ struct QuizState {
   EntryTable& spareTable() { return tables[1 - loadedTable]; }
   void TakeSpareTable() { loadedTable = static_cast<std::uint8_t>(1 - loadedTable); }
 
-  std::array<EntryTable, 2> tables;
-  std::uint8_t loadedTable = 0;
+  std::uint8_t loadedTable = 1;  // so that a first load reads into the first table
   std::int16_t entryCount = 0;
   std::array<std::int16_t, kMaxQuizEntries> questionOrder{};
   bool testLoaded = false;
   CountedString<40> studentName;
   CountedString<8> testBaseName;
   std::uint32_t testFileCrc = 0;  // CRC-32 of the loaded file's bytes, for the answers log
+  // Last, and the first of them first to be written: where the state
+  // written before them ends, a test's entries begin.
+  std::array<EntryTable, 2> tables;
 };
 
 }  // namespace quill

@@ -1,15 +1,26 @@
 #include "quiz/run/answers_record.h"
 
 #include <algorithm>
-#include <cstdio>
+
+#include "common/number_text.h"
 
 namespace quill {
 
 void AnswersRecord::SetFinished(const UtcTime& when) {
-  char text[kFinishedLength + 1];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", std::clamp(when.date.year, 0, 9999),
-                std::clamp(when.date.month, 1, 12), std::clamp(when.date.day, 1, 31),
-                std::clamp(when.hour, 0, 23), std::clamp(when.minute, 0, 59), std::clamp(when.second, 0, 59));
+  // "YYYY-MM-DDTHH:MM:SSZ"
+  char text[kFinishedLength + 20];
+  char* at = PutDecimal(text, std::clamp(when.date.year, 0, 9999), 4, true);
+  *at++ = '-';
+  at = PutDecimal(at, std::clamp(when.date.month, 1, 12), 2, true);
+  *at++ = '-';
+  at = PutDecimal(at, std::clamp(when.date.day, 1, 31), 2, true);
+  *at++ = 'T';
+  at = PutDecimal(at, std::clamp(when.hour, 0, 23), 2, true);
+  *at++ = ':';
+  at = PutDecimal(at, std::clamp(when.minute, 0, 59), 2, true);
+  *at++ = ':';
+  at = PutDecimal(at, std::clamp(when.second, 0, 59), 2, true);
+  *at++ = 'Z';
   std::copy_n(text, kFinishedLength, finished.begin());
 }
 

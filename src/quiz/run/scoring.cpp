@@ -1,7 +1,8 @@
 #include "quiz/run/scoring.h"
 
 #include <array>
-#include <cstdio>
+
+#include "common/number_text.h"
 
 namespace quill {
 
@@ -25,9 +26,11 @@ constexpr std::array<RatingBand, 6> kRatingBands = {{
 CountedString<6> ScoreText(int rightCount, int askedCount) {
   int hundredths = 0;
   if (askedCount > 0) hundredths = (2 * 10000 * rightCount + askedCount) / (2 * askedCount);
-  char text[32];
-  std::snprintf(text, sizeof text, "%3d.%02d", hundredths / 100, hundredths % 100);
-  return CountedString<6>(std::string_view(text));
+  char text[48];
+  char* end = PutDecimal(text, hundredths / 100, 3);
+  *end++ = '.';
+  end = PutDecimal(end, hundredths % 100, 2, true);
+  return CountedString<6>(std::string_view(text, static_cast<std::size_t>(end - text)));
 }
 
 int WholePercentage(int rightCount, int askedCount) {
@@ -35,9 +38,9 @@ int WholePercentage(int rightCount, int askedCount) {
 }
 
 CountedString<4> CountText(int count) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%4d", count);
-  return CountedString<4>(std::string_view(text));
+  char text[24];
+  char* end = PutDecimal(text, count, 4);
+  return CountedString<4>(std::string_view(text, static_cast<std::size_t>(end - text)));
 }
 
 CountedString<20> RatingFor(int wholePercentage) {
