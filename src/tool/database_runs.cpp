@@ -32,16 +32,15 @@ class DatabaseRuns final : public RunSource {
   std::span<const LogSource> ScoreOrigins() const override { return scoreOrigins_; }
 
   PassResult ForEachRun(const RunVisitor& each, std::ostream& err) override {
-    std::array<std::uint8_t, AnswersRecord::kSize> raw{};
-    AnswersRecord record;
-    db::Status status = store_->ForEachRun(query_, [&](const db::StoredRun& run) {
-      const LogSource* origin = Origin(runIds_, runOrigins_, run.sourceId);
-      if (origin == nullptr || run.bytes.size() != raw.size()) return true;
-      std::copy(run.bytes.begin(), run.bytes.end(), raw.begin());
-      if (record.Read(raw)) each({record, *origin, run.record});
-      return true;
-    });
-    return Told(status, err);
+    return Runs(query_, each, err);
+  }
+
+  PassResult ForEachRunAnyOrder(const RunVisitor& each, std::ostream& err) override {
+    db::RunQuery query = query_;
+    query.anyOrder = true;
+    PassResult result = Runs(query, each, err);
+    result.inOrder = false;
+    return result;
   }
 
   PassResult ForEachScore(const ScoreVisitor& each, std::ostream& err) override {
@@ -68,6 +67,19 @@ class DatabaseRuns final : public RunSource {
   }
 
  private:
+  PassResult Runs(const db::RunQuery& query, const RunVisitor& each, std::ostream& err) {
+    std::array<std::uint8_t, AnswersRecord::kSize> raw{};
+    AnswersRecord record;
+    db::Status status = store_->ForEachRun(query, [&](const db::StoredRun& run) {
+      const LogSource* origin = Origin(runIds_, runOrigins_, run.sourceId);
+      if (origin == nullptr || run.bytes.size() != raw.size()) return true;
+      std::copy(run.bytes.begin(), run.bytes.end(), raw.begin());
+      if (record.Read(raw)) each({record, *origin, run.record});
+      return true;
+    });
+    return Told(status, err);
+  }
+
   // Sources are few and sorted by id.
   static const LogSource* Origin(const std::vector<std::int64_t>& ids, const std::vector<LogSource>& origins,
                                  std::int64_t id) {

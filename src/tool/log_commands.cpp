@@ -570,13 +570,16 @@ struct AnalysedRuns {
   QuizStats stats;
 };
 
-// In one pass; records that contradict the quiz are told and left out.
+// In one pass, in any order: the figures are whole-number sums. Records
+// that contradict the quiz are told and left out, in the order of the logs:
+// a source that gave them in another order is read again, in order, for
+// those alone.
 AnalysedRuns AnalyseRuns(RunSource& source, const AnalysedQuiz& quiz, std::ostream& err) {
   AnalysedRuns runs;
   RunSelector sameName({std::nullopt, quiz.name});
   ItemAnalysis analysis(quiz.entries);
   RefusedRuns refused;
-  runs.pass = source.ForEachRun(
+  runs.pass = source.ForEachRunAnyOrder(
       [&](const SourcedRun& run) {
         if (run.record.kind != RunKind::kTest) return;
         if (run.record.testCrc != quiz.crc) {
@@ -591,6 +594,18 @@ AnalysedRuns AnalyseRuns(RunSource& source, const AnalysedQuiz& quiz, std::ostre
       },
       err);
   if (!runs.pass.anyRead) return runs;
+  if (!runs.pass.inOrder && refused.count() > 0) {
+    ItemAnalysis again(quiz.entries);
+    RefusedRuns inOrder;
+    PassResult pass = source.ForEachRun(
+        [&](const SourcedRun& run) {
+          if (run.record.kind != RunKind::kTest || run.record.testCrc != quiz.crc) return;
+          if (std::optional<std::string> why = again.AddRecord(run.record)) inOrder.Note(run, *why);
+        },
+        err);
+    runs.pass.sound = runs.pass.sound && pass.sound;
+    refused = std::move(inOrder);
+  }
   refused.Tell(err);
   runs.pass.sound = runs.pass.sound && refused.count() == 0;
   runs.stats = analysis.Result();

@@ -43,6 +43,7 @@ struct PassResult {
   bool sound = true;     // nothing was left out: every log read whole
   bool anyRead = false;  // at least one log could be read
   bool missing = false;  // a log named does not exist
+  bool inOrder = true;   // the records came in ForEachRun's order
 };
 
 class RunSource {
@@ -63,6 +64,13 @@ class RunSource {
   // same records; only the first tells `err` what it could not read (a
   // log, a record, a torn tail), and each pass gives the same result.
   virtual PassResult ForEachRun(const RunVisitor& each, std::ostream& err) = 0;
+
+  // The records of ForEachRun, in whatever order the source reads them
+  // fastest (said in the result), for a command whose answer does not
+  // depend on the order.
+  virtual PassResult ForEachRunAnyOrder(const RunVisitor& each, std::ostream& err) {
+    return ForEachRun(each, err);
+  }
 
   // Every score record, log after log, each log in its own order; faults
   // are told as for ForEachRun.

@@ -1,5 +1,7 @@
 #include "district.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -103,6 +105,20 @@ std::string DatabaseText(const std::string& target, std::string* error) {
     return true;
   });
   if (!s.ok()) return fail(s);
+  // The runs read in any order (PostgreSQL's blocks) are the runs, each once.
+  std::vector<std::string> inOrder, anyOrder;
+  RunQuery query;
+  query.bytesOnly = true;
+  for (std::vector<std::string>* list : {&inOrder, &anyOrder}) {
+    query.anyOrder = list == &anyOrder;
+    s = opened.store->ForEachRun(query, [&](const StoredRun& run) {
+      list->push_back(folderOf(run.sourceId) + " #" + std::to_string(run.record) + " " + Hex(run.bytes));
+      return true;
+    });
+    if (!s.ok()) return fail(s);
+    std::sort(list->begin(), list->end());
+  }
+  EXPECT_EQ(anyOrder, inOrder) << target;
   s = opened.store->ForEachScore([&](std::int64_t source, const ScoreRow& row) {
     lines.push_back("score " + folderOf(source) + " #" + std::to_string(row.record) + " " + row.name + " " +
                     row.test + " " + row.kind + " " + row.score + " " + Hex(row.bytes));

@@ -189,6 +189,31 @@ TEST_P(PostgresFaults, AServerKilledMidCollectLosesNothingAndDoublesNothing) {
   EXPECT_EQ(DatabaseText(target), DatabaseText(reference));
 }
 
+// A server's database of version 4 gains the blocks of the runs it holds,
+// and one test's stats from them, at its first use by this tool.
+TEST_P(PostgresFaults, AVersion4DatabaseGainsTheBlocksOfItsRuns) {
+  District district(root_);
+  std::string reference = NewTarget("reference");
+  std::string target = NewTarget();
+  ASSERT_EQ(Collect(district.folders, reference).code, 0);
+  ASSERT_EQ(Collect(district.folders, target).code, 0);
+  {
+    tool::db::Opened opened = tool::db::Open(tool::db::ParseTarget(target), false);
+    ASSERT_TRUE(opened.store) << opened.status.error;
+    ASSERT_TRUE(opened.store->Exec("DROP TABLE run_blocks").ok());
+    ASSERT_TRUE(opened.store->Exec("UPDATE meta SET value = '4' WHERE key = 'schema_version'").ok());
+  }
+  std::string error;
+  EXPECT_EQ(DatabaseText(target, &error), DatabaseText(reference)) << error;
+  tool::db::Opened opened = tool::db::Open(tool::db::ParseTarget(target), false);
+  ASSERT_TRUE(opened.store);
+  std::optional<std::string> version, blocks;
+  ASSERT_TRUE(opened.store->QueryValue("SELECT value FROM meta WHERE key = 'schema_version'", version).ok());
+  EXPECT_EQ(version, std::to_string(tool::db::kSchemaVersion));
+  ASSERT_TRUE(opened.store->QueryValue("SELECT count(*) FROM run_blocks", blocks).ok());
+  EXPECT_NE(blocks, "0");
+}
+
 INSTANTIATE_TEST_SUITE_P(Server, PostgresFaults, ::testing::Values(Engine::kPostgres), EngineName);
 
 }  // namespace

@@ -48,16 +48,26 @@ class ReadersTest : public DatabaseTest {
 
 TEST_P(ReadersTest, EveryReaderGivesFromTheDatabaseWhatItGivesFromTheLogs) {
   District district(root_);
-  // Two runs of earlier versions of ENGLISH, of CRCs below and above its
-  // own, which stats counts apart; the first after its lab's clock was put
-  // back, before the log's first run, where the logs are read in as a
-  // merge by time.
+  std::string target = NewTarget();
+  ASSERT_EQ(Tool(std::string("collect ") + kLabs + " " + Db(target)).code, 0);
+  // Collected again after more runs: two of earlier versions of ENGLISH,
+  // of CRCs below and above its own, which stats counts apart, the first
+  // after its lab's clock was put back, before the log's first run, where
+  // the logs are read in as a merge by time; and two that contradict the
+  // test (three questions of four), which stats tells in the order of
+  // that merge, lab 5's first.
+  std::string english = root_.Read("lab1/ENGLISH.TST");
   std::ofstream(district.LabPath(4) + "/QUILL.ANS", std::ios::binary | std::ios::app)
       << AnswersBytes("Bo Chan", "english", "2026-03-04T07:30:00Z", 1, "1431", ClassFixture::kAnswers)
       << AnswersBytes("Cy Diaz", "ENGLISH", "2026-03-04T13:30:00Z", 0xFFFFFFFE, "1431",
                       ClassFixture::kAnswers);
-  std::string target = NewTarget();
+  std::ofstream(district.LabPath(2) + "/QUILL.ANS", std::ios::binary | std::ios::app)
+      << AnswersBytes("Dee Eng", "ENGLISH", "2026-03-09T09:00:00Z", CrcOf(english), "143");
+  std::ofstream(district.LabPath(5) + "/QUILL.ANS", std::ios::binary | std::ios::app)
+      << AnswersBytes("Eve Fox", "ENGLISH", "2026-03-08T09:00:00Z", CrcOf(english), "143");
   ASSERT_EQ(Tool(std::string("collect ") + kLabs + " " + Db(target)).code, 0);
+  ToolRun refusing = Tool("stats lab1/ENGLISH.TST " + Db(target));
+  EXPECT_LT(refusing.err.find("lab5"), refusing.err.find("lab2")) << refusing;
   // Each command as "COMMAND {} OPTIONS": {} the logs, or --db.
   for (std::string command : {
            "scores {}",
@@ -100,7 +110,7 @@ TEST_P(ReadersTest, EveryReaderGivesFromTheDatabaseWhatItGivesFromTheLogs) {
   for (std::string zone : {"", " --utc"}) {
     ToolRun reportLogs = Tool(std::string("report ") + kLabs + " -o a.html" + zone);
     ToolRun reportDatabase = Tool("report " + Db(target) + " -o b.html" + zone);
-    EXPECT_EQ(reportLogs.code, 0) << reportLogs;
+    EXPECT_EQ(reportLogs.out.rfind("a.html: ", 0), 0u) << reportLogs;
     reportDatabase.out.replace(0, 1, "a");
     EXPECT_EQ(reportDatabase, reportLogs) << zone;
     EXPECT_EQ(root_.Read("b.html"), root_.Read("a.html")) << zone;

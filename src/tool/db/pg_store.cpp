@@ -183,7 +183,7 @@ class PgStore final : public Store {
   // An index-only scan reads the heap for every page not yet marked all
   // visible; VACUUM marks them (only those added since the last), and
   // ANALYZE gives the planner the new rows' counts.
-  Status Tidy() override { return Exec("VACUUM (ANALYZE) runs"); }
+  Status Tidy() override { return Exec("VACUUM (ANALYZE) runs, run_blocks"); }
 
   Status ClaimSource(SourceRow& row, bool nextGeneration) override {
     SourceRow found;
@@ -274,9 +274,9 @@ class PgStore final : public Store {
     if (Status s = CopyIn("COPY runs_stage (" + std::string(kRunColumns) + ", choices) FROM STDIN", lines);
         !s.ok())
       return s;
-    // The answers of the runs that went in, and only those: a run's answers
-    // go in with it, so a run not there before has none yet and they need
-    // no check against the key one by one.
+    // The answers and the blocks of the runs that went in, and only those:
+    // a run's answers and its place in a block go in with it, so a run not
+    // there before has none yet and they need no check one by one.
     std::optional<std::string> count;
     if (Status s =
             QueryValue("WITH added AS (INSERT INTO runs (" + std::string(kRunColumns) + ") SELECT " +
@@ -285,8 +285,10 @@ class PgStore final : public Store {
                            "answered AS (INSERT INTO answers (source_id, record, question_no, entry, "
                            "choice) SELECT s.source_id, s.record, q.n, get_byte(s.answers, 2 * q.n - 2), "
                            "get_byte(s.choices, q.n - 1) FROM added JOIN runs_stage s USING (source_id, "
-                           "record) CROSS JOIN LATERAL generate_series(1, length(s.choices)) AS q (n)) "
-                           "SELECT count(*) FROM added",
+                           "record) CROSS JOIN LATERAL generate_series(1, length(s.choices)) AS q (n)), "
+                           "blocked AS (" +
+                           RunBlocksOf("added JOIN runs_stage USING (source_id, record)") +
+                           ") SELECT count(*) FROM added",
                        count);
         !s.ok())
       return s;
@@ -366,6 +368,9 @@ class PgStore final : public Store {
   }
 
   Status ForEachRun(const RunQuery& query, const std::function<bool(const StoredRun&)>& each) override {
+    if (query.anyOrder && query.bytesOnly && !query.nameKey && !query.nameContains && !query.testKey &&
+        query.limit == 0)
+      return ForEachBlockedRun(query.forQuiz, each);
     std::string columns = query.bytesOnly ? "source_id, record, record_bytes" : std::string(kRunColumns);
     std::string where = " FROM runs WHERE true";
     if (query.nameKey) where += " AND name_key = " + Literal(*query.nameKey);
@@ -492,6 +497,32 @@ class PgStore final : public Store {
     exists = r.rows() > 0;
     if (exists) ReadSource(r, 0, found);
     return {};
+  }
+
+  // The runs from their blocks: those of the test's CRC and of its name,
+  // which are the runs ForEachRun gives for it, or every run.
+  Status ForEachBlockedRun(const std::optional<QuizVersions>& test,
+                           const std::function<bool(const StoredRun&)>& each) {
+    std::string sql = "COPY (SELECT source_id, runs, record_numbers, records FROM run_blocks";
+    if (test)
+      sql += " WHERE test_crc = " + std::to_string(test->crc) + " OR test_key = " + Literal(test->testKey);
+    sql += ") TO STDOUT (FORMAT binary)";
+    constexpr std::size_t kSize = 192;
+    StoredRun run;
+    run.bytes.resize(kSize);
+    return CopyOut(sql, [&](std::span<const std::string_view> f) {
+      if (f.size() != 4) return true;
+      run.sourceId = IntOfBinary(f[0]);
+      auto runs = static_cast<std::size_t>(IntOfBinary(f[1]));
+      std::string_view numbers = f[2], records = f[3];
+      if (numbers.size() != 8 * runs || records.size() != kSize * runs) return true;
+      for (std::size_t i = 0; i < runs; ++i) {
+        run.record = static_cast<std::uint64_t>(IntOfBinary(numbers.substr(8 * i, 8)));
+        run.bytes.assign(records.substr(kSize * i, kSize));
+        if (!each(run)) return false;
+      }
+      return true;
+    });
   }
 
   // The staging tables, this session's own, made at the first source.

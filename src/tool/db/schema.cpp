@@ -119,6 +119,31 @@ constexpr std::string_view kMergeOrder[] = {
     "CREATE INDEX runs_by_test_name ON runs (test_key, test_crc, kind)",
 };
 
+// Version 5, the server's alone: each source's runs of one test in blocks
+// of up to kBlockRuns records, so that one test's runs come from the
+// server as a few thousand rows rather than one per run, which costs the
+// server more than reading them. A block's record_numbers holds each
+// run's record number in 8 bytes, high byte first, and records their 192
+// bytes, in the same order; both are stored as they are, not compressed,
+// so reading them is copying. SQLite reads its index in the tool's own
+// process, where a row costs no more than its bytes: it has no blocks.
+constexpr std::string_view kRunBlocks[] = {
+    "CREATE TABLE run_blocks ("
+    " source_id BIGINT NOT NULL REFERENCES sources (id),"
+    " first_record BIGINT NOT NULL,"
+    " last_record BIGINT NOT NULL,"
+    " test_crc BIGINT NOT NULL,"
+    " test_key TEXT NOT NULL,"
+    " runs INTEGER NOT NULL,"
+    " record_numbers BYTEA NOT NULL,"
+    " records BYTEA NOT NULL,"
+    " PRIMARY KEY (source_id, first_record))",
+    "ALTER TABLE run_blocks ALTER COLUMN record_numbers SET STORAGE EXTERNAL, ALTER COLUMN records SET "
+    "STORAGE EXTERNAL",
+    "CREATE INDEX run_blocks_by_test ON run_blocks (test_crc)",
+    "CREATE INDEX run_blocks_by_test_name ON run_blocks (test_key)",
+};
+
 std::string Spelled(std::string_view text, Engine engine) {
   const bool sqlite = engine == Engine::kSqlite;
   std::string out;
@@ -152,7 +177,21 @@ std::vector<std::string> SchemaStep(Engine engine, int to) {
     for (std::string_view statement : kCoveringIndex) statements.emplace_back(statement);
   if (to == 4)
     for (std::string_view statement : kMergeOrder) statements.emplace_back(statement);
+  if (to == 5 && engine == Engine::kPostgres) {
+    for (std::string_view statement : kRunBlocks) statements.emplace_back(statement);
+    statements.push_back(RunBlocksOf("runs"));
+  }
   return statements;
+}
+
+std::string RunBlocksOf(std::string_view rows) {
+  return "INSERT INTO run_blocks (source_id, first_record, last_record, test_crc, test_key, runs, "
+         "record_numbers, records) SELECT source_id, min(record), max(record), test_crc, test_key, count(*), "
+         "string_agg(int8send(record), ''::bytea ORDER BY record), string_agg(record_bytes, ''::bytea ORDER "
+         "BY record) FROM (SELECT source_id, record, test_crc, test_key, record_bytes, (row_number() OVER "
+         "(PARTITION BY source_id, test_crc, test_key ORDER BY record) - 1) / " +
+         std::to_string(kBlockRuns) + " AS part FROM " + std::string(rows) +
+         ") AS r GROUP BY source_id, test_crc, test_key, part";
 }
 
 Status Migrate(Store& sql, Engine engine, std::string_view shown, int upTo) {

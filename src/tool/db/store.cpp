@@ -20,6 +20,12 @@ namespace {
 // tool's version in one transaction that holds the database alone, rolled
 // back on any failure. `shown` names the database in a message.
 Opened OpenMigrated(std::unique_ptr<Store> store, Engine engine, std::string_view shown) {
+  // A database of this version, the usual case, needs neither the lock nor
+  // the transaction: a reader saves their round trips.
+  std::optional<std::string> version;
+  if (store->QueryValue("SELECT value FROM meta WHERE key = 'schema_version'", version).ok() &&
+      version == std::to_string(kSchemaVersion))
+    return {std::move(store), {}};
   Status s = store->BeginAlone();
   if (s.ok()) s = Migrate(*store, engine, shown);
   if (s.ok())

@@ -108,6 +108,10 @@ struct RunQuery {
   // reader needs, read from the indexes where they hold them.
   bool bytesOnly = false;
   std::size_t limit = 0;  // at most this many runs, 0 for all
+  // The same runs in whatever order the engine gives them fastest, for a
+  // reader whose answer does not depend on the order: PostgreSQL's
+  // run_blocks, for bytesOnly with at most forQuiz and no limit.
+  bool anyOrder = false;
 };
 
 class Store {
