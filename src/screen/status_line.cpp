@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "common/number_text.h"
+
 namespace quill {
 
 namespace {
@@ -23,13 +25,9 @@ constexpr CountedString<76> kStatusText = [] {
 
 template <std::size_t N>
 void AppendNumber(CountedString<N>& text, int value) {
-  char digits[12];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value > 0);
-  while (n > 0) text.Append(static_cast<std::uint8_t>(digits[--n]));
+  char digits[20];
+  const char* end = PutDecimal(digits, value, 0);
+  for (const char* c = digits; c != end; ++c) text.Append(static_cast<std::uint8_t>(*c));
 }
 }  // namespace
 

@@ -570,39 +570,42 @@ struct AnalysedRuns {
   QuizStats stats;
 };
 
+// One pass of the quiz's graded runs into `analysis`, in the order asked
+// for: runs of its version counted, refused ones noted on `refused`, those
+// of another version of its name counted apart.
+PassResult AnalysisPass(RunSource& source, bool anyOrder, const AnalysedQuiz& quiz, ItemAnalysis& analysis,
+                        RefusedRuns& refused, AnalysedRuns& runs, std::ostream& err) {
+  RunSelector sameName({std::nullopt, quiz.name});
+  auto each = [&](const SourcedRun& run) {
+    if (run.record.kind != RunKind::kTest) return;
+    if (run.record.testCrc != quiz.crc) {
+      if (sameName.QuizMatches(run.record)) ++runs.otherVersions;
+      return;
+    }
+    if (std::optional<std::string> why = analysis.AddRecord(run.record)) {
+      refused.Note(run, *why);
+      return;
+    }
+    ++runs.count;
+  };
+  return anyOrder ? source.ForEachRunAnyOrder(each, err) : source.ForEachRun(each, err);
+}
+
 // In one pass, in any order: the figures are whole-number sums. Records
 // that contradict the quiz are told and left out, in the order of the logs:
 // a source that gave them in another order is read again, in order, for
 // those alone.
 AnalysedRuns AnalyseRuns(RunSource& source, const AnalysedQuiz& quiz, std::ostream& err) {
   AnalysedRuns runs;
-  RunSelector sameName({std::nullopt, quiz.name});
   ItemAnalysis analysis(quiz.entries);
   RefusedRuns refused;
-  runs.pass = source.ForEachRunAnyOrder(
-      [&](const SourcedRun& run) {
-        if (run.record.kind != RunKind::kTest) return;
-        if (run.record.testCrc != quiz.crc) {
-          if (sameName.QuizMatches(run.record)) ++runs.otherVersions;
-          return;
-        }
-        if (std::optional<std::string> why = analysis.AddRecord(run.record)) {
-          refused.Note(run, *why);
-          return;
-        }
-        ++runs.count;
-      },
-      err);
+  runs.pass = AnalysisPass(source, true, quiz, analysis, refused, runs, err);
   if (!runs.pass.anyRead) return runs;
   if (!runs.pass.inOrder && refused.count() > 0) {
     ItemAnalysis again(quiz.entries);
     RefusedRuns inOrder;
-    PassResult pass = source.ForEachRun(
-        [&](const SourcedRun& run) {
-          if (run.record.kind != RunKind::kTest || run.record.testCrc != quiz.crc) return;
-          if (std::optional<std::string> why = again.AddRecord(run.record)) inOrder.Note(run, *why);
-        },
-        err);
+    AnalysedRuns counted;
+    PassResult pass = AnalysisPass(source, false, quiz, again, inOrder, counted, err);
     runs.pass.sound = runs.pass.sound && pass.sound;
     refused = std::move(inOrder);
   }

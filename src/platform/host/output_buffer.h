@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/cp437.h"
+#include "common/number_text.h"
 
 namespace quill {
 
@@ -45,15 +46,8 @@ class OutputBuffer {
     size_ -= from - to;
   }
   void AppendNumber(int value) {
-    char digits[12];
-    int count = 0;
-    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-    do {
-      digits[count++] = static_cast<char>('0' + magnitude % 10);
-      magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0) Append('-');
-    while (count > 0) Append(digits[--count]);
+    char digits[20];
+    Append(std::string_view(digits, static_cast<std::size_t>(PutDecimal(digits, value, 0) - digits)));
   }
   void AppendCodePoint(char32_t codePoint) {
     if (codePoint < 0x80) return Append(static_cast<char>(codePoint));
