@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "quiz/run/answers_record.h"
 #include "tool/db/pq_library.h"
 #include "tool/db/schema.h"
 
@@ -507,7 +508,7 @@ class PgStore final : public Store {
     if (test)
       sql += " WHERE test_crc = " + std::to_string(test->crc) + " OR test_key = " + Literal(test->testKey);
     sql += ") TO STDOUT (FORMAT binary)";
-    constexpr std::size_t kSize = 192;
+    constexpr std::size_t kSize = AnswersRecord::kSize;
     StoredRun run;
     run.bytes.resize(kSize);
     return CopyOut(sql, [&](std::span<const std::string_view> f) {
