@@ -42,12 +42,16 @@ Error QuizLoader::ReadEntries(FileHandle file, std::int64_t size, std::int16_t& 
     return {size >= (kMaxEntries + 1) * kEntrySize ? ErrorSite::kQuizTooLong : ErrorSite::kQuizRead};
   }
   std::array<std::uint8_t, QuizEntry::kSize> bytes{};
+  QuizEntry entry;
+  EntryTable& table = state_.spareTable();
+  table.Clear();
   count = 0;
   std::uint32_t crc = kCrc32Start;
   for (std::int64_t position = 0; position < size; position += kEntrySize) {
     if (const IoResult read = files_.Read(file, bytes); read != io::kOk) return {ErrorSite::kQuizRead, read};
     crc = Crc32Update(crc, bytes);
-    state_.spareTable()[static_cast<std::size_t>(count)].Read(bytes);
+    entry.Read(bytes);
+    table.Append(entry);
     ++count;
   }
   readCrc_ = Crc32Final(crc);

@@ -4,12 +4,11 @@
 #include <cstdint>
 
 #include "common/counted_string.h"
-#include "common/lazy_table.h"
+#include "quiz/file/entry_table.h"
 #include "quiz/file/quiz_entry.h"
 
 namespace quill {
 
-using EntryTable = LazyTable<QuizEntry, kMaxQuizEntries>;
 // The loaded test's entries and the table a load reads into: kept apart
 // from the rest of the test state, so that their owner can lay the two
 // tables out after the state that is written sooner.

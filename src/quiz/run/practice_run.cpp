@@ -26,7 +26,7 @@ void QuizRun::Practise() {
   // kind.
   AnswersRecord answers;
   while (std::int16_t number = rounds.Next(shuffle_)) {
-    const QuizEntry& entry = state_.entryTable()[static_cast<std::size_t>(number - 1)];
+    const QuizEntry entry = state_.entryTable()[static_cast<std::size_t>(number - 1)];
     const bool firstTime = rounds.firstTime();
     if (firstTime) ++askedCount;
     std::uint8_t answer = AskEntry(entry);

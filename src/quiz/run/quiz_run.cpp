@@ -77,7 +77,7 @@ std::optional<KeptRun> QuizRun::AskQuestions(AnswersRecord& answers, Tally& tall
   process_.HoldEnd();
   for (int i = 1; i <= state_.entryCount; ++i) {
     const std::int16_t number = state_.questionOrder[static_cast<std::size_t>(i - 1)];
-    const QuizEntry& entry = state_.entryTable()[static_cast<std::size_t>(number - 1)];
+    const QuizEntry entry = state_.entryTable()[static_cast<std::size_t>(number - 1)];
     ++tally.asked;
     const std::uint8_t answer = AskEntry(entry);
     if (answer == 0) {

@@ -187,7 +187,7 @@ TEST_F(OpenTest, ADamagedLengthByteIsTakenAsTheFieldsCapacity) {
   p.folder.Write("BAD.TST", bytes);
   ASSERT_EQ(Open("bad"), 0);
   ASSERT_TRUE(state.testLoaded);
-  const QuizEntry& e = state.entryTable()[0];
+  const QuizEntry e = state.entryTable()[0];
   EXPECT_EQ(e.question, std::string(74, 'q'));
   ASSERT_EQ(e.choices[0].length(), 25u);
   EXPECT_EQ(e.choices[0].at(1), 'a');
@@ -243,7 +243,9 @@ TEST(QuizLoader, EachFailureIsAValueOfItsOwn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempFolder folder;
-    folder.Write("FIRST.TST", QuizOfAnswersOne(3));
+    folder.Write("FIRST.TST", EntryBytes("first 1", {"a", "b", "c", "d"}, "2") +
+                                  EntryBytes("first 2", {"e", "f", "g", "h"}, "3") +
+                                  EntryBytes("first 3", {"i", "j", "k", "l"}, "4"));
     if (std::string_view(c.what) != "missing") folder.Write("QUIZ.TST", c.bytes);
     PosixFiles files(folder.path());
     EntryTables tables;
@@ -258,6 +260,12 @@ TEST(QuizLoader, EachFailureIsAValueOfItsOwn) {
     EXPECT_EQ(error.io, c.expected.io);
     EXPECT_EQ(state.entryCount, 3);
     EXPECT_EQ(state.testBaseName, "FIRST");
+    for (std::size_t i = 0; i < 3; ++i) {
+      const QuizEntry entry = state.entryTable()[i];
+      EXPECT_EQ(entry.question, testing::Joined({"first ", std::to_string(i + 1)}));
+      EXPECT_EQ(entry.choices[3], std::string(1, static_cast<char>('d' + 4 * i)));
+      EXPECT_EQ(entry.answer, std::to_string(i + 2));
+    }
   }
 }
 
