@@ -3,6 +3,7 @@
 
 #include <malloc.h>
 #include <sys/auxv.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -67,23 +68,52 @@ struct Running {
   quill::Program program;
 };
 
-// Before the C++ runtime's own start-up, which takes its emergency
-// exception pool (72 KiB, a size this compiler's runtime does not let one
-// choose) from the heap: a block that large then gets a mapping of its
-// own, of which only the first page is ever written, and the small blocks
-// that last stay in the heap's first page with the allocator's own table,
-// instead of on pages of their own past the pool. For that the heap grows
-// by no more than it needs (else the pool would fit in what the
-// allocator's first growth leaves over). Blocks of 64 KiB and more are
-// mapped for the rest of the run, and given back when freed.
-__attribute__((constructor(101))) void MapLargeBlocks() {
+// Before the C++ runtime's own start-up. Blocks of 64 KiB and more are
+// mapped for the rest of the run, and given back when freed, and the heap
+// grows by no more than it needs: the small blocks that last then share the
+// heap's first page with the allocator's own table.
+//
+// The runtime takes an emergency pool for exceptions (72 KiB) from the heap
+// as it starts, for throwing when the heap is exhausted; this compiler's
+// runtime has no way to size it, and its first page costs every copy a page
+// of its own. It goes without the pool when that allocation fails, so the
+// runtime starts with the address space held at what is already mapped, and
+// main gives the limit back at once. Only where the limit's two values are
+// one (as they are unless a soft limit was set): main then knows it was held
+// by a soft limit of 0 below the hard one, and what to give back. An
+// exception thrown with no memory to be had then ends the program, as the
+// exhausted pool would have.
+#if defined(QUILL_RUNTIME_LINKED_IN)
+__attribute__((constructor(101))) void StartRuntimeSmall() {
+  mallopt(M_TOP_PAD, 0);
+  mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+  rlimit space{};
+  if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur == space.rlim_max && space.rlim_max != 0) {
+    space.rlim_cur = 0;
+    setrlimit(RLIMIT_AS, &space);
+  }
+}
+
+void EndRuntimeStart() {
+  rlimit space{};
+  if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur == 0 && space.rlim_max != 0) {
+    space.rlim_cur = space.rlim_max;
+    setrlimit(RLIMIT_AS, &space);
+  }
+}
+#else
+__attribute__((constructor(101))) void StartRuntimeSmall() {
   mallopt(M_TOP_PAD, 0);
   mallopt(M_MMAP_THRESHOLD, 64 * 1024);
 }
 
+void EndRuntimeStart() {}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  EndRuntimeStart();
   // Installed set-group-ID for a class, the program works with its caller's
   // own group and takes up the install's only to open its files.
   const quill::GroupPrivilege privilege = quill::GroupPrivilege::OfProcess();
