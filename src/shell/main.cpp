@@ -59,13 +59,15 @@ union Lasting {
 
 // The host platform and the program on it, in this order in one object,
 // so that their state lies as they arrange it (see HostPlatform and
-// Program): the frame buffer first, then the state that every copy writes,
-// then the tables written only as they fill.
+// Program): the state that every copy writes first, on the page that the
+// program's own static data ends on, then the tables written only as they
+// fill, and the storage that only a large frame ever writes last.
 struct Running {
   Running(const quill::GroupPrivilege& privilege, quill::Speaker* speaker, quill::RunKind kind)
-      : host(privilege, speaker), program(host.platform(), kind) {}
+      : host(privilege, largeFrames, speaker), program(host.platform(), kind) {}
   quill::HostPlatform host;
   quill::Program program;
+  quill::OutputBuffer::LargeStorage largeFrames;  // left as static storage has it: zero pages
 };
 
 // Before the C++ runtime's own start-up. Blocks of 64 KiB and more are

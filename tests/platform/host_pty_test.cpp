@@ -210,9 +210,9 @@ TEST(HostProgram, KeepsTheAddressSpaceLimitItWasGiven) {
     rlim_t soft;
     rlim_t hard;
   };
-  constexpr rlim_t kGiB = rlim_t{1} << 30;
   std::vector<Case> cases = {{"no limit", RLIM_INFINITY, RLIM_INFINITY}};
 #if !defined(__SANITIZE_ADDRESS__)  // its shadow memory needs the address space unlimited
+  constexpr rlim_t kGiB = rlim_t{1} << 30;
   cases.push_back({"one limit, soft and hard", 8 * kGiB, 8 * kGiB});
   cases.push_back({"a soft limit below the hard one", 4 * kGiB, 8 * kGiB});
 #endif
