@@ -34,8 +34,8 @@ extern "C" const char* __lsan_default_options() { return getauxval(AT_SECURE) !=
 // which the linker lays out after all other static data: the few bytes of
 // the C library's and the C++ runtime's own then share the page that the
 // program's initialised data ends on, instead of a page of their own past
-// the object, and the object's first bytes (the start of the frame buffer)
-// lie on that page too.
+// the object, and the object's first bytes (the frame buffer's own and the
+// presenter's state) lie on that page too.
 #if defined(__x86_64__) && defined(__ELF__)
 #define QUILL_LAID_OUT_LAST [[gnu::section(".lbss")]]
 #else
