@@ -2,6 +2,8 @@
 // continue) and the small difference a key in the name field makes.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "platform/host/presenter.h"
 
 namespace quill {
@@ -24,7 +26,8 @@ TextPage BusyPage() {
 
 void BM_FullRepaint(benchmark::State& state) {
   CountingSink sink;
-  Presenter presenter(sink, static_cast<ColourMode>(state.range(0)), {});
+  auto largeFrames = std::make_unique<OutputBuffer::LargeStorage>();
+  Presenter presenter(sink, *largeFrames, static_cast<ColourMode>(state.range(0)), {});
   TextPage page = BusyPage();
   CursorState cursor;
   for (auto _ : state) {
@@ -37,7 +40,8 @@ BENCHMARK(BM_FullRepaint)->Arg(0)->Arg(1)->Arg(2);
 
 void BM_OneKeyInAField(benchmark::State& state) {
   CountingSink sink;
-  Presenter presenter(sink, ColourMode::kStandard, {});
+  auto largeFrames = std::make_unique<OutputBuffer::LargeStorage>();
+  Presenter presenter(sink, *largeFrames, ColourMode::kStandard, {});
   TextPage page = BusyPage();
   CursorState cursor{{12, 12}, kUnderlineCursor};
   presenter.Present(page, cursor);

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -92,7 +93,8 @@ int Main(int argc, char** argv) {
 
   StreamSink sink;
   // "standard-no-bce": a terminal that does not erase to the background.
-  Presenter presenter(sink, mode, {}, modeName != "standard-no-bce");
+  auto largeFrames = std::make_unique<OutputBuffer::LargeStorage>();
+  Presenter presenter(sink, *largeFrames, mode, {}, modeName != "standard-no-bce");
   std::vector<FrameRecord> frames;
   std::size_t read = 0;
   KeyKind measuring = KeyKind::kOther;

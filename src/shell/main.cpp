@@ -3,6 +3,7 @@
 
 #include <malloc.h>
 #include <sys/auxv.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -33,8 +34,8 @@ extern "C" const char* __lsan_default_options() { return getauxval(AT_SECURE) !=
 // which the linker lays out after all other static data: the few bytes of
 // the C library's and the C++ runtime's own then share the page that the
 // program's initialised data ends on, instead of a page of their own past
-// the object, and the object's first bytes (the start of the frame buffer)
-// lie on that page too.
+// the object, and the object's first bytes (the frame buffer's own and the
+// presenter's state) lie on that page too.
 #if defined(__x86_64__) && defined(__ELF__)
 #define QUILL_LAID_OUT_LAST [[gnu::section(".lbss")]]
 #else
@@ -58,32 +59,63 @@ union Lasting {
 
 // The host platform and the program on it, in this order in one object,
 // so that their state lies as they arrange it (see HostPlatform and
-// Program): the frame buffer first, then the state that every copy writes,
-// then the tables written only as they fill.
+// Program): the state that every copy writes first, on the page that the
+// program's own static data ends on, then the tables written only as they
+// fill, and the storage that only a large frame ever writes last.
 struct Running {
   Running(const quill::GroupPrivilege& privilege, quill::Speaker* speaker, quill::RunKind kind)
-      : host(privilege, speaker), program(host.platform(), kind) {}
+      : host(privilege, largeFrames, speaker), program(host.platform(), kind) {}
   quill::HostPlatform host;
   quill::Program program;
+  quill::OutputBuffer::LargeStorage largeFrames;  // left as static storage has it: zero pages
 };
 
-// Before the C++ runtime's own start-up, which takes its emergency
-// exception pool (72 KiB, a size this compiler's runtime does not let one
-// choose) from the heap: a block that large then gets a mapping of its
-// own, of which only the first page is ever written, and the small blocks
-// that last stay in the heap's first page with the allocator's own table,
-// instead of on pages of their own past the pool. For that the heap grows
-// by no more than it needs (else the pool would fit in what the
-// allocator's first growth leaves over). Blocks of 64 KiB and more are
-// mapped for the rest of the run, and given back when freed.
-__attribute__((constructor(101))) void MapLargeBlocks() {
+// Before the C++ runtime's own start-up. Blocks of 64 KiB and more are
+// mapped for the rest of the run, and given back when freed, and the heap
+// grows by no more than it needs: the small blocks that last then share the
+// heap's first page with the allocator's own table.
+//
+// The runtime takes an emergency pool for exceptions (72 KiB) from the heap
+// as it starts, for throwing when the heap is exhausted; this compiler's
+// runtime has no way to size it, and its first page costs every copy a page
+// of its own. It goes without the pool when that allocation fails, so the
+// runtime starts with the address space held at what is already mapped, and
+// main gives the limit back at once. Only where the limit's two values are
+// one (as they are unless a soft limit was set): main then knows it was held
+// by a soft limit of 0 below the hard one, and what to give back. An
+// exception thrown with no memory to be had then ends the program, as the
+// exhausted pool would have.
+#if defined(QUILL_RUNTIME_LINKED_IN)
+__attribute__((constructor(101))) void StartRuntimeSmall() {
+  mallopt(M_TOP_PAD, 0);
+  mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+  rlimit space{};
+  if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur == space.rlim_max && space.rlim_max != 0) {
+    space.rlim_cur = 0;
+    setrlimit(RLIMIT_AS, &space);
+  }
+}
+
+void EndRuntimeStart() {
+  rlimit space{};
+  if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur == 0 && space.rlim_max != 0) {
+    space.rlim_cur = space.rlim_max;
+    setrlimit(RLIMIT_AS, &space);
+  }
+}
+#else
+__attribute__((constructor(101))) void StartRuntimeSmall() {
   mallopt(M_TOP_PAD, 0);
   mallopt(M_MMAP_THRESHOLD, 64 * 1024);
 }
 
+void EndRuntimeStart() {}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  EndRuntimeStart();
   // Installed set-group-ID for a class, the program works with its caller's
   // own group and takes up the install's only to open its files.
   const quill::GroupPrivilege privilege = quill::GroupPrivilege::OfProcess();

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <string_view>
 
@@ -63,7 +64,8 @@ class NullSink final : public OutputSink {
 // wait as the host presents it. Nothing here allocates.
 class FixedPlatform final : public Display, public Console, public Clock, public Process {
  public:
-  explicit FixedPlatform(std::string_view keys) : keys_(keys), presenter_(sink_, ColourMode::kStandard, {}) {}
+  explicit FixedPlatform(std::string_view keys)
+      : keys_(keys), presenter_(sink_, *largeFrames_, ColourMode::kStandard, {}) {}
 
   // Display
   std::uint8_t VideoModeByte() override { return 3; }
@@ -129,6 +131,7 @@ class FixedPlatform final : public Display, public Console, public Clock, public
   TextPage page_{};
   CursorState cursor_;
   NullSink sink_;
+  std::unique_ptr<OutputBuffer::LargeStorage> largeFrames_ = std::make_unique<OutputBuffer::LargeStorage>();
   Presenter presenter_;
   long nowMs_ = 0;
 };

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/pty_process.h"
 #include "support/temp_folder.h"
@@ -198,6 +199,40 @@ TEST(HostProgram, AFileSizeLimitWithoutRoomForARecordRefusesTheTest) {
     if (c.answersLog) {
       EXPECT_EQ(folder.Read("QUILL.ANS"), "");
     }
+  }
+}
+
+// The program holds its address space for a moment as it starts; whatever
+// limit it was given is in force again by the time it shows its page.
+TEST(HostProgram, KeepsTheAddressSpaceLimitItWasGiven) {
+  struct Case {
+    const char* what;
+    rlim_t soft;
+    rlim_t hard;
+  };
+  std::vector<Case> cases = {{"no limit", RLIM_INFINITY, RLIM_INFINITY}};
+#if !defined(__SANITIZE_ADDRESS__)  // its shadow memory needs the address space unlimited
+  constexpr rlim_t kGiB = rlim_t{1} << 30;
+  cases.push_back({"one limit, soft and hard", 8 * kGiB, 8 * kGiB});
+  cases.push_back({"a soft limit below the hard one", 4 * kGiB, 8 * kGiB});
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyProcess::Options options;
+    options.addressSpaceLimit = {c.soft, c.hard};
+    Started started(options);
+    std::ifstream limits("/proc/" + std::to_string(started.process.pid()) + "/limits");
+    std::string line;
+    while (std::getline(limits, line) && line.rfind("Max address space", 0) != 0) {
+    }
+    std::istringstream fields(line.substr(std::string_view("Max address space").size()));
+    std::string soft, hard;
+    fields >> soft >> hard;
+    auto shown = [](rlim_t value) { return value == RLIM_INFINITY ? "unlimited" : std::to_string(value); };
+    EXPECT_EQ(soft, shown(c.soft));
+    EXPECT_EQ(hard, shown(c.hard));
+    started.process.Send("\x03");
+    EXPECT_TRUE(started.process.WaitExit(10s));
   }
 }
 

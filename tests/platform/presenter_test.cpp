@@ -54,7 +54,7 @@ TextPage BlankPage(std::uint8_t attribute) {
 struct Rig {
   explicit Rig(ColourMode mode, TerminalSize size = {}, bool eraseToBackground = true)
       : mode(mode), screen(size.columns, size.rows) {
-    presenter = std::make_unique<Presenter>(sink, mode, size, eraseToBackground);
+    presenter = std::make_unique<Presenter>(sink, *largeFrames, mode, size, eraseToBackground);
   }
   // Presents and feeds the frame written, if any, to the screen.
   std::string Present(const TextPage& page, CursorState cursor = {{1, 1}, kHiddenCursor}) {
@@ -85,6 +85,7 @@ struct Rig {
 
   ColourMode mode;
   CaptureSink sink;
+  std::unique_ptr<OutputBuffer::LargeStorage> largeFrames = std::make_unique<OutputBuffer::LargeStorage>();
   std::unique_ptr<Presenter> presenter;
   VtermScreen screen;
   std::optional<CursorPos> cursorCell;

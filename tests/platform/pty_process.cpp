@@ -77,6 +77,10 @@ PtyProcess::PtyProcess(const Options& options) : screen_(options.columns, option
       rlimit limit{static_cast<rlim_t>(options.fileSizeLimit), static_cast<rlim_t>(options.fileSizeLimit)};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(125);
     }
+    if (options.addressSpaceLimit) {
+      rlimit limit{options.addressSpaceLimit->first, options.addressSpaceLimit->second};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
+    }
     Exec(options.launcher, options.arguments, options.environment,
          options.executable.empty() ? std::string(QUILL_EXECUTABLE) : options.executable);
   }

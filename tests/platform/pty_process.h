@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <termios.h>
 
@@ -38,6 +39,9 @@ class PtyProcess {
     // The largest file the program may write (RLIMIT_FSIZE), in bytes;
     // no limit of its own when negative.
     long long fileSizeLimit = -1;
+    // The address space limit (RLIMIT_AS), soft and hard, in bytes; the
+    // caller's own when unset.
+    std::optional<std::pair<rlim_t, rlim_t>> addressSpaceLimit;
   };
 
   explicit PtyProcess(const Options& options);

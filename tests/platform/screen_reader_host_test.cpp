@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include "platform/host/presenter.h"
@@ -21,7 +22,8 @@ using testing::VtermScreen;
 TEST(ScreenReaderOnTheHost, AParkedHiddenCursorMovesAndStaysHidden) {
   VtermScreen screen(kColumns, kRows);
   ScreenSink sink(screen);
-  Presenter presenter(sink, ColourMode::kStandard, {});
+  auto largeFrames = std::make_unique<OutputBuffer::LargeStorage>();
+  Presenter presenter(sink, *largeFrames, ColourMode::kStandard, {});
   TextPage page{};
   presenter.Present(page, {{30, 12}, kHiddenCursor, true});
   EXPECT_FALSE(screen.cursorVisible());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -58,7 +59,7 @@ class TerminalMirror {
         mode_(mode),
         screen_(size.columns, size.rows),
         sink_(screen_),
-        presenter_(sink_, mode, size, eraseToBackground) {
+        presenter_(sink_, *largeFrames_, mode, size, eraseToBackground) {
     platform.onPause = [this](int ms) { Wait("pause of " + std::to_string(ms) + " ms"); };
     platform.onKeyRead = [this] { Wait("key read"); };
   }
@@ -133,6 +134,7 @@ class TerminalMirror {
   ColourMode mode_;
   VtermScreen screen_;
   ScreenSink sink_;
+  std::unique_ptr<OutputBuffer::LargeStorage> largeFrames_ = std::make_unique<OutputBuffer::LargeStorage>();
   Presenter presenter_;
   int waits_ = 0;
   int cursorShownWaits_ = 0;

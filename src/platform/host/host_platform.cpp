@@ -49,10 +49,11 @@ bool TerminalPlacesCursor() {
   return PlacesCursor(term, cursorAddressing);
 }
 
-HostPlatform::HostPlatform(const GroupPrivilege& privilege, Speaker* speaker)
+HostPlatform::HostPlatform(const GroupPrivilege& privilege, OutputBuffer::LargeStorage& largeFrames,
+                           Speaker* speaker)
     : profile_(DetectTerminalProfile()),
-      presenter_(sink_, profile_.ColourModeFor(profile_.videoModeByte()), QueryTerminalSize(STDOUT_FILENO),
-                 profile_.eraseToBackground),
+      presenter_(sink_, largeFrames, profile_.ColourModeFor(profile_.videoModeByte()),
+                 QueryTerminalSize(STDOUT_FILENO), profile_.eraseToBackground),
       sink_(STDOUT_FILENO),
       bell_(STDOUT_FILENO),
       session_(STDIN_FILENO, STDOUT_FILENO),

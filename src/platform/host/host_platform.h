@@ -21,15 +21,14 @@ namespace quill {
 // way the process ends puts it back. The group of `privilege`, which must
 // outlive the platform, is held only to list the folder and open its files.
 //
-// Holds the presenter's frame buffer: make one for the process, in static
-// storage, where the buffer's pages cost memory only as far as frames fill
-// them. The buffer opens the object, and the state written from the first
-// frame on ends it, so that a program laid out after it (see main.cpp)
-// starts on the same page.
+// Make one for the process, in static storage, with the storage for large
+// frames (see OutputBuffer) laid out past what is written sooner: there
+// its pages cost memory only as far as such frames have filled them.
 class HostPlatform final : public Display, public Process {
  public:
   // `speaker` makes the tones; without one the terminal's bell rings.
-  explicit HostPlatform(const GroupPrivilege& privilege, Speaker* speaker = nullptr);
+  HostPlatform(const GroupPrivilege& privilege, OutputBuffer::LargeStorage& largeFrames,
+               Speaker* speaker = nullptr);
   HostPlatform(const HostPlatform&) = delete;
   HostPlatform& operator=(const HostPlatform&) = delete;
 

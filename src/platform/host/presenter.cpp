@@ -77,8 +77,10 @@ Presenter::Difference Presenter::Compare(std::uint8_t character, std::uint8_t at
   return inkFree && SamePaper(style, shown, mode_) ? Difference::kInkOnly : Difference::kShown;
 }
 
-Presenter::Presenter(OutputSink& sink, ColourMode mode, TerminalSize size, bool eraseToBackground)
-    : sink_(sink),
+Presenter::Presenter(OutputSink& sink, OutputBuffer::LargeStorage& largeFrames, ColourMode mode,
+                     TerminalSize size, bool eraseToBackground)
+    : out_(largeFrames),
+      sink_(sink),
       mode_(mode),
       size_(size),
       eraseToBackground_(eraseToBackground),

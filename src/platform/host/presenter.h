@@ -46,7 +46,10 @@ class Presenter {
  public:
   // `eraseToBackground`: the terminal erases to the current background
   // colour (the "bce" capability), so blank runs may be erased in colour.
-  Presenter(OutputSink& sink, ColourMode mode, TerminalSize size, bool eraseToBackground = true);
+  // A frame too large for the output buffer's own is gathered in
+  // `largeFrames`, which must outlive the presenter.
+  Presenter(OutputSink& sink, OutputBuffer::LargeStorage& largeFrames, ColourMode mode, TerminalSize size,
+            bool eraseToBackground = true);
   Presenter(const Presenter&) = delete;
   Presenter& operator=(const Presenter&) = delete;
 
@@ -102,9 +105,6 @@ class Presenter {
   bool Erasable() const { return mode_ == ColourMode::kMonochrome || eraseToBackground_; }
   void MarkInk(int column, int row, bool exact) { inkLoose_[(row - 1) * kColumns + column - 1] = !exact; }
 
-  // First: a frame is gathered from its start, and the rest of it stays in
-  // zero pages until a frame that large comes, so where the presenter opens
-  // its object's storage (see HostPlatform) only its first bytes cost memory.
   OutputBuffer out_;
   OutputSink& sink_;
   ColourMode mode_;
