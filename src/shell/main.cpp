@@ -85,32 +85,27 @@ struct Running {
 // by a soft limit of 0 below the hard one, and what to give back. An
 // exception thrown with no memory to be had then ends the program, as the
 // exhausted pool would have.
-#if defined(QUILL_RUNTIME_LINKED_IN)
 __attribute__((constructor(101))) void StartRuntimeSmall() {
   mallopt(M_TOP_PAD, 0);
   mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+#if defined(QUILL_RUNTIME_LINKED_IN)  // else the runtime has started before this
   rlimit space{};
   if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur == space.rlim_max && space.rlim_max != 0) {
     space.rlim_cur = 0;
     setrlimit(RLIMIT_AS, &space);
   }
+#endif
 }
 
 void EndRuntimeStart() {
+#if defined(QUILL_RUNTIME_LINKED_IN)
   rlimit space{};
   if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur == 0 && space.rlim_max != 0) {
     space.rlim_cur = space.rlim_max;
     setrlimit(RLIMIT_AS, &space);
   }
-}
-#else
-__attribute__((constructor(101))) void StartRuntimeSmall() {
-  mallopt(M_TOP_PAD, 0);
-  mallopt(M_MMAP_THRESHOLD, 64 * 1024);
-}
-
-void EndRuntimeStart() {}
 #endif
+}
 
 }  // namespace
 
